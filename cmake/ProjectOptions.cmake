@@ -1,0 +1,22 @@
+# Warnings and sanitizers are interface targets linked PRIVATE by every target of the
+# project, so they never leak into what a consumer of a library sees.
+add_library(tarvo_warnings INTERFACE)
+add_library(tarvo::warnings ALIAS tarvo_warnings)
+target_compile_options(tarvo_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  -Woverloaded-virtual -Wimplicit-fallthrough)
+
+option(TARVO_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" ON)
+if(TARVO_WARNINGS_AS_ERRORS)
+  target_compile_options(tarvo_warnings INTERFACE -Werror)
+endif()
+
+set(TARVO_SANITIZERS "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+if(TARVO_SANITIZERS)
+  add_compile_options(-fsanitize=${TARVO_SANITIZERS} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${TARVO_SANITIZERS})
+endif()
+
+# Qt must not turn text literals into QStrings behind our back, so that every
+# encoding step is written where it happens.
+add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BarraDeProgresso.h"
+#include "JanelaImportacao.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <csignal>
+
+// The import run's host on a terminal: the files named on the command line, all selected, in
+// the order given; the run's messages on standard output (errors on standard error), a
+// summary per file, and a progress bar on standard error when it is a terminal.
+class JanelaConsole final : public JanelaImportacao {
+ public:
+  JanelaConsole(const QStringList& arquivos, bool zerar);
+
+  bool sucesso() const { return sucesso_; }
+
+  // Set from a signal handler: the next yield ends the run as closing the window would.
+  static std::atomic<bool> interrompido;
+
+  int quantidadeDeArquivos() override;
+  bool arquivoSelecionado(int indice) override;
+  QString nomeDoArquivo(int indice) override;
+  QString pastaDoArquivo(int indice) override;
+  bool apagarMarcado() override;
+  void definirProgresso(const QString& texto, bool repintar) override;
+  void pHabilitarControles(bool Habilitar) override;
+  void definirPonteiro(Ponteiro ponteiro) override;
+  void mostrarMensagem(const QString& texto, Icone icone) override;
+  Clock& relogio() override { return relogio_; }
+  void yieldToEvents() override;
+
+  void arquivoIniciado(const QString& caminho, int64_t tamanho) override;
+  void linhaLida(int64_t bytesLidos) override;
+  void arquivoConcluido(const ResumoArquivo& resumo) override;
+  void arquivoIgnorado(const QString& caminho) override;
+  void erroOcorrido(const Erro& erro, const QString& caminho, int32_t linha) override;
+
+ private:
+  QStringList arquivos_;
+  bool zerar_;
+  bool sucesso_ = false;
+  SteadyClock relogio_;
+  BarraDeProgresso barra_;
+  int64_t bytesDeArquivosAnteriores_ = 0;
+  int64_t tamanhoDoAtual_ = 0;
+};

@@ -1,0 +1,70 @@
+#include "DBEngine.h"
+
+#include "Erro.h"
+#include "Erros.h"
+#include "Sqlite.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool existeNoCaminho(const QString& nome) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(nome).constData(), &info) == 0;
+}
+
+// A zero-length file would silently become an empty database at the first write; it is no
+// database of ours, so it is refused before anything is written to it.
+void exigirArquivoDeBanco(const QString& nome) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(nome).constData(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    throw Erro::doCatalogo(erros::kArquivoBancoNaoEncontrado, nome);
+  }
+  if (S_ISREG(info.st_mode) && info.st_size == 0) {
+    throw Erro::doCatalogo(erros::kFormatoNaoReconhecido, nome);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Database> DBEngine::OpenDatabase(const QString& nome, bool exclusivo,
+                                                 bool somenteLeitura,
+                                                 std::chrono::milliseconds espera) {
+  exigirArquivoDeBanco(nome);
+  const int flags = somenteLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  sqlite::Conexao conexao = sqlite::abrir(nome, flags | SQLITE_OPEN_NOMUTEX);
+  sqlite3* db = conexao.get();
+  sqlite3_busy_timeout(db, static_cast<int>(espera.count()));
+  // SQLite opens a write-protected file read-only without a word; say so now, not at the
+  // first update.
+  if (!somenteLeitura && sqlite3_db_readonly(db, "main") == 1) {
+    throw Erro::doCatalogo(erros::kSemPermissao, nome);
+  }
+  if (exclusivo) sqlite::executar(db, u"PRAGMA locking_mode=EXCLUSIVE"_s, nome);
+  // WAL with synchronous=NORMAL: every row committed on its own is cheap and survives a crash
+  // of the process. This is also the first read, so a file that is no database fails here.
+  if (!somenteLeitura) sqlite::executar(db, u"PRAGMA journal_mode=WAL"_s, nome);
+  sqlite::executar(db, u"PRAGMA synchronous=NORMAL"_s, nome);
+  sqlite::executar(db, u"SELECT count(*) FROM sqlite_schema"_s, nome);
+  return std::make_unique<Database>(std::move(conexao), nome);
+}
+
+void DBEngine::CompactDatabase(const QString& origem, const QString& destino,
+                               const QString& /*localeDestino*/, int /*opcoes*/,
+                               const QString& /*localeOrigem*/) {
+  if (existeNoCaminho(destino)) throw Erro::doCatalogo(erros::kBancoJaExiste, destino);
+  std::unique_ptr<Database> banco = OpenDatabase(origem, false, false);
+  sqlite3* db = banco->conexao();
+  sqlite::Instrucao vacuo = sqlite::preparar(db, u"VACUUM INTO ?1"_s, origem);
+  const QByteArray caminho = QFile::encodeName(destino);
+  sqlite::check(db, sqlite3_bind_text(vacuo.get(), 1, caminho.constData(),
+                                      static_cast<int>(caminho.size()), SQLITE_TRANSIENT),
+                destino);
+  sqlite::check(db, sqlite3_step(vacuo.get()), destino);
+  vacuo.reset();
+  banco->Close();
+}

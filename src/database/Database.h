@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Recordset.h"
+#include "Sqlite.h"
+
+#include <QString>
+
+#include <memory>
+
+// An open database file. It owns its connection; the recordsets it opens must be closed (or
+// destroyed) before it is, as on the original engine.
+class Database {
+ public:
+  Database(sqlite::Conexao conexao, QString nome);
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // A table-type recordset on `tabela`; throws 3078 when the table does not exist.
+  std::unique_ptr<Recordset> OpenRecordset(const QString& tabela);
+
+  // Runs one statement. The engine's "DELETE * FROM table" form is accepted as written.
+  void Execute(const QString& sql);
+
+  void Close();
+  bool aberto() const { return conexao_ != nullptr; }
+  const QString& nome() const { return nome_; }
+
+  // For the engine's own operations (compaction, export); throws 3420 once closed.
+  sqlite3* conexao() const;
+
+ private:
+  sqlite::Conexao conexao_;
+  QString nome_;
+};

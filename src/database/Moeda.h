@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <compare>
+#include <cstdint>
+
+// The engine's currency: a signed 64-bit count of ten-thousandths, so prices add and compare
+// exactly. The whole range of int64 is valid, as on the original engine.
+class Moeda {
+ public:
+  static constexpr int64_t kEscala = 10'000;
+
+  constexpr Moeda() = default;
+  static constexpr Moeda deDezMilesimos(int64_t valor) { return Moeda(valor); }
+
+  constexpr int64_t dezMilesimos() const { return dezMilesimos_; }
+
+  // "-12.3400": a "." and always four decimals, as the CSV export writes it.
+  QString paraTexto() const;
+
+  friend constexpr auto operator<=>(Moeda, Moeda) = default;
+
+ private:
+  constexpr explicit Moeda(int64_t valor) : dezMilesimos_(valor) {}
+  int64_t dezMilesimos_ = 0;
+};

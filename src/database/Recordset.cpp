@@ -1,0 +1,210 @@
+#include "Recordset.h"
+
+#include "Erro.h"
+#include "Erros.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<int> tamanhoDeclarado(const QString& tipo) {
+  static const QRegularExpression kTamanho(u"^\\s*\\w+\\s*\\(\\s*(\\d+)\\s*\\)"_s);
+  const QRegularExpressionMatch m = kTamanho.match(tipo);
+  if (!m.hasMatch()) return std::nullopt;
+  bool ok = false;
+  const int tamanho = m.captured(1).toInt(&ok);
+  return ok ? std::optional<int>(tamanho) : std::nullopt;
+}
+
+QString textoDaColuna(sqlite3_stmt* instrucao, int coluna) {
+  const auto* dados = static_cast<const char16_t*>(sqlite3_column_text16(instrucao, coluna));
+  return dados ? QString::fromUtf16(dados, sqlite3_column_bytes16(instrucao, coluna) / 2)
+               : QString();
+}
+
+}  // namespace
+
+Recordset::Recordset(sqlite3* conexao, QString tabela)
+    : conexao_(conexao), tabela_(std::move(tabela)) {
+  sqlite::Instrucao colunas =
+      sqlite::preparar(conexao_, u"SELECT name, type FROM pragma_table_info(?1)"_s, tabela_);
+  sqlite::vincularTexto(colunas.get(), 1, tabela_);
+  int rc;
+  while ((rc = sqlite3_step(colunas.get())) == SQLITE_ROW) {
+    campos_.push_back({textoDaColuna(colunas.get(), 0),
+                       tamanhoDeclarado(textoDaColuna(colunas.get(), 1))});
+  }
+  sqlite::check(conexao_, rc, tabela_);
+  if (campos_.empty()) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela_);
+  pendentes_.resize(campos_.size());
+}
+
+sqlite3* Recordset::conexaoAberta() const {
+  if (!conexao_) throw Erro::doCatalogo(erros::kObjetoFechado);
+  return conexao_;
+}
+
+int Recordset::campoPorNome(const QString& campo) const {
+  for (size_t i = 0; i < campos_.size(); ++i) {
+    if (campos_[i].nome.compare(campo, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  }
+  throw Erro::doCatalogo(erros::kItemNaoEncontrado, campo);
+}
+
+void Recordset::setIndex(const QString& indice) {
+  sqlite3* db = conexaoAberta();
+  // The index's own collation, so that the seek compares as the index does and can use it.
+  sqlite::Instrucao lista = sqlite::preparar(
+      db,
+      u"SELECT il.name, ix.name, ix.coll FROM pragma_index_list(?1) AS il, "
+      u"pragma_index_xinfo(il.name) AS ix WHERE il.name = ?2 COLLATE NOCASE AND ix.key = 1 "
+      u"ORDER BY ix.seqno"_s,
+      tabela_);
+  sqlite::vincularTexto(lista.get(), 1, tabela_);
+  sqlite::vincularTexto(lista.get(), 2, indice);
+  QString nomeReal;
+  std::vector<int> camposDoIndice;
+  QString condicao;
+  int rc;
+  while ((rc = sqlite3_step(lista.get())) == SQLITE_ROW) {
+    nomeReal = textoDaColuna(lista.get(), 0);
+    const int campo = campoPorNome(textoDaColuna(lista.get(), 1));
+    camposDoIndice.push_back(campo);
+    if (!condicao.isEmpty()) condicao += u" AND "_s;
+    condicao += sqlite::identificador(campos_[campo].nome) + u" = ?"_s +
+                QString::number(camposDoIndice.size()) + u" COLLATE "_s +
+                sqlite::identificador(textoDaColuna(lista.get(), 2));
+  }
+  sqlite::check(db, rc, tabela_);
+  if (camposDoIndice.empty()) throw Erro::doCatalogo(erros::kNaoEhIndice, indice);
+
+  busca_ = sqlite::preparar(db,
+                            u"SELECT rowid FROM "_s + sqlite::identificador(tabela_) +
+                                u" INDEXED BY "_s + sqlite::identificador(nomeReal) +
+                                u" WHERE "_s + condicao + u" LIMIT 1"_s,
+                            tabela_);
+  indice_ = nomeReal;
+  camposDoIndice_ = std::move(camposDoIndice);
+}
+
+void Recordset::Seek(QStringView comparacao, std::initializer_list<QStringView> chaves) {
+  sqlite3* db = conexaoAberta();
+  if (!busca_) throw Erro::doCatalogo(erros::kOperacaoInvalida);
+  if (comparacao != u"=" || chaves.size() == 0 || chaves.size() > camposDoIndice_.size()) {
+    throw Erro::doCatalogo(erros::kArgumentoInvalido);
+  }
+  sqlite3_stmt* busca = busca_.get();
+  int posicao = 1;
+  for (QStringView chave : chaves) {
+    const std::optional<int>& tamanho = campos_[camposDoIndice_[posicao - 1]].tamanho;
+    if (tamanho && chave.size() > *tamanho) chave = chave.first(*tamanho);
+    sqlite::vincularTexto(busca, posicao++, chave);
+  }
+  // Keys left out match any value, as on the original engine.
+  for (; posicao <= static_cast<int>(camposDoIndice_.size()); ++posicao) {
+    sqlite3_bind_null(busca, posicao);
+  }
+  const int rc = sqlite3_step(busca);
+  linhaAtual_.reset();
+  semResultado_ = rc != SQLITE_ROW;
+  if (rc == SQLITE_ROW) linhaAtual_ = sqlite3_column_int64(busca, 0);
+  sqlite3_reset(busca);
+  sqlite3_clear_bindings(busca);
+  sqlite::check(db, rc, tabela_);
+}
+
+void Recordset::AddNew() {
+  conexaoAberta();
+  edicao_ = Edicao::Novo;
+  for (auto& pendente : pendentes_) pendente.reset();
+}
+
+void Recordset::Edit() {
+  conexaoAberta();
+  if (!linhaAtual_) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
+  edicao_ = Edicao::Existente;
+  for (auto& pendente : pendentes_) pendente.reset();
+}
+
+void Recordset::atribuir(const QString& campo, Valor valor) {
+  conexaoAberta();
+  if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
+  const int indice = campoPorNome(campo);
+  const std::optional<int>& tamanho = campos_[indice].tamanho;
+  if (const QString* texto = std::get_if<QString>(&valor);
+      texto && tamanho && texto->size() > *tamanho) {
+    throw Erro::doCatalogo(erros::kCampoPequenoDemais, campos_[indice].nome);
+  }
+  pendentes_[indice] = std::move(valor);
+}
+
+void Recordset::setField(const QString& campo, const QString& valor) { atribuir(campo, valor); }
+
+void Recordset::setField(const QString& campo, Moeda valor) { atribuir(campo, valor); }
+
+sqlite3_stmt* Recordset::instrucaoDeGravacao() {
+  std::vector<int> atribuidos;
+  for (size_t i = 0; i < pendentes_.size(); ++i) {
+    if (pendentes_[i]) atribuidos.push_back(static_cast<int>(i));
+  }
+  auto chave = std::make_pair(edicao_, atribuidos);
+  auto encontrada = gravacoes_.find(chave);
+  if (encontrada != gravacoes_.end()) return encontrada->second.get();
+
+  QString sql;
+  const QString tabela = sqlite::identificador(tabela_);
+  if (edicao_ == Edicao::Novo) {
+    QStringList nomes, parametros;
+    for (size_t i = 0; i < atribuidos.size(); ++i) {
+      nomes << sqlite::identificador(campos_[atribuidos[i]].nome);
+      parametros << u"?"_s + QString::number(i + 1);
+    }
+    sql = atribuidos.empty() ? u"INSERT INTO "_s + tabela + u" DEFAULT VALUES"_s
+                             : u"INSERT INTO "_s + tabela + u" ("_s + nomes.join(u", "_s) +
+                                   u") VALUES ("_s + parametros.join(u", "_s) + u')';
+  } else {
+    QStringList atribuicoes;
+    for (size_t i = 0; i < atribuidos.size(); ++i) {
+      atribuicoes << sqlite::identificador(campos_[atribuidos[i]].nome) + u" = ?"_s +
+                         QString::number(i + 1);
+    }
+    // Nothing assigned still stores the row, as the original engine does: rewrite rowid.
+    if (atribuicoes.isEmpty()) atribuicoes << u"rowid = rowid"_s;
+    sql = u"UPDATE "_s + tabela + u" SET "_s + atribuicoes.join(u", "_s) + u" WHERE rowid = ?"_s +
+          QString::number(atribuidos.size() + 1);
+  }
+  auto inserida =
+      gravacoes_.emplace(std::move(chave), sqlite::preparar(conexao_, sql, tabela_)).first;
+  return inserida->second.get();
+}
+
+void Recordset::Update(int /*tipo*/, bool /*forcar*/) {
+  sqlite3* db = conexaoAberta();
+  if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
+  sqlite3_stmt* gravacao = instrucaoDeGravacao();
+  int posicao = 1;
+  for (const auto& pendente : pendentes_) {
+    if (!pendente) continue;
+    if (const QString* texto = std::get_if<QString>(&*pendente)) {
+      sqlite::vincularTexto(gravacao, posicao++, *texto);
+    } else {
+      sqlite3_bind_int64(gravacao, posicao++, std::get<Moeda>(*pendente).dezMilesimos());
+    }
+  }
+  if (edicao_ == Edicao::Existente) sqlite3_bind_int64(gravacao, posicao, *linhaAtual_);
+  const int rc = sqlite3_step(gravacao);
+  sqlite3_reset(gravacao);
+  sqlite3_clear_bindings(gravacao);
+  sqlite::check(db, rc, tabela_);
+  edicao_ = Edicao::Nenhuma;
+  for (auto& pendente : pendentes_) pendente.reset();
+}
+
+void Recordset::Close() {
+  conexaoAberta();
+  gravacoes_.clear();
+  busca_.reset();
+  conexao_ = nullptr;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Moeda.h"
+#include "Sqlite.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// A table-type recordset: one table, positioned through the index named by Index, with the
+// original engine's Seek / AddNew / Edit / Update cycle. It does not own the connection,
+// which must stay open while the recordset is used.
+//
+// Statements are prepared once per recordset (the seek when the index is set, each update
+// shape at its first use) and bound, stepped and reset for every row. Every value is a bound
+// parameter. Update commits at once: there is no transaction around the rows.
+class Recordset {
+ public:
+  static constexpr int kDbUpdateRegular = 1;
+
+  Recordset(sqlite3* conexao, QString tabela);
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+
+  // The current index; throws 3800 when the table has no index of that name.
+  void setIndex(const QString& indice);
+  const QString& index() const { return indice_; }
+
+  // Finds the first row whose index fields equal `chaves`, in the index's order; NoMatch()
+  // tells the outcome, and a found row becomes the current row. Each key is cut to its
+  // field's declared size first, so a key stored cut is found again. Only "=" is supported.
+  void Seek(QStringView comparacao, std::initializer_list<QStringView> chaves);
+  bool NoMatch() const { return semResultado_; }
+
+  void AddNew();
+  void Edit();
+  void setField(const QString& campo, const QString& valor);
+  void setField(const QString& campo, Moeda valor);
+  // Stores the new or edited row; the original engine's update type and force flag are
+  // accepted, only the regular, unforced update exists.
+  void Update(int tipo = kDbUpdateRegular, bool forcar = false);
+
+  void Close();
+  bool aberto() const { return conexao_ != nullptr; }
+
+ private:
+  struct Campo {
+    QString nome;
+    std::optional<int> tamanho;  // the declared size of a text field, e.g. TEXT(50)
+  };
+  using Valor = std::variant<QString, Moeda>;
+  enum class Edicao { Nenhuma, Novo, Existente };
+
+  sqlite3* conexaoAberta() const;
+  int campoPorNome(const QString& campo) const;
+  void atribuir(const QString& campo, Valor valor);
+  sqlite3_stmt* instrucaoDeGravacao();
+
+  sqlite3* conexao_;
+  QString tabela_;
+  std::vector<Campo> campos_;
+
+  QString indice_;
+  std::vector<int> camposDoIndice_;
+  sqlite::Instrucao busca_;
+  bool semResultado_ = true;
+  std::optional<int64_t> linhaAtual_;
+
+  Edicao edicao_ = Edicao::Nenhuma;
+  std::vector<std::optional<Valor>> pendentes_;  // one slot per field
+  // Insert and update statements by the fields they assign, prepared at first use.
+  std::map<std::pair<Edicao, std::vector<int>>, sqlite::Instrucao> gravacoes_;
+};

@@ -1,0 +1,98 @@
+#include "Sqlite.h"
+
+#include "Erro.h"
+#include "Erros.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace sqlite {
+
+namespace {
+
+int numeroDoMotor(sqlite3* conexao, int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return erros::kBloqueado;
+    case SQLITE_FULL: return erros::kDiscoCheio;
+    case SQLITE_IOERR: return erros::kErroDisco;
+    case SQLITE_CORRUPT: return erros::kBancoCorrompido;
+    case SQLITE_NOTADB: return erros::kFormatoNaoReconhecido;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH: return erros::kSemPermissao;
+    case SQLITE_CONSTRAINT:
+      if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        return erros::kValorDuplicado;
+      }
+      return erros::kMotorGenerico;
+    case SQLITE_ERROR:
+      if (conexao && QByteArrayView(sqlite3_errmsg(conexao)).startsWith("no such table")) {
+        return erros::kTabelaNaoEncontrada;
+      }
+      return erros::kMotorGenerico;
+    default: return erros::kMotorGenerico;
+  }
+}
+
+}  // namespace
+
+void check(sqlite3* conexao, int rc, const QString& objeto) {
+  if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+  const int numero = numeroDoMotor(conexao, rc);
+  QString descricao = erros::descricao(numero, objeto);
+  if (numero == erros::kMotorGenerico) {
+    // No number of ours fits: keep the engine's own words, so nothing is lost.
+    const char* mensagem = conexao ? sqlite3_errmsg(conexao) : sqlite3_errstr(rc);
+    descricao += u": "_s + QString::fromUtf8(mensagem);
+  }
+  throw Erro(numero, descricao);
+}
+
+Conexao abrir(const QString& arquivo, int flags) {
+  sqlite3* bruto = nullptr;
+  const int rc = sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &bruto,
+                                 flags | SQLITE_OPEN_EXRESCODE, nullptr);
+  Conexao conexao(bruto);
+  if (rc != SQLITE_OK) check(conexao.get(), rc, arquivo);
+  return conexao;
+}
+
+Instrucao preparar(sqlite3* conexao, const QString& sql, const QString& objeto) {
+  sqlite3_stmt* bruto = nullptr;
+  const QByteArray utf8 = sql.toUtf8();
+  const char* resto = nullptr;
+  const int rc = sqlite3_prepare_v2(conexao, utf8.constData(), static_cast<int>(utf8.size()),
+                                    &bruto, &resto);
+  Instrucao instrucao(bruto);
+  check(conexao, rc, objeto);
+  if (!instrucao || !QByteArrayView(resto).trimmed().isEmpty()) {
+    throw Erro::doCatalogo(erros::kArgumentoInvalido);
+  }
+  return instrucao;
+}
+
+void executar(sqlite3* conexao, const QString& sql, const QString& objeto) {
+  char* mensagem = nullptr;
+  const int rc = sqlite3_exec(conexao, sql.toUtf8().constData(), nullptr, nullptr, &mensagem);
+  sqlite3_free(mensagem);  // sqlite3_errmsg still holds the text for check()
+  check(conexao, rc, objeto);
+}
+
+QString identificador(const QString& nome) {
+  QString citado = nome;
+  citado.replace(u'"', u"\"\""_s);
+  return u'"' + citado + u'"';
+}
+
+void vincularTexto(sqlite3_stmt* instrucao, int posicao, QStringView texto) {
+  static constexpr char16_t kVazio[] = u"";
+  const void* dados = texto.isEmpty() ? static_cast<const void*>(kVazio) : texto.utf16();
+  const int rc = sqlite3_bind_text16(instrucao, posicao, dados,
+                                     static_cast<int>(texto.size() * 2), SQLITE_STATIC);
+  check(sqlite3_db_handle(instrucao), rc, QString());
+}
+
+}  // namespace sqlite

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+// Owning handles for the SQLite C API, so that no path, normal or exceptional, leaks a
+// connection or a statement.
+namespace sqlite {
+
+struct FechaConexao {
+  void operator()(sqlite3* conexao) const { sqlite3_close_v2(conexao); }
+};
+struct FinalizaInstrucao {
+  void operator()(sqlite3_stmt* instrucao) const { sqlite3_finalize(instrucao); }
+};
+
+using Conexao = std::unique_ptr<sqlite3, FechaConexao>;
+using Instrucao = std::unique_ptr<sqlite3_stmt, FinalizaInstrucao>;
+
+// Throws the engine error that `rc` stands for, unless it is SQLITE_OK, SQLITE_ROW or
+// SQLITE_DONE. `objeto` names what the operation worked on (a file, a table), for the message.
+void check(sqlite3* conexao, int rc, const QString& objeto);
+
+// Opens `arquivo` (which must exist) without creating it; `flags` as for sqlite3_open_v2.
+Conexao abrir(const QString& arquivo, int flags);
+
+// Prepares one statement; `sql` must hold exactly one.
+Instrucao preparar(sqlite3* conexao, const QString& sql, const QString& objeto);
+
+// Runs statements that return no rows the caller needs.
+void executar(sqlite3* conexao, const QString& sql, const QString& objeto);
+
+// `nome` as a quoted SQL identifier, so that no name can change what a statement does.
+QString identificador(const QString& nome);
+
+// Binds a text without copying it; `texto` must outlive the step. An empty text binds as
+// '' (never as NULL, which would match nothing).
+void vincularTexto(sqlite3_stmt* instrucao, int posicao, QStringView texto);
+
+}  // namespace sqlite

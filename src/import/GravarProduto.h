@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Database.h"
+#include "Recordset.h"
+#include "tpProduto.h"
+
+// Empties the product table.
+void pZerarProdutos(Database& banco);
+
+// Writes one entry as an upsert: seeks its key on `Tabela` (a table-type recordset on
+// PRODUTOS whose index is ID_PRODUTO); a new key gets a new row with its texts cut to the
+// fields' widths (50, 20, 20, 12), a known key keeps its row and key fields. Either way the
+// row gets Produto.Preco and is stored before the call returns. Afterwards Tabela.NoMatch()
+// tells whether the row was added.
+void pGravarProduto(Recordset& Tabela, const tpProduto& Produto);

@@ -1,0 +1,133 @@
+#include "ImportarArquivos.h"
+
+#include "Arquivos.h"
+#include "BancoDoPrograma.h"
+#include "CompactarBanco.h"
+#include "DBEngine.h"
+#include "Erros.h"
+#include "GravarProduto.h"
+#include "InterpretarLinha.h"
+#include "LeitorLinhas.h"
+
+#include <limits>
+#include <new>
+
+using namespace Qt::StringLiterals;
+
+std::unique_ptr<Database> gBancoDoPrograma;
+
+namespace {
+
+constexpr int32_t kLinhasEntreTurnos = 500;
+
+// Where the run is, for the host's error report.
+struct Posicao {
+  QString caminho;
+  int32_t linha = 0;
+};
+
+void importarArquivo(JanelaImportacao& janela, const QString& nome, Recordset& tabela,
+                     tpProduto& produto, Posicao& posicao) {
+  LeitorLinhas leitor(posicao.caminho);
+  janela.arquivoIniciado(posicao.caminho, leitor.tamanho());
+  JanelaImportacao::ResumoArquivo resumo{posicao.caminho, 0, 0, 0};
+  tpColunas colunas;
+  const QString prefixo = u"Importando arquivo "_s + nome + u"... linha "_s;
+  QString linha;
+  while (leitor.proximaLinha(linha)) {
+    if (posicao.linha == std::numeric_limits<int32_t>::max()) {
+      throw Erro::doCatalogo(erros::kEstouro);
+    }
+    posicao.linha = ++resumo.linhas;
+    if (fInterpretarLinha(linha, posicao.linha, produto, colunas)) {
+      pGravarProduto(tabela, produto);
+      ++(tabela.NoMatch() ? resumo.incluidos : resumo.atualizados);
+    }
+    janela.definirProgresso(prefixo + QString::number(posicao.linha), false);
+    janela.linhaLida(leitor.bytesLidos());
+    if (posicao.linha == 1 || posicao.linha % kLinhasEntreTurnos == 0) janela.yieldToEvents();
+  }
+  janela.arquivoConcluido(resumo);
+}
+
+void importar(JanelaImportacao& janela, const QString& banco,
+              std::unique_ptr<Recordset>& tabela, Posicao& posicao) {
+  janela.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
+  janela.pHabilitarControles(false);
+  gBancoDoPrograma = DBEngine::OpenDatabase(banco, false, false);
+  tabela = gBancoDoPrograma->OpenRecordset(u"PRODUTOS"_s);
+  tabela->setIndex(u"ID_PRODUTO"_s);
+  if (janela.apagarMarcado()) {
+    janela.definirProgresso(u"Zerando informações existentes..."_s, true);
+    pZerarProdutos(*gBancoDoPrograma);
+  }
+  janela.definirProgresso(u"Importando arquivo..."_s, true);
+
+  tpProduto produto;
+  const int quantidade = janela.quantidadeDeArquivos();
+  for (int i = 0; i < quantidade; ++i) {
+    if (!janela.arquivoSelecionado(i)) continue;
+    const QString nome = janela.nomeDoArquivo(i);
+    // Always a separator, even after a folder that ends with one: "//" reads as "/".
+    posicao = {janela.pastaDoArquivo(i) + u'/' + nome, 0};
+    if (!fArquivoExiste(posicao.caminho, janela)) {
+      janela.arquivoIgnorado(posicao.caminho);
+      continue;
+    }
+    importarArquivo(janela, nome, *tabela, produto, posicao);
+  }
+  posicao = {};
+
+  tabela->Close();
+  gBancoDoPrograma->Close();
+  if (janela.apagarMarcado()) {
+    janela.definirProgresso(u"Compactando e raparando o bando de dados..."_s, true);
+    pCompactarBanco(banco, QString(), janela, janela.relogio());
+  }
+  janela.pHabilitarControles(true);
+  janela.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+  janela.mostrarMensagem(u"Importação realizada com sucesso."_s,
+                         JanelaImportacao::Icone::Informacao);
+}
+
+void relatarErro(JanelaImportacao& janela, const Erro& erro, const Posicao& posicao) {
+  janela.pHabilitarControles(true);
+  janela.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+  janela.erroOcorrido(erro, posicao.caminho, posicao.linha);
+  janela.mostrarMensagem(u"Ocorreu o erro "_s + QString::number(erro.numero()) + u" - "_s +
+                             erro.descricao(),
+                         JanelaImportacao::Icone::Critico);
+}
+
+}  // namespace
+
+void pImportarArquivos(JanelaImportacao& janela) {
+  const QString banco = QString::fromUtf16(kArquivoBanco);
+  if (!fArquivoExiste(banco, janela)) {
+    janela.mostrarMensagem(u"O banco de dados "_s + banco + u" não foi encontrado!"_s,
+                           JanelaImportacao::Icone::Critico);
+    return;
+  }
+
+  std::unique_ptr<Recordset> tabela;
+  Posicao posicao;
+  // The price-list file closes with its reader on every path; the recordset and the database
+  // are closed here on the error paths as well, so a failed run holds no file open.
+  auto fechar = [&] {
+    if (tabela && tabela->aberto()) tabela->Close();
+    tabela.reset();
+    gBancoDoPrograma.reset();
+  };
+  try {
+    importar(janela, banco, tabela, posicao);
+  } catch (const Erro& erro) {
+    relatarErro(janela, erro, posicao);
+    fechar();
+  } catch (const std::bad_alloc&) {
+    relatarErro(janela, Erro::doCatalogo(erros::kMemoriaInsuficiente), posicao);
+    fechar();
+  } catch (const ProgramaEncerrado&) {
+    fechar();
+    throw;
+  }
+}

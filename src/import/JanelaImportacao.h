@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Clock.h"
+#include "Erro.h"
+#include "Yielder.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// What the import run needs of the window that hosts it. The desktop window implements it
+// over its controls; the command-line tool over the terminal; tests over a script.
+// yieldToEvents() may throw ProgramaEncerrado when the user closed the program meanwhile.
+class JanelaImportacao : public Yielder {
+ public:
+  enum class Icone { Critico, Informacao };
+  enum class Ponteiro { Padrao, Ampulheta };
+
+  // File1: its entries, read item by item as the run reaches them.
+  virtual int quantidadeDeArquivos() = 0;
+  virtual bool arquivoSelecionado(int indice) = 0;
+  virtual QString nomeDoArquivo(int indice) = 0;
+  // Dir1: the folder of entry `indice` (the desktop window has one folder for all).
+  virtual QString pastaDoArquivo(int indice) = 0;
+  // chkApagar: whether the table is to be emptied first (and the file compacted after).
+  virtual bool apagarMarcado() = 0;
+  // lblProgresso: `repintar` asks for the text to show now, not at the next yield.
+  virtual void definirProgresso(const QString& texto, bool repintar) = 0;
+  // Locks (false) or unlocks (true) the window's inputs and hides or shows the progress.
+  virtual void pHabilitarControles(bool Habilitar) = 0;
+  virtual void definirPonteiro(Ponteiro ponteiro) = 0;
+  // Modal: returns when the user has dismissed it.
+  virtual void mostrarMensagem(const QString& texto, Icone icone) = 0;
+  virtual Clock& relogio() = 0;
+
+  // What a host may want to know beyond the window's texts; all optional. Positions are in
+  // bytes, for a progress bar.
+  struct ResumoArquivo {
+    QString caminho;
+    int32_t linhas = 0;
+    int64_t incluidos = 0;
+    int64_t atualizados = 0;
+  };
+  virtual void arquivoIniciado(const QString& /*caminho*/, int64_t /*tamanho*/) {}
+  virtual void linhaLida(int64_t /*bytesLidos*/) {}
+  virtual void arquivoConcluido(const ResumoArquivo& /*resumo*/) {}
+  virtual void arquivoIgnorado(const QString& /*caminho*/) {}
+  // Before the error message: where the run stopped (an empty path before the first file).
+  virtual void erroOcorrido(const Erro& /*erro*/, const QString& /*caminho*/,
+                            int32_t /*linha*/) {}
+};

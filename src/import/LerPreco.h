@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Moeda.h"
+
+#include <QStringView>
+
+// Reads a price text: every "." counts as the decimal comma, then an optional sign, digits,
+// and at most one decimal comma with digits after it. A fifth decimal and beyond round half
+// to even. Throws 13 for anything else (letters, inner blanks, two separators, no digit) and
+// 6 for a value outside the currency range.
+Moeda lerPreco(QStringView texto);
