@@ -80,6 +80,7 @@ void importar(JanelaImportacao& janela, const QString& banco,
 
   tabela->Close();
   gBancoDoPrograma->Close();
+  gBancoDoPrograma.reset();
   if (janela.apagarMarcado()) {
     janela.definirProgresso(u"Compactando e raparando o bando de dados..."_s, true);
     pCompactarBanco(banco, QString(), janela, janela.relogio());
