@@ -66,45 +66,56 @@ void Recordset::setIndex(const QString& indice) {
   sqlite::vincularTexto(lista.get(), 2, indice);
   QString nomeReal;
   std::vector<int> camposDoIndice;
-  QString condicao;
+  std::vector<QString> comparacoes;
   int rc;
   while ((rc = sqlite3_step(lista.get())) == SQLITE_ROW) {
     nomeReal = textoDaColuna(lista.get(), 0);
     const int campo = campoPorNome(textoDaColuna(lista.get(), 1));
     camposDoIndice.push_back(campo);
-    if (!condicao.isEmpty()) condicao += u" AND "_s;
-    condicao += sqlite::identificador(campos_[campo].nome) + u" = ?"_s +
-                QString::number(camposDoIndice.size()) + u" COLLATE "_s +
-                sqlite::identificador(textoDaColuna(lista.get(), 2));
+    comparacoes.push_back(sqlite::identificador(campos_[campo].nome) + u" = ?"_s +
+                          QString::number(camposDoIndice.size()) + u" COLLATE "_s +
+                          sqlite::identificador(textoDaColuna(lista.get(), 2)));
   }
   sqlite::check(db, rc, tabela_);
   if (camposDoIndice.empty()) throw Erro::doCatalogo(erros::kNaoEhIndice, indice);
 
-  busca_ = sqlite::preparar(db,
-                            u"SELECT rowid FROM "_s + sqlite::identificador(tabela_) +
-                                u" INDEXED BY "_s + sqlite::identificador(nomeReal) +
-                                u" WHERE "_s + condicao + u" LIMIT 1"_s,
-                            tabela_);
   indice_ = nomeReal;
   camposDoIndice_ = std::move(camposDoIndice);
+  comparacoesDoIndice_ = std::move(comparacoes);
+  buscas_.clear();
+  buscas_.resize(camposDoIndice_.size() + 1);
+  // The full-key seek is the one every import row uses: prepare it now, so that an index the
+  // engine cannot use fails here rather than at the first row.
+  instrucaoDeBusca(camposDoIndice_.size());
+}
+
+sqlite3_stmt* Recordset::instrucaoDeBusca(size_t chaves) {
+  sqlite::Instrucao& busca = buscas_[chaves];
+  if (!busca) {
+    QStringList condicao;
+    for (size_t i = 0; i < chaves; ++i) condicao << comparacoesDoIndice_[i];
+    busca = sqlite::preparar(conexao_,
+                             u"SELECT rowid FROM "_s + sqlite::identificador(tabela_) +
+                                 u" INDEXED BY "_s + sqlite::identificador(indice_) +
+                                 u" WHERE "_s + condicao.join(u" AND "_s) + u" LIMIT 1"_s,
+                             tabela_);
+  }
+  return busca.get();
 }
 
 void Recordset::Seek(QStringView comparacao, std::initializer_list<QStringView> chaves) {
   sqlite3* db = conexaoAberta();
-  if (!busca_) throw Erro::doCatalogo(erros::kOperacaoInvalida);
+  if (camposDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
   if (comparacao != u"=" || chaves.size() == 0 || chaves.size() > camposDoIndice_.size()) {
     throw Erro::doCatalogo(erros::kArgumentoInvalido);
   }
-  sqlite3_stmt* busca = busca_.get();
+  // Keys left out match any value, as on the original engine.
+  sqlite3_stmt* busca = instrucaoDeBusca(chaves.size());
   int posicao = 1;
   for (QStringView chave : chaves) {
     const std::optional<int>& tamanho = campos_[camposDoIndice_[posicao - 1]].tamanho;
     if (tamanho && chave.size() > *tamanho) chave = chave.first(*tamanho);
     sqlite::vincularTexto(busca, posicao++, chave);
-  }
-  // Keys left out match any value, as on the original engine.
-  for (; posicao <= static_cast<int>(camposDoIndice_.size()); ++posicao) {
-    sqlite3_bind_null(busca, posicao);
   }
   const int rc = sqlite3_step(busca);
   linhaAtual_.reset();
@@ -205,6 +216,6 @@ void Recordset::Update(int /*tipo*/, bool /*forcar*/) {
 void Recordset::Close() {
   conexaoAberta();
   gravacoes_.clear();
-  busca_.reset();
+  buscas_.clear();
   conexao_ = nullptr;
 }

@@ -66,9 +66,12 @@ class Recordset {
   QString tabela_;
   std::vector<Campo> campos_;
 
+  sqlite3_stmt* instrucaoDeBusca(size_t chaves);
+
   QString indice_;
   std::vector<int> camposDoIndice_;
-  sqlite::Instrucao busca_;
+  std::vector<QString> comparacoesDoIndice_;  // "field = ?n COLLATE c", in the index's order
+  std::vector<sqlite::Instrucao> buscas_;     // by the number of keys given, at first use
   bool semResultado_ = true;
   std::optional<int64_t> linhaAtual_;
 

@@ -1,0 +1,129 @@
+#include "CompactarBanco.h"
+#include "DBEngine.h"
+#include "Erro.h"
+#include "GravarProduto.h"
+#include "PastaDeTrabalho.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RelogioRapido final : public Clock {
+ public:
+  TimePoint now() override { return agora_ += std::chrono::seconds(1); }
+
+ private:
+  TimePoint agora_{};
+};
+
+class CompactarBancoTest : public ::testing::Test {
+ protected:
+  CompactarBancoTest() { pasta_.criarBanco(); }
+
+  void gravar(const QString& codigo) {
+    auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
+    auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
+    tabela->setIndex(u"ID_PRODUTO"_s);
+    pGravarProduto(*tabela, {u"FOSCO"_s, codigo, u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(1)});
+  }
+
+  void compactar() { pCompactarBanco(u"Paletra.mdb"_s, QString(), eventos_, relogio_); }
+
+  PastaDeTrabalho pasta_;
+  SemEventos eventos_;
+  RelogioRapido relogio_;
+};
+
+TEST(NomeDoBackup, TrocaOsTresUltimosCaracteres) {
+  EXPECT_EQ(nomeDoBackup(u"Paletra.mdb"_s), u"Paletra.BAK");
+  EXPECT_EQ(nomeDoBackup(u"base"_s), u"bBAK");
+  EXPECT_EQ(nomeDoBackup(u"abc"_s), u"BAK");
+  EXPECT_THROW(nomeDoBackup(u"ab"_s), Erro);
+}
+
+TEST(LocaleDaCompactacao, SemComplementoEhOLocalePadrao) {
+  EXPECT_EQ(QString::fromUtf16(kLocaleCompactacao), u";LANGID=0x0409;CP=1252;COUNTRY=0");
+  EXPECT_EQ(kOpcoesCompactacao, 68);
+}
+
+TEST_F(CompactarBancoTest, PrimeiraESegundaCompactacao) {
+  gravar(u"A1"_s);
+  compactar();
+  EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO|A1|AZUL|GL|1"_s}));
+  EXPECT_EQ(linhasDeProdutos(u"Paletra.BAK"_s), QStringList({u"FOSCO|A1|AZUL|GL|1"_s}));
+  EXPECT_FALSE(QFile::exists(u"TempRep.mdb"_s));
+
+  gravar(u"A2"_s);
+  compactar();
+  // The backup is replaced by the database as it stood before this compaction.
+  EXPECT_EQ(linhasDeProdutos(u"Paletra.BAK"_s).size(), 2);
+  EXPECT_EQ(linhasDeProdutos().size(), 2);
+  // And the compacted file is a database the import opens again.
+  gravar(u"A3"_s);
+  EXPECT_EQ(linhasDeProdutos().size(), 3);
+}
+
+TEST_F(CompactarBancoTest, ArquivoDeTrabalhoQueSobrouEhRemovido) {
+  pasta_.escrever(u"TempRep.mdb"_s, "sobra de uma execução anterior");
+  gravar(u"A1"_s);
+  compactar();
+  EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO|A1|AZUL|GL|1"_s}));
+  EXPECT_FALSE(QFile::exists(u"TempRep.mdb"_s));
+}
+
+TEST_F(CompactarBancoTest, BancoAbertoPorOutroProcessoNaoEhRenomeado) {
+  gravar(u"A1"_s);
+  compactar();  // an earlier backup
+  gravar(u"A2"_s);
+
+  int pronto[2];
+  int fim[2];
+  ASSERT_EQ(::pipe(pronto), 0);
+  ASSERT_EQ(::pipe(fim), 0);
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    // Another process holds the database open, as the desktop tool of another user would.
+    auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
+    char c = 'x';
+    (void)!::write(pronto[1], &c, 1);
+    (void)!::read(fim[0], &c, 1);
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+
+  int numero = 0;
+  try {
+    compactar();
+  } catch (const Erro& erro) {
+    numero = erro.numero();
+  }
+  ::write(fim[1], "x", 1);
+  ::waitpid(filho, nullptr, 0);
+
+  EXPECT_EQ(numero, 75);
+  EXPECT_EQ(linhasDeProdutos().size(), 2) << "the database is unchanged";
+  EXPECT_EQ(linhasDeProdutos(u"Paletra.BAK"_s).size(), 1) << "the earlier backup is unchanged";
+  EXPECT_EQ(linhasDeProdutos(u"TempRep.mdb"_s).size(), 2) << "the copy waits in the work file";
+}
+
+TEST_F(CompactarBancoTest, DestinoExistenteEhRecusadoPeloMotor) {
+  pasta_.escrever(u"outro.mdb"_s, "x");
+  try {
+    DBEngine::CompactDatabase(u"Paletra.mdb"_s, u"outro.mdb"_s, {}, 68, {});
+    FAIL() << "expected an error";
+  } catch (const Erro& erro) {
+    EXPECT_EQ(erro.numero(), 3204);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "CriarBanco.h"
+#include "DBEngine.h"
+#include "Erro.h"
+#include "PastaDeTrabalho.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int numeroDoErro(const std::function<void()>& operacao) {
+  try {
+    operacao();
+  } catch (const Erro& erro) {
+    return erro.numero();
+  }
+  return 0;
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() {
+    pasta_.criarBanco();
+    banco_ = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
+    tabela_ = banco_->OpenRecordset(u"PRODUTOS"_s);
+    tabela_->setIndex(u"ID_PRODUTO"_s);
+  }
+
+  PastaDeTrabalho pasta_;
+  std::unique_ptr<Database> banco_;
+  std::unique_ptr<Recordset> tabela_;
+};
+
+TEST_F(EngineTest, ErrosDeUso) {
+  Recordset& t = *tabela_;
+  EXPECT_EQ(numeroDoErro([&] { t.Edit(); }), 3021) << "no current row";
+  EXPECT_EQ(numeroDoErro([&] { t.Update(); }), 3219) << "update without AddNew or Edit";
+  EXPECT_EQ(numeroDoErro([&] { t.setIndex(u"NAO_EXISTE"_s); }), 3800);
+  EXPECT_EQ(numeroDoErro([&] { t.Seek(u">=", {u"A"}); }), 3001);
+  EXPECT_EQ(numeroDoErro([&] { banco_->OpenRecordset(u"NAO_EXISTE"_s); }), 3078);
+  t.AddNew();
+  EXPECT_EQ(numeroDoErro([&] { t.setField(u"NaoExiste"_s, u"x"_s); }), 3265);
+  EXPECT_EQ(numeroDoErro([&] { t.setField(u"Embalagem"_s, QString(13, u'x')); }), 3163);
+  t.setField(u"Embalagem"_s, QString(12, u'x'));
+  t.Update();
+  t.Close();
+  EXPECT_EQ(numeroDoErro([&] { t.AddNew(); }), 3420);
+}
+
+TEST_F(EngineTest, ChaveDuplicadaVemDoIndiceUnico) {
+  for (int i = 0; i < 2; ++i) {
+    tabela_->AddNew();
+    tabela_->setField(u"Codigo"_s, u"A1"_s);
+    if (i == 1) {
+      EXPECT_EQ(numeroDoErro([&] { tabela_->Update(); }), 3022);
+    } else {
+      tabela_->Update();
+    }
+  }
+}
+
+TEST_F(EngineTest, SeekComMenosChavesAceitaQualquerValorNoResto) {
+  tabela_->AddNew();
+  tabela_->setField(u"Acabamento"_s, u"FOSCO"_s);
+  tabela_->setField(u"Codigo"_s, u"A1"_s);
+  tabela_->Update();
+  tabela_->Seek(u"=", {u"FOSCO"});
+  EXPECT_FALSE(tabela_->NoMatch());
+  tabela_->Seek(u"=", {u"BRILHO"});
+  EXPECT_TRUE(tabela_->NoMatch());
+}
+
+TEST_F(EngineTest, ExecuteAceitaODeleteDoMotorOriginal) {
+  tabela_->AddNew();
+  tabela_->Update();
+  banco_->Execute(u"DELETE * FROM PRODUTOS"_s);
+  EXPECT_TRUE(linhasDeProdutos().isEmpty());
+}
+
+TEST_F(EngineTest, AberturaFalha) {
+  QDir().mkdir(u"pasta.mdb"_s);
+  pasta_.escrever(u"lixo.mdb"_s, QByteArray(8192, '\x5a'));
+  pasta_.escrever(u"vazio.mdb"_s, QByteArray());
+  const std::pair<const char16_t*, int> casos[] = {
+      {u"nao-existe.mdb", 3024},
+      {u"pasta.mdb", 3024},
+      {u"lixo.mdb", 3343},
+      {u"vazio.mdb", 3343},
+  };
+  for (const auto& [nome, numero] : casos) {
+    EXPECT_EQ(numeroDoErro([&] { DBEngine::OpenDatabase(QString::fromUtf16(nome), false, false); }),
+              numero)
+        << QString::fromUtf16(nome).toStdString();
+  }
+  EXPECT_EQ(QFile(u"lixo.mdb"_s).size(), 8192) << "a file that is no database is never written";
+}
+
+TEST_F(EngineTest, CriarBancoNuncaSobrescreve) {
+  EXPECT_EQ(numeroDoErro([&] { criarBancoProdutos(u"Paletra.mdb"_s); }), 3204);
+}
+
+TEST_F(EngineTest, EscritaBloqueadaPorOutroProcessoDaErroDeBloqueio) {
+  int pronto[2];
+  int fim[2];
+  ASSERT_EQ(::pipe(pronto), 0);
+  ASSERT_EQ(::pipe(fim), 0);
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
+    banco->Execute(u"BEGIN IMMEDIATE"_s);  // holds the write lock
+    char c = 'x';
+    (void)!::write(pronto[1], &c, 1);
+    (void)!::read(fim[0], &c, 1);
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+  auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds(50));
+  auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
+  tabela->AddNew();
+  const int numero = numeroDoErro([&] { tabela->Update(); });
+  ::write(fim[1], "x", 1);
+  ::waitpid(filho, nullptr, 0);
+  EXPECT_EQ(numero, 3218);
+}
+
+}  // namespace
