@@ -1,0 +1,12 @@
+#include "EscolherPasta.h"
+
+#include "Erro.h"
+#include "Erros.h"
+
+QString fEscolherPasta(QWidget* Formulario, const QString& Titulo, SeletorDePasta& seletor) {
+  QString caminho = seletor.escolher(Formulario, Titulo);
+  if (caminho.size() > kMaximoCaminhoPasta) {
+    throw Erro::doCatalogo(erros::kErroAcessoCaminho, caminho);
+  }
+  return caminho;
+}

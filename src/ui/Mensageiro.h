@@ -1,0 +1,17 @@
+#pragma once
+
+#include "JanelaImportacao.h"
+
+#include <QString>
+
+class QWidget;
+
+// The window's modal messages and its beep. The desktop tool shows real message boxes; tests
+// record what would have been shown, so no test waits on a dialog.
+class Mensageiro {
+ public:
+  virtual ~Mensageiro() = default;
+  // Modal to `dono`: returns when the user has dismissed it.
+  virtual void mostrar(QWidget* dono, const QString& texto, JanelaImportacao::Icone icone) = 0;
+  virtual void bipe() = 0;
+};

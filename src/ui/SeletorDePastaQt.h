@@ -1,0 +1,9 @@
+#pragma once
+
+#include "SeletorDePasta.h"
+
+// The platform's folder dialog, folders only.
+class SeletorDePastaQt final : public SeletorDePasta {
+ public:
+  QString escolher(QWidget* dono, const QString& titulo) override;
+};
