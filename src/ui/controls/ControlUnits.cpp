@@ -1,0 +1,22 @@
+#include "ControlUnits.h"
+
+#include <cmath>
+
+namespace controlunits {
+
+int twipsToPixels(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+double pixelsToTwips(double pixels) { return pixels * kTwipsPerPixel; }
+
+QColor colorFromValue(quint32 value) {
+  return QColor(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
+                static_cast<int>((value >> 16) & 0xFFu));
+}
+
+quint32 valueFromColor(const QColor& color) {
+  const QRgb rgb = color.rgb();
+  return static_cast<quint32>(qRed(rgb)) | (static_cast<quint32>(qGreen(rgb)) << 8) |
+         (static_cast<quint32>(qBlue(rgb)) << 16);
+}
+
+}  // namespace controlunits

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "PointerProbe.h"
+
+// The pointer as the window system reports it: QCursor::pos() and QApplication::widgetAt().
+class ScreenPointerProbe : public PointerProbe {
+ public:
+  QPoint position() const override;
+  QWidget* widgetAt(QPoint global) const override;
+};
