@@ -47,6 +47,11 @@ sqlite3* Recordset::conexaoAberta() const {
 }
 
 int Recordset::campoPorNome(const QString& campo) const {
+  // Names match ignoring case, as on the original engine; the exact spelling, which callers
+  // nearly always use, is tried first because it is much cheaper.
+  for (size_t i = 0; i < campos_.size(); ++i) {
+    if (campos_[i].nome == campo) return static_cast<int>(i);
+  }
   for (size_t i = 0; i < campos_.size(); ++i) {
     if (campos_[i].nome.compare(campo, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
   }
@@ -115,7 +120,7 @@ void Recordset::Seek(QStringView comparacao, std::initializer_list<QStringView> 
   for (QStringView chave : chaves) {
     const std::optional<int>& tamanho = campos_[camposDoIndice_[posicao - 1]].tamanho;
     if (tamanho && chave.size() > *tamanho) chave = chave.first(*tamanho);
-    sqlite::vincularTexto(busca, posicao++, chave);
+    textos_.vincular(busca, posicao++, chave);
   }
   const int rc = sqlite3_step(busca);
   linhaAtual_.reset();
@@ -156,39 +161,44 @@ void Recordset::setField(const QString& campo, const QString& valor) { atribuir(
 void Recordset::setField(const QString& campo, Moeda valor) { atribuir(campo, valor); }
 
 sqlite3_stmt* Recordset::instrucaoDeGravacao() {
-  std::vector<int> atribuidos;
-  for (size_t i = 0; i < pendentes_.size(); ++i) {
-    if (pendentes_[i]) atribuidos.push_back(static_cast<int>(i));
+  for (const Gravacao& gravacao : gravacoes_) {
+    if (gravacao.edicao != edicao_) continue;
+    bool igual = true;
+    for (size_t i = 0; igual && i < pendentes_.size(); ++i) {
+      igual = gravacao.atribuidos[i] == pendentes_[i].has_value();
+    }
+    if (igual) return gravacao.instrucao.get();
   }
-  auto chave = std::make_pair(edicao_, atribuidos);
-  auto encontrada = gravacoes_.find(chave);
-  if (encontrada != gravacoes_.end()) return encontrada->second.get();
+  return prepararGravacao();
+}
 
+sqlite3_stmt* Recordset::prepararGravacao() {
+  std::vector<bool> atribuidos(pendentes_.size());
+  QStringList nomes;
+  for (size_t i = 0; i < pendentes_.size(); ++i) {
+    atribuidos[i] = pendentes_[i].has_value();
+    if (atribuidos[i]) nomes << sqlite::identificador(campos_[i].nome);
+  }
   QString sql;
   const QString tabela = sqlite::identificador(tabela_);
   if (edicao_ == Edicao::Novo) {
-    QStringList nomes, parametros;
-    for (size_t i = 0; i < atribuidos.size(); ++i) {
-      nomes << sqlite::identificador(campos_[atribuidos[i]].nome);
-      parametros << u"?"_s + QString::number(i + 1);
-    }
-    sql = atribuidos.empty() ? u"INSERT INTO "_s + tabela + u" DEFAULT VALUES"_s
-                             : u"INSERT INTO "_s + tabela + u" ("_s + nomes.join(u", "_s) +
-                                   u") VALUES ("_s + parametros.join(u", "_s) + u')';
+    QStringList parametros;
+    for (qsizetype i = 0; i < nomes.size(); ++i) parametros << u"?"_s + QString::number(i + 1);
+    sql = nomes.isEmpty() ? u"INSERT INTO "_s + tabela + u" DEFAULT VALUES"_s
+                          : u"INSERT INTO "_s + tabela + u" ("_s + nomes.join(u", "_s) +
+                                u") VALUES ("_s + parametros.join(u", "_s) + u')';
   } else {
     QStringList atribuicoes;
-    for (size_t i = 0; i < atribuidos.size(); ++i) {
-      atribuicoes << sqlite::identificador(campos_[atribuidos[i]].nome) + u" = ?"_s +
-                         QString::number(i + 1);
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+      atribuicoes << nomes[i] + u" = ?"_s + QString::number(i + 1);
     }
     // Nothing assigned still stores the row, as the original engine does: rewrite rowid.
     if (atribuicoes.isEmpty()) atribuicoes << u"rowid = rowid"_s;
     sql = u"UPDATE "_s + tabela + u" SET "_s + atribuicoes.join(u", "_s) + u" WHERE rowid = ?"_s +
-          QString::number(atribuidos.size() + 1);
+          QString::number(nomes.size() + 1);
   }
-  auto inserida =
-      gravacoes_.emplace(std::move(chave), sqlite::preparar(conexao_, sql, tabela_)).first;
-  return inserida->second.get();
+  gravacoes_.push_back({edicao_, std::move(atribuidos), sqlite::preparar(conexao_, sql, tabela_)});
+  return gravacoes_.back().instrucao.get();
 }
 
 void Recordset::Update(int /*tipo*/, bool /*forcar*/) {
@@ -199,7 +209,7 @@ void Recordset::Update(int /*tipo*/, bool /*forcar*/) {
   for (const auto& pendente : pendentes_) {
     if (!pendente) continue;
     if (const QString* texto = std::get_if<QString>(&*pendente)) {
-      sqlite::vincularTexto(gravacao, posicao++, *texto);
+      textos_.vincular(gravacao, posicao++, *texto);
     } else {
       sqlite3_bind_int64(gravacao, posicao++, std::get<Moeda>(*pendente).dezMilesimos());
     }

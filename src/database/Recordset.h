@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -57,10 +56,18 @@ class Recordset {
   using Valor = std::variant<QString, Moeda>;
   enum class Edicao { Nenhuma, Novo, Existente };
 
+  // An insert or update statement, for the fields it assigns (one flag per field).
+  struct Gravacao {
+    Edicao edicao;
+    std::vector<bool> atribuidos;
+    sqlite::Instrucao instrucao;
+  };
+
   sqlite3* conexaoAberta() const;
   int campoPorNome(const QString& campo) const;
   void atribuir(const QString& campo, Valor valor);
   sqlite3_stmt* instrucaoDeGravacao();
+  sqlite3_stmt* prepararGravacao();
 
   sqlite3* conexao_;
   QString tabela_;
@@ -77,6 +84,7 @@ class Recordset {
 
   Edicao edicao_ = Edicao::Nenhuma;
   std::vector<std::optional<Valor>> pendentes_;  // one slot per field
-  // Insert and update statements by the fields they assign, prepared at first use.
-  std::map<std::pair<Edicao, std::vector<int>>, sqlite::Instrucao> gravacoes_;
+  // Prepared at first use; a recordset meets one or two shapes, so a list serves.
+  std::vector<Gravacao> gravacoes_;
+  sqlite::TextosUtf8 textos_;
 };

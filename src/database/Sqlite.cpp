@@ -95,4 +95,17 @@ void vincularTexto(sqlite3_stmt* instrucao, int posicao, QStringView texto) {
   check(sqlite3_db_handle(instrucao), rc, QString());
 }
 
+void TextosUtf8::vincular(sqlite3_stmt* instrucao, int posicao, QStringView texto) {
+  if (buffers_.size() <= static_cast<size_t>(posicao)) buffers_.resize(posicao + 1);
+  QByteArray& buffer = buffers_[posicao];
+  // Three bytes of UTF-8 at most for each UTF-16 unit; resizing within the capacity the
+  // buffer already has allocates nothing.
+  buffer.resize(texto.size() * 3 + 1);
+  char* fim = utf8_.appendToBuffer(buffer.data(), texto);
+  const int bytes = static_cast<int>(fim - buffer.data());
+  check(sqlite3_db_handle(instrucao),
+        sqlite3_bind_text(instrucao, posicao, buffer.constData(), bytes, SQLITE_STATIC),
+        QString());
+}
+
 }  // namespace sqlite

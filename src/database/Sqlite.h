@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
 #include <memory>
+#include <vector>
 
 // Owning handles for the SQLite C API, so that no path, normal or exceptional, leaks a
 // connection or a statement.
@@ -39,5 +42,17 @@ QString identificador(const QString& nome);
 // Binds a text without copying it; `texto` must outlive the step. An empty text binds as
 // '' (never as NULL, which would match nothing).
 void vincularTexto(sqlite3_stmt* instrucao, int posicao, QStringView texto);
+
+// Binds texts as UTF-8, the database's encoding, through buffers kept from row to row, so
+// that binding a row allocates nothing. A buffer is reused at the next bind of the same
+// position: step and reset a statement before binding the next one.
+class TextosUtf8 {
+ public:
+  void vincular(sqlite3_stmt* instrucao, int posicao, QStringView texto);
+
+ private:
+  std::vector<QByteArray> buffers_;
+  QStringEncoder utf8_{QStringEncoder::Utf8};
+};
 
 }  // namespace sqlite

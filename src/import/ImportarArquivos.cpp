@@ -26,13 +26,26 @@ struct Posicao {
   int32_t linha = 0;
 };
 
+void acrescentarNumero(QString& texto, int32_t numero) {
+  char16_t digitos[12];
+  qsizetype inicio = std::size(digitos);
+  do {
+    digitos[--inicio] = static_cast<char16_t>(u'0' + numero % 10);
+    numero /= 10;
+  } while (numero > 0);
+  texto.append(QStringView(digitos + inicio, std::size(digitos) - inicio));
+}
+
 void importarArquivo(JanelaImportacao& janela, const QString& nome, Recordset& tabela,
                      tpProduto& produto, Posicao& posicao) {
   LeitorLinhas leitor(posicao.caminho);
   janela.arquivoIniciado(posicao.caminho, leitor.tamanho());
   JanelaImportacao::ResumoArquivo resumo{posicao.caminho, 0, 0, 0};
   tpColunas colunas;
-  const QString prefixo = u"Importando arquivo "_s + nome + u"... linha "_s;
+  // One buffer for the per-line progress text: a host that keeps the text shares it, one that
+  // does not costs no allocation per line.
+  QString progresso = u"Importando arquivo "_s + nome + u"... linha "_s;
+  const qsizetype tamanhoDoPrefixo = progresso.size();
   QString linha;
   while (leitor.proximaLinha(linha)) {
     if (posicao.linha == std::numeric_limits<int32_t>::max()) {
@@ -43,7 +56,9 @@ void importarArquivo(JanelaImportacao& janela, const QString& nome, Recordset& t
       pGravarProduto(tabela, produto);
       ++(tabela.NoMatch() ? resumo.incluidos : resumo.atualizados);
     }
-    janela.definirProgresso(prefixo + QString::number(posicao.linha), false);
+    progresso.truncate(tamanhoDoPrefixo);
+    acrescentarNumero(progresso, posicao.linha);
+    janela.definirProgresso(progresso, false);
     janela.linhaLida(leitor.bytesLidos());
     if (posicao.linha == 1 || posicao.linha % kLinhasEntreTurnos == 0) janela.yieldToEvents();
   }

@@ -26,12 +26,50 @@ QStringView aparar(QStringView texto) {
   return texto.sliced(inicio, fim - inicio);
 }
 
-// Upper case one character for one, so that every position in the result is the same
-// position in the line.
-QString maiusculas(const QString& linha) {
-  QString resultado = linha;
-  for (QChar& c : resultado) c = c.toUpper();
-  return resultado;
+// Upper case one character for one, so that a position in the upper-cased line is the same
+// position in the line; ASCII, the common case, without a table lookup.
+char16_t maiuscula(char16_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+  return static_cast<char16_t>(QChar::toUpper(c));
+}
+
+// Whether the line upper-cased holds `palavra` (upper case) at position `i`.
+bool temEm(QStringView linha, qsizetype i, QStringView palavra) {
+  if (linha.size() - i < palavra.size()) return false;
+  for (qsizetype j = 0; j < palavra.size(); ++j) {
+    if (maiuscula(linha[i + j].unicode()) != palavra[j].unicode()) return false;
+  }
+  return true;
+}
+
+// The first positions (0-based, -1 when absent) of the words that tell the kinds of line
+// apart, found in one pass over the line compared in upper case.
+struct Marcas {
+  qsizetype chave1 = -1;
+  qsizetype chave2 = -1;
+  qsizetype embalagem = -1;
+  bool produto = false;
+};
+
+Marcas localizarMarcas(QStringView linha) {
+  Marcas marcas;
+  for (qsizetype i = 0; i < linha.size(); ++i) {
+    switch (maiuscula(linha[i].unicode())) {
+      case u'K':
+        if (marcas.chave1 < 0 && temEm(linha, i, kChave1)) marcas.chave1 = i;
+        if (marcas.chave2 < 0 && temEm(linha, i, kChave2)) marcas.chave2 = i;
+        break;
+      case u'E':
+        if (marcas.embalagem < 0 && temEm(linha, i, kEmbalagem)) marcas.embalagem = i;
+        break;
+      case u'P':
+        if (!marcas.produto) marcas.produto = temEm(linha, i, kLinhaDeProduto);
+        break;
+      default:
+        break;
+    }
+  }
+  return marcas;
 }
 
 // Cuts with the original run time's rules: a negative width or a position below 1 is an
@@ -56,7 +94,7 @@ QStringView apartirDe(QStringView texto, qsizetype posicao) {
 // apostrophe stays.
 QString campo(QStringView bruto) {
   QString texto = aparar(bruto).toString();
-  texto.remove(u'\'');
+  if (texto.contains(u'\'')) texto.remove(u'\'');
   return texto;
 }
 
@@ -70,11 +108,11 @@ bool fInterpretarLinha(const QString& Linha, int32_t NumeroLinha, tpProduto& Pro
   // Every test below asks for more than 10 characters and no separator.
   if (n <= 10 || Linha.contains(kSeparador)) return false;
 
-  const QString u = maiusculas(Linha);
-  const qsizetype posChave1 = u.indexOf(kChave1);
-  const qsizetype posChave2 = u.indexOf(kChave2);
-  const qsizetype posEmbalagem = u.indexOf(kEmbalagem);
-  const bool temProduto = u.contains(kLinhaDeProduto);
+  const Marcas marcas = localizarMarcas(Linha);
+  const qsizetype posChave1 = marcas.chave1;
+  const qsizetype posChave2 = marcas.chave2;
+  const qsizetype posEmbalagem = marcas.embalagem;
+  const bool temProduto = marcas.produto;
   const bool algumaPalavraDeColuna = posChave1 >= 0 || posChave2 >= 0 || posEmbalagem >= 0;
   const bool todasPalavrasDeColuna = posChave1 >= 0 && posChave2 >= 0 && posEmbalagem >= 0;
 

@@ -6,10 +6,11 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr size_t kTamanhoDoBloco = 64 * 1024;
 Erro linhaLongaDemais() {
   return Erro(erros::kMemoriaInsuficiente,
               erros::descricao(erros::kMemoriaInsuficiente) +
-                  QStringLiteral(": linha com mais de %1 bytes").arg(LeitorLinhas::kMaiorLinha));
+                  u": linha com mais de %1 caracteres"_s.arg(LeitorLinhas::kMaiorLinha));
 }
 
 int numeroDoErroDeAbrir(int codigo) {
@@ -34,7 +35,7 @@ int numeroDoErroDeAbrir(int codigo) {
 }  // namespace
 
 LeitorLinhas::LeitorLinhas(const QString& caminho)
-    : bloco_(kTamanhoDoBloco), decodificador_("windows-1252") {
+    : bytes_(kTamanhoDoBloco), decodificador_("windows-1252") {
   fd_ = ::open(QFile::encodeName(caminho).constData(),
                O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd_ < 0) throw Erro::doCatalogo(numeroDoErroDeAbrir(errno));
@@ -50,12 +51,14 @@ LeitorLinhas::LeitorLinhas(const QString& caminho)
 LeitorLinhas::~LeitorLinhas() { ::close(fd_); }
 
 bool LeitorLinhas::encher() {
-  inicioDoBloco_ += static_cast<int64_t>(fim_);
-  posicao_ = fim_ = 0;
+  inicioDoBloco_ += bloco_.size();
+  posicao_ = 0;
+  bloco_.clear();
   for (;;) {
-    const ssize_t lidos = ::read(fd_, bloco_.data(), bloco_.size());
+    const ssize_t lidos = ::read(fd_, bytes_.data(), bytes_.size());
     if (lidos > 0) {
-      fim_ = static_cast<size_t>(lidos);
+      bloco_ = decodificador_.decode(QByteArrayView(bytes_.data(), lidos));
+      if (bloco_.size() != lidos) throw Erro::doCatalogo(erros::kErroInterno);
       return true;
     }
     if (lidos == 0) return false;
@@ -63,48 +66,41 @@ bool LeitorLinhas::encher() {
   }
 }
 
-void LeitorLinhas::acrescentar(const char* dados, size_t quantos) {
-  if (pendente_.size() + static_cast<qsizetype>(quantos) > kMaiorLinha) {
-    throw linhaLongaDemais();
-  }
-  pendente_.append(dados, static_cast<qsizetype>(quantos));
+void LeitorLinhas::acrescentar(QStringView parte) {
+  if (pendente_.size() + parte.size() > kMaiorLinha) throw linhaLongaDemais();
+  pendente_.append(parte);
 }
 
 bool LeitorLinhas::proximaLinha(QString& linha) {
   pendente_.clear();
   bool temLinha = false;
   for (;;) {
-    if (posicao_ == fim_ && !encher()) {
+    if (posicao_ == bloco_.size() && !encher()) {
       if (!temLinha) return false;
       break;  // the last line, without an end mark
     }
     temLinha = true;
-    const char* inicio = bloco_.data() + posicao_;
-    const size_t disponivel = fim_ - posicao_;
-    const auto* cr = static_cast<const char*>(std::memchr(inicio, '\r', disponivel));
-    if (!cr) {
-      acrescentar(inicio, disponivel);
-      posicao_ = fim_;
+    const qsizetype cr = bloco_.indexOf(u'\r', posicao_);
+    if (cr < 0) {
+      acrescentar(QStringView(bloco_).sliced(posicao_));
+      posicao_ = bloco_.size();
       continue;
     }
-    const size_t tamanhoDaParte = static_cast<size_t>(cr - inicio);
-    posicao_ += tamanhoDaParte + 1;
+    const QStringView parte = QStringView(bloco_).sliced(posicao_, cr - posicao_);
+    posicao_ = cr + 1;
     if (pendente_.isEmpty()) {
-      // The common case: the whole line lies in this chunk, decode it in place.
-      if (tamanhoDaParte > static_cast<size_t>(kMaiorLinha)) {
-        throw linhaLongaDemais();
-      }
-      linha = decodificador_.decode(QByteArrayView(inicio, static_cast<qsizetype>(tamanhoDaParte)));
-      if (posicao_ == fim_) encher();
-      if (posicao_ < fim_ && bloco_[posicao_] == '\n') ++posicao_;
-      return true;
+      // The common case: the whole line lies in this chunk.
+      if (parte.size() > kMaiorLinha) throw linhaLongaDemais();
+      linha = parte.toString();
+    } else {
+      acrescentar(parte);
+      linha = pendente_;
     }
-    acrescentar(inicio, tamanhoDaParte);
     // CR LF: the LF belongs to the end mark, even when it opens the next chunk.
-    if (posicao_ == fim_) encher();
-    if (posicao_ < fim_ && bloco_[posicao_] == '\n') ++posicao_;
-    break;
+    if (posicao_ == bloco_.size()) encher();
+    if (posicao_ < bloco_.size() && bloco_[posicao_] == u'\n') ++posicao_;
+    return true;
   }
-  linha = decodificador_.decode(pendente_);
+  linha = pendente_;
   return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
 
@@ -30,19 +29,21 @@ class LeitorLinhas {
 
   // Bytes consumed so far, end marks included, and the file's size when it was opened: how
   // far the reading has come.
-  int64_t bytesLidos() const { return inicioDoBloco_ + static_cast<int64_t>(posicao_); }
+  int64_t bytesLidos() const { return inicioDoBloco_ + posicao_; }
   int64_t tamanho() const { return tamanho_; }
 
  private:
   bool encher();
-  void acrescentar(const char* dados, size_t quantos);
+  void acrescentar(QStringView parte);
 
   int fd_ = -1;
   int64_t tamanho_ = 0;
-  std::vector<char> bloco_;
-  size_t posicao_ = 0;
-  size_t fim_ = 0;
+  std::vector<char> bytes_;
+  // The chunk decoded at once: the code page maps every byte to one UTF-16 unit, so a
+  // position in it is also a byte offset in the chunk.
+  QString bloco_;
+  qsizetype posicao_ = 0;
   int64_t inicioDoBloco_ = 0;
-  QByteArray pendente_;  // the part of a line that started in an earlier chunk
+  QString pendente_;  // the part of a line that started in an earlier chunk
   QStringDecoder decodificador_;
 };
