@@ -200,8 +200,9 @@ void CheckXP::readProperties(const PropertyStore& store) {
 }
 
 void CheckXP::writeProperties(PropertyStore& store) const {
-  // "Caption" and "ForeColor" go in twice, with different defaults; saved forms depend on the
-  // order, so it stays as it is.
+  // "Caption" and "ForeColor" go in twice, with different defaults, and readProperties reads
+  // them back in the same order: which value a read finds depends on it, so change both
+  // together.
   store.write(u"Value"_s, m_Value, 0);
   store.write(u"Caption"_s, Check1->text(), hostName());
   store.write(u"Enabled"_s, m_Enabled, true);

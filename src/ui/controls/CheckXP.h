@@ -24,8 +24,8 @@ class QTimer;
 //    background. Its own check state is never read or set: its square lies under Picture1,
 //    and its mouse input is taken away and handled as Picture1's;
 //  - Timer1, which polls the pointer every 10 ms to swap the resting and the pointer-over
-//    picture. Polling rather than enter and leave events is the control's documented way of
-//    finding hover; the poll stops between a press and its release.
+//    picture. It stops between a press and its release, so the pressed picture stays until
+//    the first tick after the release.
 //
 // Lifecycle: a new control has every field zero, shows no picture and has Timer1 stopped.
 // The host then calls initNew() for a control placed for the first time, or readProperties()
