@@ -42,7 +42,12 @@ int numeroDoMotor(sqlite3* conexao, int rc) {
 void check(sqlite3* conexao, int rc, const QString& objeto) {
   if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
   const int numero = numeroDoMotor(conexao, rc);
-  QString descricao = erros::descricao(numero, objeto);
+  // A statement's missing table is named by the engine, not by the caller.
+  const QString nomeado =
+      numero == erros::kTabelaNaoEncontrada
+          ? QString::fromUtf8(sqlite3_errmsg(conexao)).section(u": "_s, 1)
+          : objeto;
+  QString descricao = erros::descricao(numero, nomeado);
   if (numero == erros::kMotorGenerico) {
     // No number of ours fits: keep the engine's own words, so nothing is lost.
     const char* mensagem = conexao ? sqlite3_errmsg(conexao) : sqlite3_errstr(rc);

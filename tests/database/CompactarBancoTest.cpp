@@ -2,15 +2,13 @@
 #include "DBEngine.h"
 #include "Erro.h"
 #include "GravarProduto.h"
+#include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -84,31 +82,19 @@ TEST_F(CompactarBancoTest, BancoAbertoPorOutroProcessoNaoEhRenomeado) {
   compactar();  // an earlier backup
   gravar(u"A2"_s);
 
-  int pronto[2];
-  int fim[2];
-  ASSERT_EQ(::pipe(pronto), 0);
-  ASSERT_EQ(::pipe(fim), 0);
-  const pid_t filho = ::fork();
-  ASSERT_GE(filho, 0);
-  if (filho == 0) {
-    // Another process holds the database open, as the desktop tool of another user would.
-    auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
-    char c = 'x';
-    (void)!::write(pronto[1], &c, 1);
-    (void)!::read(fim[0], &c, 1);
-    ::_exit(0);
-  }
-  char c;
-  ASSERT_EQ(::read(pronto[0], &c, 1), 1);
-
   int numero = 0;
-  try {
-    compactar();
-  } catch (const Erro& erro) {
-    numero = erro.numero();
+  {
+    // Another process holds the database open, as the desktop tool of another user would.
+    OutroProcesso outro([](const OutroProcesso::Aguardar& aguardar) {
+      auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
+      aguardar();
+    });
+    try {
+      compactar();
+    } catch (const Erro& erro) {
+      numero = erro.numero();
+    }
   }
-  ::write(fim[1], "x", 1);
-  ::waitpid(filho, nullptr, 0);
 
   EXPECT_EQ(numero, 75);
   EXPECT_EQ(linhasDeProdutos().size(), 2) << "the database is unchanged";

@@ -1,6 +1,7 @@
 #include "CriarBanco.h"
 #include "DBEngine.h"
 #include "Erro.h"
+#include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -108,28 +107,15 @@ TEST_F(EngineTest, CriarBancoNuncaSobrescreve) {
 }
 
 TEST_F(EngineTest, EscritaBloqueadaPorOutroProcessoDaErroDeBloqueio) {
-  int pronto[2];
-  int fim[2];
-  ASSERT_EQ(::pipe(pronto), 0);
-  ASSERT_EQ(::pipe(fim), 0);
-  const pid_t filho = ::fork();
-  ASSERT_GE(filho, 0);
-  if (filho == 0) {
+  OutroProcesso outro([](const OutroProcesso::Aguardar& aguardar) {
     auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
     banco->Execute(u"BEGIN IMMEDIATE"_s);  // holds the write lock
-    char c = 'x';
-    (void)!::write(pronto[1], &c, 1);
-    (void)!::read(fim[0], &c, 1);
-    ::_exit(0);
-  }
-  char c;
-  ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+    aguardar();
+  });
   auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds(50));
   auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
   tabela->AddNew();
   const int numero = numeroDoErro([&] { tabela->Update(); });
-  ::write(fim[1], "x", 1);
-  ::waitpid(filho, nullptr, 0);
   EXPECT_EQ(numero, 3218);
 }
 
