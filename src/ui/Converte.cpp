@@ -70,9 +70,8 @@ QString aparar(const QString& texto) {
 }  // namespace
 
 Converte::Converte(const ServicosConverte& servicos, QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       servicos_(servicos) {
   setObjectName(u"Converte"_s);
   setWindowTitle(tituloAplicativo());
@@ -179,8 +178,12 @@ bool Converte::carregar() {
 }
 
 int Converte::executar() {
-  // The window never shows without the database; 1 tells a calling script so.
-  if (!carregar()) return 1;
+  try {
+    // The window never shows without the database; 1 tells a calling script so.
+    if (!carregar()) return 1;
+  } catch (const ProgramaEncerrado&) {
+    return 0;
+  }
   if (const QScreen* tela = screen()) {
     move(tela->availableGeometry().center() - rect().center());
   }

@@ -30,8 +30,9 @@ void pDegrade(SuperficieDegrade& superficie) {
 
   // int rather than a 16-bit counter: the last step past H = 32767 must not wrap.
   for (int y = 0; y <= H; y += kAlturaDaFaixa) {
-    superficie.preencherRetangulo(-1, y - 1, W, y + kAlturaDaFaixa,
-                                  QColor(componente(vermelho), componente(verde), componente(azul)));
+    superficie.preencherRetangulo(
+        -1, y - 1, W, y + kAlturaDaFaixa,
+        QColor(componente(vermelho), componente(verde), componente(azul)));
     vermelho = vermelho + passoVermelho;
     verde = verde + passoVerde;
     azul = azul + passoAzul;

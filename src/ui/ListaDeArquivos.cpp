@@ -14,7 +14,7 @@ void ListaDeArquivos::setPath(const QString& pasta) {
   clear();
   // No QDir::CaseSensitive: the pattern matches ".TXT" as well. Without QDir::Hidden and
   // QDir::System, dot files, devices, pipes and broken links are left out.
-  const QStringList nomes = QDir(pasta).entryList({u"*.txt"_s}, QDir::Files,
-                                                  QDir::Name | QDir::IgnoreCase);
+  const QStringList nomes =
+      QDir(pasta).entryList({u"*.txt"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   addItems(nomes);
 }

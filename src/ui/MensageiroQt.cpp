@@ -6,9 +6,9 @@
 #include <QMessageBox>
 
 void MensageiroQt::mostrar(QWidget* dono, const QString& texto, JanelaImportacao::Icone icone) {
-  QMessageBox caixa(icone == JanelaImportacao::Icone::Critico ? QMessageBox::Critical
-                                                              : QMessageBox::Information,
-                    tituloAplicativo(), texto, QMessageBox::Ok, dono);
+  QMessageBox caixa(
+      icone == JanelaImportacao::Icone::Critico ? QMessageBox::Critical : QMessageBox::Information,
+      tituloAplicativo(), texto, QMessageBox::Ok, dono);
   caixa.exec();
 }
 

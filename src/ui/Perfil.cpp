@@ -12,8 +12,8 @@
 
 namespace {
 
-// CSimpleIniA matches sections and keys ignoring case. Multi-line values stay off, so a stored
-// "<<<" is read back as text and never swallows the lines after it.
+// CSimpleIniA matches sections and keys ignoring case. `ini` is made with multi-line values off,
+// so a stored "<<<" is read back as text and never swallows the lines after it.
 void carregar(CSimpleIniA& ini, const QString& arquivo) {
   ini.SetSpaces(false);
   QFile arquivoIni(arquivo);
@@ -25,8 +25,8 @@ void carregar(CSimpleIniA& ini, const QString& arquivo) {
 }
 
 QString primeiraLinha(const QString& valor) {
-  const auto quebra = std::find_if(valor.cbegin(), valor.cend(),
-                                   [](QChar c) { return c == u'\n' || c == u'\r'; });
+  const auto quebra =
+      std::find_if(valor.cbegin(), valor.cend(), [](QChar c) { return c == u'\n' || c == u'\r'; });
   return valor.left(quebra - valor.cbegin());
 }
 

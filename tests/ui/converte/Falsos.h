@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Mensageiro.h"
+#include "SeletorDePasta.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// Records the messages and beeps instead of showing a dialog.
+class MensageiroFalso final : public Mensageiro {
+ public:
+  struct Mensagem {
+    QString texto;
+    JanelaImportacao::Icone icone;
+    bool operator==(const Mensagem&) const = default;
+  };
+
+  void mostrar(QWidget* dono, const QString& texto, JanelaImportacao::Icone icone) override {
+    donos.append(dono);
+    mensagens.append({texto, icone});
+    if (aoMostrar) aoMostrar();
+  }
+  void bipe() override { ++bipes; }
+
+  QList<Mensagem> mensagens;
+  QList<QWidget*> donos;
+  int bipes = 0;
+  // Runs while the message would be on screen, to look at the window at that moment.
+  std::function<void()> aoMostrar;
+};
+
+// Answers the folder chooser at once with `resposta`, or throws what `resposta` throws.
+class SeletorFalso final : public SeletorDePasta {
+ public:
+  QString escolher(QWidget* dono, const QString& titulo) override {
+    ++chamadas;
+    donoRecebido = dono;
+    tituloRecebido = titulo;
+    return resposta ? resposta() : QString();
+  }
+
+  std::function<QString()> resposta;
+  int chamadas = 0;
+  QWidget* donoRecebido = nullptr;
+  QString tituloRecebido;
+};

@@ -1,0 +1,702 @@
+#include "Configuracoes.h"
+#include "Converte.h"
+#include "Erro.h"
+#include "Falsos.h"
+#include "ListaDeArquivos.h"
+#include "ListaDePastas.h"
+#include "PastaDeTrabalho.h"
+#include "TituloAplicativo.h"
+#include "Versao.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Icone = JanelaImportacao::Icone;
+
+constexpr char kModoFecharDuranteImportacao[] = "--fechar-durante-importacao";
+const QString kSucesso = u"Importação realizada com sucesso."_s;
+const QString kSemBanco = u"O banco de dados Paletra.mdb não foi encontrado!"_s;
+const QString kDriveIndisponivel = u"O drive escolhido não está disponível!"_s;
+const QStringList kAmostras = {u"tabela-acrilicos.txt"_s, u"tabela-esmaltes.txt"_s,
+                               u"tabela-xtonale.txt"_s};
+
+// The window with hooks into the moments the import run hands it: each progress text, each
+// yield and each lock.
+class ConverteGravada : public Converte {
+ public:
+  using Converte::Converte;
+
+  void definirProgresso(const QString& texto, bool repintar) override {
+    ultimoProgresso = texto;
+    Converte::definirProgresso(texto, repintar);
+  }
+  void yieldToEvents() override {
+    if (antesDeCeder) antesDeCeder();
+    Converte::yieldToEvents();
+    if (aoCeder) aoCeder();
+  }
+  void pHabilitarControles(bool Habilitar) override {
+    travas.append(Habilitar);
+    Converte::pHabilitarControles(Habilitar);
+  }
+
+  QString ultimoProgresso;
+  // Before the events of the turn are handled: what is posted here happens during the turn.
+  std::function<void()> antesDeCeder;
+  // After the turn, with what the user could see then.
+  std::function<void()> aoCeder;
+  QList<bool> travas;
+};
+
+template <typename T>
+T* controle(const QWidget& janela, const QString& nome) {
+  T* encontrado = janela.findChild<T*>(nome);
+  if (!encontrado) qFatal("no control %s", qPrintable(nome));
+  return encontrado;
+}
+
+QStringList nomes(const QListWidget& lista) {
+  QStringList resultado;
+  for (int i = 0; i < lista.count(); ++i) resultado.append(lista.item(i)->text());
+  return resultado;
+}
+
+QList<int> selecionados(const QListWidget& lista) {
+  QList<int> resultado;
+  for (int i = 0; i < lista.count(); ++i) {
+    if (lista.item(i)->isSelected()) resultado.append(i);
+  }
+  return resultado;
+}
+
+QStringList textos(const QList<MensageiroFalso::Mensagem>& mensagens) {
+  QStringList resultado;
+  for (const auto& m : mensagens) resultado.append(m.texto);
+  return resultado;
+}
+
+QByteArray lerArquivo(const QString& caminho) {
+  QFile arquivo(caminho);
+  return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+}
+
+void escreverArquivo(const QString& caminho, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(caminho).absolutePath());
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(caminho));
+  arquivo.write(bytes);
+}
+
+void copiarAmostras(const QString& destino, const QStringList& quais = kAmostras) {
+  QDir().mkpath(destino);
+  for (const QString& nome : quais) {
+    QFile::copy(QStringLiteral(TARVO_AMOSTRAS "/") + nome, QDir(destino).filePath(nome));
+  }
+}
+
+QByteArray iniCom(const QString& drive, const QString& diretorio) {
+  return "[Tintas]\nDrive Paletra=" + drive.toLocal8Bit() +
+         "\nDiretorio Paletra=" + diretorio.toLocal8Bit() + "\n";
+}
+
+}  // namespace
+
+class JanelaTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void semBancoOProgramaTermina_data();
+  void semBancoOProgramaTermina();
+  void inicioRestauraAsPastas();
+  void inicioSemPastaGuardadaUtil_data();
+  void inicioSemPastaGuardadaUtil();
+  void legendaComVersao_data();
+  void legendaComVersao();
+  void fundoPintadoNaCarga();
+  void fecharGravaAsPastas();
+  void dir1MostraAcimaEDentro();
+
+  void botMarcarComListaVazia();
+  void botMarcarDepoisDeMudarDePasta();
+  void botMarcarSobreSelecaoManual();
+  void pHabilitarControles_data();
+  void pHabilitarControles();
+
+  void importarDaJanela();
+  void botMarcarDuranteImportacao();
+  void erroNaImportacao_data();
+  void erroNaImportacao();
+  void fecharDuranteImportacao();
+
+  void escolherPasta_data();
+  void escolherPasta();
+
+ private:
+  // A window over the current working folder, with the fakes; not loaded yet.
+  ConverteGravada& novaJanela();
+  QString ini() const { return pasta_->caminho(u"config/Tarvo.ini"_s); }
+  QString tabelas() const { return pasta_->caminho(u"tabelas"_s); }
+
+  std::unique_ptr<PastaDeTrabalho> pasta_;
+  MensageiroFalso mensageiro_;
+  SeletorFalso seletor_;
+  SteadyClock relogio_;
+  std::unique_ptr<ConverteGravada> janela_;
+};
+
+void JanelaTest::init() {
+  pasta_ = std::make_unique<PastaDeTrabalho>();
+  mensageiro_ = MensageiroFalso();
+  seletor_ = SeletorFalso();
+}
+
+void JanelaTest::cleanup() {
+  janela_.reset();
+  pasta_.reset();
+}
+
+ConverteGravada& JanelaTest::novaJanela() {
+  janela_ =
+      std::make_unique<ConverteGravada>(ServicosConverte{mensageiro_, seletor_, relogio_, ini()});
+  return *janela_;
+}
+
+void JanelaTest::semBancoOProgramaTermina_data() {
+  QTest::addColumn<QByteArray>("configuracao");
+  QTest::newRow("no settings file") << QByteArray();
+  QTest::newRow("stored folders") << iniCom(u"/guardado"_s, u"/"_s);
+}
+
+void JanelaTest::semBancoOProgramaTermina() {
+  QFETCH(QByteArray, configuracao);
+  if (!configuracao.isEmpty()) escreverArquivo(ini(), configuracao);
+  ConverteGravada& janela = novaJanela();
+
+  QVERIFY(janela.executar() != 0);
+
+  QCOMPARE(textos(mensageiro_.mensagens), QStringList{kSemBanco});
+  QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Critico);
+  QVERIFY(!janela.isVisible());
+  QCOMPARE(controle<QLineEdit>(janela, u"txtCaminho"_s)->text(), QString());
+  QCOMPARE(janela.windowTitle(), u"Tarvo - Paletra"_s);
+  janela_.reset();  // as the program ends
+  QCOMPARE(QFile::exists(ini()), !configuracao.isEmpty());
+  QCOMPARE(lerArquivo(ini()), configuracao);
+}
+
+void JanelaTest::inicioRestauraAsPastas() {
+  pasta_->criarBanco();
+  for (const char* nome : {"c.Txt", "A.TXT", "b.txt", ".oculto.txt", "notas.csv", "txt"}) {
+    escreverArquivo(QDir(tabelas()).filePath(QString::fromLatin1(nome)), "x");
+  }
+  QDir(tabelas()).mkdir(u"pasta.txt"_s);
+  escreverArquivo(ini(), iniCom(u"/não/é/verificado"_s, tabelas()));
+  ConverteGravada& janela = novaJanela();
+
+  QVERIFY(janela.carregar());
+
+  QVERIFY(mensageiro_.mensagens.isEmpty());
+  QCOMPARE(controle<QLineEdit>(janela, u"txtCaminho"_s)->text(), u"/não/é/verificado"_s);
+  QCOMPARE(controle<ListaDePastas>(janela, u"Dir1"_s)->path(), tabelas());
+  QCOMPARE(nomes(*controle<QListWidget>(janela, u"File1"_s)),
+           QStringList({u"A.TXT"_s, u"b.txt"_s, u"c.Txt"_s}));
+  QCOMPARE(janela.pastaDoArquivo(0), tabelas());
+  QCOMPARE(janela.windowTitle(),
+           ::legendaComVersao(u"Tarvo - Paletra"_s, kVersaoMaior, kVersaoMenor, kVersaoRevisao));
+}
+
+void JanelaTest::inicioSemPastaGuardadaUtil_data() {
+  QTest::addColumn<QByteArray>("configuracao");
+  QTest::newRow("first run") << QByteArray();
+  QTest::newRow("empty values") << iniCom(QString(), QString());
+  QTest::newRow("stored folder gone") << iniCom(u"/x"_s, u"/não/existe/mais"_s);
+  QTest::newRow("stored folder is a file") << iniCom(u"/x"_s, u"Paletra.mdb"_s);
+}
+
+void JanelaTest::inicioSemPastaGuardadaUtil() {
+  QFETCH(QByteArray, configuracao);
+  pasta_->criarBanco();
+  escreverArquivo(pasta_->caminho(u"lista.txt"_s), "x");
+  if (!configuracao.isEmpty()) escreverArquivo(ini(), configuracao);
+  ConverteGravada& janela = novaJanela();
+
+  QVERIFY(janela.carregar());
+
+  QVERIFY(mensageiro_.mensagens.isEmpty());
+  QCOMPARE(controle<ListaDePastas>(janela, u"Dir1"_s)->path(), pasta_->caminho());
+  QCOMPARE(nomes(*controle<QListWidget>(janela, u"File1"_s)), QStringList{u"lista.txt"_s});
+}
+
+void JanelaTest::legendaComVersao_data() {
+  QTest::addColumn<int>("menor");
+  QTest::addColumn<int>("revisao");
+  QTest::addColumn<QString>("legenda");
+  QTest::newRow("7.5.8") << 5 << 8 << u"Tarvo - Paletra - v7.05.08"_s;
+  QTest::newRow("two and three digits") << 12 << 123 << u"Tarvo - Paletra - v7.12.123"_s;
+  QTest::newRow("zeros") << 0 << 0 << u"Tarvo - Paletra - v7.00.00"_s;
+}
+
+void JanelaTest::legendaComVersao() {
+  QFETCH(int, menor);
+  QFETCH(int, revisao);
+  QFETCH(QString, legenda);
+  QCOMPARE(::legendaComVersao(u"Tarvo - Paletra"_s, 7, menor, revisao), legenda);
+}
+
+void JanelaTest::fundoPintadoNaCarga() {
+  pasta_->criarBanco();
+  ConverteGravada& janela = novaJanela();
+  QCOMPARE(janela.size(), QSize(487, 332));
+  QVERIFY(janela.carregar());
+
+  // Band k of the gradient is pixel row k: 15 twips to the pixel.
+  const QImage fundo = janela.fundo().toImage();
+  for (int x : {0, 486}) {
+    QCOMPARE(fundo.pixelColor(x, 0), QColor(255, 255, 255));
+    QCOMPARE(fundo.pixelColor(x, 166), QColor(212, 232, 239));
+    QCOMPARE(fundo.pixelColor(x, 331), QColor(169, 209, 222));
+  }
+}
+
+void JanelaTest::fecharGravaAsPastas() {
+  pasta_->criarBanco();
+  QDir(tabelas()).mkpath(u"sub"_s);
+  escreverArquivo(ini(), "; kept\n[Geral]\nUsuario=ana\n" + iniCom(u"/escolhida"_s, tabelas()));
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+
+  // Moving through Dir1 leaves the folder box alone: the two keys end up different.
+  auto* Dir1 = controle<ListaDePastas>(janela, u"Dir1"_s);
+  Dir1->setCurrentItem(Dir1->findItems(u"sub"_s, Qt::MatchExactly).value(0));
+  QTest::keyClick(Dir1, Qt::Key_Return);
+  QCOMPARE(Dir1->path(), tabelas() + u"/sub"_s);
+
+  QVERIFY(janela.close());
+
+  QVERIFY(!janela.isVisible());
+  QByteArrayList linhas = lerArquivo(ini()).split('\n');
+  linhas.removeAll(QByteArray());
+  QCOMPARE(linhas, QByteArrayList({"; kept", "[Geral]", "Usuario=ana", "[Tintas]",
+                                   "Drive Paletra=/escolhida",
+                                   "Diretorio Paletra=" + tabelas().toLocal8Bit() + "/sub"}));
+}
+
+void JanelaTest::dir1MostraAcimaEDentro() {
+  pasta_->criarBanco();
+  for (const char* nome : {"c", "B", ".oculta"}) {
+    QDir(tabelas()).mkpath(QString::fromLatin1(nome));
+  }
+  escreverArquivo(pasta_->caminho(u"acima.txt"_s), "x");
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  auto* Dir1 = controle<ListaDePastas>(janela, u"Dir1"_s);
+  auto* File1 = controle<QListWidget>(janela, u"File1"_s);
+  Dir1->setPath(tabelas());
+
+  // The root, each folder down to the current one, then the folders inside it.
+  QStringList esperado{u"/"_s};
+  esperado += tabelas().split(u'/', Qt::SkipEmptyParts);
+  esperado += {u"B"_s, u"c"_s};
+  QCOMPARE(nomes(*Dir1), esperado);
+  QCOMPARE(Dir1->currentItem()->text(), u"tabelas"_s);
+  QVERIFY(File1->count() == 0);
+
+  // A double click on the folder above opens it, and File1 follows.
+  QListWidgetItem* acima = Dir1->item(Dir1->count() - 4);
+  // Through the window, so that the double click is made of presses as a user's is.
+  QTest::mouseDClick(janela.windowHandle(), Qt::LeftButton, {},
+                     Dir1->viewport()->mapTo(&janela, Dir1->visualItemRect(acima).center()));
+  QCOMPARE(Dir1->path(), pasta_->caminho());
+  QCOMPARE(nomes(*File1), QStringList{u"acima.txt"_s});
+}
+
+void JanelaTest::botMarcarComListaVazia() {
+  pasta_->criarBanco();
+  QDir().mkdir(tabelas());
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(tabelas());
+  auto* botMarcar = controle<QPushButton>(janela, u"botMarcar"_s);
+
+  QTest::mouseClick(botMarcar, Qt::LeftButton);
+  QCOMPARE(botMarcar->text(), u"&Desmarcar Todos"_s);
+  QTest::mouseClick(botMarcar, Qt::LeftButton);
+  QCOMPARE(botMarcar->text(), u"&Marcar Todos"_s);
+  QCOMPARE(controle<QListWidget>(janela, u"File1"_s)->count(), 0);
+}
+
+void JanelaTest::botMarcarDepoisDeMudarDePasta() {
+  pasta_->criarBanco();
+  copiarAmostras(tabelas());
+  copiarAmostras(pasta_->caminho(u"outra"_s), {kAmostras[0]});
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  auto* Dir1 = controle<ListaDePastas>(janela, u"Dir1"_s);
+  auto* File1 = controle<QListWidget>(janela, u"File1"_s);
+  auto* botMarcar = controle<QPushButton>(janela, u"botMarcar"_s);
+  Dir1->setPath(tabelas());
+
+  QTest::mouseClick(botMarcar, Qt::LeftButton);
+  QCOMPARE(selecionados(*File1), QList<int>({0, 1, 2}));
+
+  Dir1->setPath(pasta_->caminho(u"outra"_s));
+  QCOMPARE(nomes(*File1), QStringList{kAmostras[0]});
+  QVERIFY(selecionados(*File1).isEmpty());
+  QCOMPARE(botMarcar->text(), u"&Desmarcar Todos"_s);
+
+  // The caption still says deselect: the next press, by its access key, clears (nothing) and
+  // turns back.
+  QVERIFY(QTest::qWaitForWindowActive(&janela));
+  QTest::keyClick(janela.windowHandle(), Qt::Key_D, Qt::AltModifier);
+  QTRY_COMPARE(botMarcar->text(), u"&Marcar Todos"_s);  // an access key clicks after a delay
+  QVERIFY(selecionados(*File1).isEmpty());
+}
+
+void JanelaTest::botMarcarSobreSelecaoManual() {
+  pasta_->criarBanco();
+  copiarAmostras(tabelas());
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(tabelas());
+  auto* File1 = controle<QListWidget>(janela, u"File1"_s);
+  auto* botMarcar = controle<QPushButton>(janela, u"botMarcar"_s);
+
+  File1->item(1)->setSelected(true);
+  QTest::mouseClick(botMarcar, Qt::LeftButton);
+  QCOMPARE(selecionados(*File1), QList<int>({0, 1, 2}));
+
+  File1->item(0)->setSelected(false);
+  QTest::mouseClick(botMarcar, Qt::LeftButton);
+  QVERIFY(selecionados(*File1).isEmpty());
+
+  // Ctrl+click picks one file by hand; the next press still selects them all.
+  QTest::mouseClick(File1->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    File1->visualItemRect(File1->item(2)).center());
+  QCOMPARE(selecionados(*File1), QList<int>({2}));
+  QTest::mouseClick(botMarcar, Qt::LeftButton);
+  QCOMPARE(selecionados(*File1), QList<int>({0, 1, 2}));
+}
+
+void JanelaTest::pHabilitarControles_data() {
+  QTest::addColumn<bool>("Habilitar");
+  QTest::newRow("lock") << false;
+  QTest::newRow("unlock") << true;
+}
+
+void JanelaTest::pHabilitarControles() {
+  QFETCH(bool, Habilitar);
+  pasta_->criarBanco();
+  copiarAmostras(pasta_->caminho());
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  janela.pHabilitarControles(!Habilitar);
+
+  janela.pHabilitarControles(Habilitar);
+
+  for (const QString& nome : {u"BotaoImportar"_s, u"txtCaminho"_s, u"File1"_s, u"Dir1"_s,
+                              u"chkApagar"_s, u"imgAbrir"_s}) {
+    QVERIFY2(controle<QWidget>(janela, nome)->isEnabled() == Habilitar, qPrintable(nome));
+  }
+  QCOMPARE(controle<QLabel>(janela, u"lblProgresso"_s)->isVisible(), !Habilitar);
+
+  // A locked folder button ignores the click; botMarcar works either way.
+  QTest::mouseClick(controle<QWidget>(janela, u"imgAbrir"_s), Qt::LeftButton);
+  QCOMPARE(seletor_.chamadas, Habilitar ? 1 : 0);
+  auto* botMarcar = controle<QPushButton>(janela, u"botMarcar"_s);
+  QVERIFY(botMarcar->isEnabled());
+  QTest::mouseClick(botMarcar, Qt::LeftButton);
+  QCOMPARE(selecionados(*controle<QListWidget>(janela, u"File1"_s)), QList<int>({0, 1, 2}));
+}
+
+void JanelaTest::importarDaJanela() {
+  pasta_->criarBanco();
+  copiarAmostras(tabelas());
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(tabelas());
+  auto* lblProgresso = controle<QLabel>(janela, u"lblProgresso"_s);
+  auto* BotaoImportar = controle<QPushButton>(janela, u"BotaoImportar"_s);
+
+  // What the user could see at each turn of the event loop, and under the closing message.
+  QStringList vistos;
+  // The first turn comes from the database check, before the window is locked.
+  janela.aoCeder = [&] {
+    if (BotaoImportar->isEnabled()) return;
+    QVERIFY(lblProgresso->isVisible());
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    vistos.append(lblProgresso->text());
+  };
+  bool destravadaNaMensagem = false;
+  mensageiro_.aoMostrar = [&] {
+    destravadaNaMensagem = BotaoImportar->isEnabled() && !lblProgresso->isVisible() &&
+                           QApplication::overrideCursor() == nullptr;
+  };
+
+  QTest::mouseClick(controle<QPushButton>(janela, u"botMarcar"_s), Qt::LeftButton);
+  QTest::mouseClick(BotaoImportar, Qt::LeftButton);
+
+  QCOMPARE(textos(mensageiro_.mensagens), QStringList{kSucesso});
+  QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Informacao);
+  QCOMPARE(mensageiro_.donos.value(0), static_cast<QWidget*>(&janela));
+  QVERIFY(destravadaNaMensagem);
+  QCOMPARE(janela.travas, QList<bool>({false, true}));
+  for (const QString& nome : kAmostras) {
+    QVERIFY2(vistos.contains(u"Importando arquivo "_s + nome + u"... linha 1"_s),
+             qPrintable(vistos.join(u'\n')));
+  }
+  // The last line's text, set without a repaint, is what the hidden label holds at the end.
+  QCOMPARE(lblProgresso->text(), u"Importando arquivo tabela-xtonale.txt... linha 46"_s);
+  QVERIFY(!lblProgresso->isVisible());
+  const QStringList linhas = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
+  QVERIFY(!linhas.isEmpty());
+}
+
+void JanelaTest::botMarcarDuranteImportacao() {
+  pasta_->criarBanco();
+  copiarAmostras(tabelas());
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(tabelas());
+  auto* botMarcar = controle<QPushButton>(janela, u"botMarcar"_s);
+  auto* lblProgresso = controle<QLabel>(janela, u"lblProgresso"_s);
+  QTest::mouseClick(botMarcar, Qt::LeftButton);
+
+  // At the first line of the first file the user deselects everything: the files the run has
+  // not reached yet are skipped.
+  QStringList vistos;
+  janela.aoCeder = [&] {
+    if (lblProgresso->isHidden() || lblProgresso->text().isEmpty()) return;
+    vistos.append(lblProgresso->text());
+    if (lblProgresso->text().endsWith(u"acrilicos.txt... linha 1"_s) &&
+        botMarcar->text() == u"&Desmarcar Todos"_s) {
+      QTest::mouseClick(botMarcar, Qt::LeftButton);
+    }
+  };
+  QTest::mouseClick(controle<QPushButton>(janela, u"BotaoImportar"_s), Qt::LeftButton);
+
+  QCOMPARE(textos(mensageiro_.mensagens), QStringList{kSucesso});
+  QCOMPARE(botMarcar->text(), u"&Marcar Todos"_s);
+  for (const QString& visto : vistos) {
+    QVERIFY2(!visto.contains(u"esmaltes"_s) && !visto.contains(u"xtonale"_s), qPrintable(visto));
+  }
+  const QStringList linhas = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
+  QVERIFY(!linhas.isEmpty());
+  for (const QString& linha : linhas) QVERIFY2(linha.startsWith(u"ACRÍLICO"_s), qPrintable(linha));
+}
+
+void JanelaTest::erroNaImportacao_data() {
+  QTest::addColumn<QString>("caso");
+  QTest::addColumn<QString>("mensagem");
+  QTest::addColumn<QList<bool>>("travas");
+  QTest::newRow("database gone") << u"sem banco"_s << kSemBanco << QList<bool>();
+  QTest::newRow("not a database") << u"banco inválido"_s << u"Ocorreu o erro 3343 - "_s
+                                  << QList<bool>({false, true});
+  QTest::newRow("price that does not convert")
+      << u"preço inválido"_s << u"Ocorreu o erro 13 - Tipos incompatíveis"_s
+      << QList<bool>({false, true});
+}
+
+void JanelaTest::erroNaImportacao() {
+  QFETCH(QString, caso);
+  QFETCH(QString, mensagem);
+  QFETCH(QList<bool>, travas);
+  pasta_->criarBanco();
+  pasta_->escrever(u"tabela.txt"_s,
+                   tabelaDePrecos({u"FOSCO SEDOSO"_s, colunasPadrao(),
+                                   linhaDeDados(u"C2"_s, u"AZUL"_s, u"GL"_s, u"1,234.50"_s)}));
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  if (caso == u"sem banco"_s) QFile::remove(pasta_->caminho(u"Paletra.mdb"_s));
+  if (caso == u"banco inválido"_s) {
+    escreverArquivo(pasta_->caminho(u"Paletra.mdb"_s), QByteArray(4096, 'x'));
+  }
+  QTest::mouseClick(controle<QPushButton>(janela, u"botMarcar"_s), Qt::LeftButton);
+
+  QTest::mouseClick(controle<QPushButton>(janela, u"BotaoImportar"_s), Qt::LeftButton);
+
+  QCOMPARE(mensageiro_.mensagens.size(), 1);
+  QVERIFY2(mensageiro_.mensagens[0].texto.startsWith(mensagem),
+           qPrintable(mensageiro_.mensagens[0].texto));
+  QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Critico);
+  QCOMPARE(janela.travas, travas);
+  QVERIFY(controle<QWidget>(janela, u"BotaoImportar"_s)->isEnabled());
+  QCOMPARE(controle<QLabel>(janela, u"lblProgresso"_s)->isHidden(), !travas.isEmpty());
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+// The child process of fecharDuranteImportacao: the desktop tool's start-up with a window that
+// the user closes while the second file is being read.
+int processoFilho(int argc, char** argv) {
+  QApplication app(argc, argv);
+  MensageiroFalso mensageiro;
+  mensageiro.aoMostrar = [&] {
+    std::printf("message: %s\n", qPrintable(mensageiro.mensagens.last().texto));
+  };
+  SeletorFalso seletor;
+  seletor.resposta = [] { return QDir::current().filePath(u"tabelas"_s); };
+  SteadyClock relogio;
+  ConverteGravada janela(ServicosConverte{mensageiro, seletor, relogio, caminhoDoTarvoIni()});
+  // The user closes the window in the turn at the first line of the second file.
+  janela.antesDeCeder = [&] {
+    if (janela.ultimoProgresso.startsWith(u"Importando arquivo tabela-esmaltes.txt"_s)) {
+      QMetaObject::invokeMethod(&janela, &QWidget::close, Qt::QueuedConnection);
+    }
+  };
+  // Once the window is up; the start-up's own turn of the event loop comes before that.
+  std::function<void()> usuario = [&] {
+    if (!janela.isVisible()) {
+      QTimer::singleShot(0, &janela, usuario);
+      return;
+    }
+    QTest::mouseClick(controle<QWidget>(janela, u"imgAbrir"_s), Qt::LeftButton);
+    controle<QCheckBox>(janela, u"chkApagar"_s)->setChecked(true);
+    QTest::mouseClick(controle<QPushButton>(janela, u"botMarcar"_s), Qt::LeftButton);
+    QTest::mouseClick(controle<QPushButton>(janela, u"BotaoImportar"_s), Qt::LeftButton);
+  };
+  QTimer::singleShot(0, &janela, usuario);
+  const int saida = janela.executar();
+  std::printf("exit %d\n", saida);
+  return saida;
+}
+
+void JanelaTest::fecharDuranteImportacao() {
+  // The rows of the first file alone, imported by a window in a folder of its own.
+  QStringList soPrimeiro;
+  {
+    PastaDeTrabalho outra;
+    outra.criarBanco();
+    ConverteGravada& janela = novaJanela();
+    QVERIFY(janela.carregar());
+    controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(QStringLiteral(TARVO_AMOSTRAS));
+    controle<QListWidget>(janela, u"File1"_s)->item(0)->setSelected(true);
+    QTest::mouseClick(controle<QPushButton>(janela, u"BotaoImportar"_s), Qt::LeftButton);
+    QCOMPARE(textos(mensageiro_.mensagens), QStringList{kSucesso});
+    soPrimeiro = linhasDeProdutos();
+    janela_.reset();
+  }
+  QVERIFY(!soPrimeiro.isEmpty());
+
+  pasta_->criarBanco();
+  copiarAmostras(tabelas());
+  QProcess filho;
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert(u"XDG_CONFIG_HOME"_s, pasta_->caminho(u"config"_s));
+  ambiente.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  filho.setProcessEnvironment(ambiente);
+  filho.setWorkingDirectory(pasta_->caminho());
+  filho.start(QCoreApplication::applicationFilePath(),
+              {QString::fromLatin1(kModoFecharDuranteImportacao)});
+  QVERIFY(filho.waitForFinished(60000));
+
+  const QByteArray saida = filho.readAllStandardOutput();
+  QCOMPARE(filho.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(filho.exitCode(), 0);
+  // No message and nothing of the run after the close.
+  QCOMPARE(saida, "exit 0\n"_ba);
+  const QByteArray configuracao = lerArquivo(ini());
+  QCOMPARE(configuracao, iniCom(tabelas(), tabelas()));
+  QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)), soPrimeiro);
+  QVERIFY2(!QFile::exists(pasta_->caminho(u"Paletra.BAK"_s)), "compacted after the close");
+}
+
+void JanelaTest::escolherPasta_data() {
+  QTest::addColumn<QString>("resposta");
+  QTest::addColumn<bool>("falha");
+  QTest::addColumn<bool>("erro");
+  QTest::addColumn<QString>("caixa");
+  QTest::addColumn<QString>("pasta");
+  // <antes> is the folder the lists show before the click, <tabelas> a folder with files.
+  QTest::newRow("cancel") << QString() << false << false << u"anterior"_s << u"<antes>"_s;
+  QTest::newRow("blanks only") << u"   "_s << false << false << u"anterior"_s << u"<antes>"_s;
+  QTest::newRow("a folder") << u"<tabelas>"_s << false << false << u"<tabelas>"_s << u"<tabelas>"_s;
+  QTest::newRow("root") << u"/"_s << false << false << u"/"_s << u"/"_s;
+  QTest::newRow("254 characters") << u"<longa254>"_s << false << false << u"<longa254>"_s
+                                  << u"<longa254>"_s;
+  QTest::newRow("255 characters") << u"<longa255>"_s << false << true << u"/"_s << u"<antes>"_s;
+  QTest::newRow("folder Dir1 cannot open")
+      << u"/não/existe"_s << false << true << u"/"_s << u"<antes>"_s;
+  QTest::newRow("chooser fails") << QString() << true << true << u"/"_s << u"<antes>"_s;
+}
+
+void JanelaTest::escolherPasta() {
+  QFETCH(QString, resposta);
+  QFETCH(bool, falha);
+  QFETCH(bool, erro);
+  QFETCH(QString, caixa);
+  QFETCH(QString, pasta);
+  pasta_->criarBanco();
+  copiarAmostras(tabelas());
+  // Folders whose full paths are 254 and 255 characters long.
+  const QString base = pasta_->caminho();
+  const QString longa254 = base + u'/' + QString(254 - base.size() - 1, u'p');
+  const QString longa255 = base + u'/' + QString(255 - base.size() - 1, u'q');
+  QDir().mkpath(longa254);
+  QDir().mkpath(longa255);
+  const auto expandir = [&](QString texto) {
+    return texto.replace(u"<antes>"_s, base)
+        .replace(u"<tabelas>"_s, tabelas())
+        .replace(u"<longa254>"_s, longa254)
+        .replace(u"<longa255>"_s, longa255);
+  };
+  escreverArquivo(ini(), iniCom(u"anterior"_s, QString()));
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  auto* txtCaminho = controle<QLineEdit>(janela, u"txtCaminho"_s);
+  auto* File1 = controle<ListaDeArquivos>(janela, u"File1"_s);
+  seletor_.resposta = [&] {
+    if (falha) throw Erro(76, u"Caminho não encontrado"_s);
+    return expandir(resposta);
+  };
+
+  QTest::mouseClick(controle<QWidget>(janela, u"imgAbrir"_s), Qt::LeftButton);
+
+  QCOMPARE(seletor_.chamadas, 1);
+  QCOMPARE(seletor_.tituloRecebido, u"Local de gravação do arquivo."_s);
+  QCOMPARE(seletor_.donoRecebido, static_cast<QWidget*>(&janela));
+  QCOMPARE(txtCaminho->text(), expandir(caixa));
+  QCOMPARE(controle<ListaDePastas>(janela, u"Dir1"_s)->path(), expandir(pasta));
+  QCOMPARE(File1->path(), expandir(pasta));
+  QCOMPARE(mensageiro_.bipes, erro ? 1 : 0);
+  QCOMPARE(textos(mensageiro_.mensagens), erro ? QStringList{kDriveIndisponivel} : QStringList());
+  if (erro) QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Critico);
+}
+
+int main(int argc, char** argv) {
+  if (argc > 1 && qstrcmp(argv[1], kModoFecharDuranteImportacao) == 0) {
+    return processoFilho(argc, argv);
+  }
+  QApplication app(argc, argv);
+  JanelaTest teste;
+  return QTest::qExec(&teste, argc, argv);
+}
+
+#include "JanelaTest.moc"
