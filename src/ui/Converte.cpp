@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -50,9 +51,12 @@ const QString kDesmarcarTodos = u"&Desmarcar Todos"_s;
 const QColor kCorDosBotoes(0xAF, 0xD5, 0xE0);
 
 // 8.25 points at 96 pixels per inch; in pixels, so the text keeps its proportion to the
-// layout, which is fixed in pixels.
+// layout, which is fixed in pixels. Where the window's own face is missing, faces of about its
+// width come first, so the captions fit their places.
 QFont fonteDaJanela(bool negrito) {
-  QFont fonte(u"MS Sans Serif"_s);
+  QFont fonte;
+  fonte.setFamilies({u"MS Sans Serif"_s, u"Liberation Sans"_s, u"Arimo"_s, u"Nimbus Sans"_s,
+                     u"DejaVu Sans"_s});
   fonte.setStyleHint(QFont::SansSerif);
   fonte.setPixelSize(11);
   fonte.setBold(negrito);
@@ -155,6 +159,9 @@ void Converte::criarControles() {
   chkApagar_->setPalette(corDosBotoes);
   chkApagar_->setAutoFillBackground(true);
   chkApagar_->setGeometry(retanguloEmTwips(1755, 4590, 2580, 240));
+  // A wider face than the window's own would cut the caption; there is room to its right.
+  chkApagar_->resize(std::max(chkApagar_->width(), chkApagar_->sizeHint().width()),
+                     chkApagar_->height());
 
   setTabOrder(txtCaminho_, Dir1_);
   setTabOrder(Dir1_, File1_);
