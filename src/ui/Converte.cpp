@@ -55,8 +55,8 @@ const QColor kCorDosBotoes(0xAF, 0xD5, 0xE0);
 // width come first, so the captions fit their places.
 QFont fonteDaJanela(bool negrito) {
   QFont fonte;
-  fonte.setFamilies({u"MS Sans Serif"_s, u"Liberation Sans"_s, u"Arimo"_s, u"Nimbus Sans"_s,
-                     u"DejaVu Sans"_s});
+  fonte.setFamilies(
+      {u"MS Sans Serif"_s, u"Liberation Sans"_s, u"Arimo"_s, u"Nimbus Sans"_s, u"DejaVu Sans"_s});
   fonte.setStyleHint(QFont::SansSerif);
   fonte.setPixelSize(11);
   fonte.setBold(negrito);
