@@ -18,6 +18,7 @@ QString modelo(int numero) {
     case kArquivoJaExiste: return u"O arquivo já existe"_s;
     case kPermissaoNegada: return u"Permissão negada"_s;
     case kErroAcessoCaminho: return u"Erro de acesso ao caminho/arquivo"_s;
+    case kCaminhoNaoEncontrado: return u"Caminho não encontrado"_s;
     case kMotorGenerico: return u"Erro do mecanismo de banco de dados em '%1'"_s;
     case kArgumentoInvalido: return u"Argumento inválido."_s;
     case kNenhumRegistroAtual: return u"Nenhum registro atual."_s;

@@ -18,6 +18,7 @@ inline constexpr int kArquivoJaExiste = 58;
 inline constexpr int kPermissaoNegada = 70;
 inline constexpr int kErroInterno = 51;
 inline constexpr int kErroAcessoCaminho = 75;
+inline constexpr int kCaminhoNaoEncontrado = 76;
 
 // Engine errors.
 inline constexpr int kMotorGenerico = 3000;

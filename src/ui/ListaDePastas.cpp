@@ -1,6 +1,7 @@
 #include "ListaDePastas.h"
 
 #include "Erro.h"
+#include "Erros.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +17,6 @@ namespace {
 constexpr int kPapelCaminho = Qt::UserRole;
 constexpr int kPapelNivel = Qt::UserRole + 1;
 constexpr int kRecuoPorNivel = 8;
-constexpr int kCaminhoNaoEncontrado = 76;
 
 // Indents each folder under its parent, as a tree drawn in a flat list.
 class DelegadoRecuado final : public QStyledItemDelegate {
@@ -58,7 +58,7 @@ void ListaDePastas::setPath(const QString& pasta) {
   // Listing needs read and search permission; without either the folder shows as empty,
   // which would hide the failure from the user.
   if (!info.isDir() || !info.isReadable() || !info.isExecutable()) {
-    throw Erro(kCaminhoNaoEncontrado, u"Caminho não encontrado"_s);
+    throw Erro::doCatalogo(erros::kCaminhoNaoEncontrado);
   }
   const bool mudouDePasta = novo != path_;
   path_ = novo;
