@@ -153,6 +153,9 @@ class JanelaTest : public QObject {
  private:
   // A window over the current working folder, with the fakes; not loaded yet.
   ConverteGravada& novaJanela();
+  // A loaded, shown window over a database and the sample lists, with Dir1 in their folder;
+  // null when the window refused to load.
+  ConverteGravada* janelaNasAmostras();
   QString ini() const { return pasta_->caminho(u"config/Tarvo.ini"_s); }
   QString tabelas() const { return pasta_->caminho(u"tabelas"_s); }
 
@@ -178,6 +181,16 @@ ConverteGravada& JanelaTest::novaJanela() {
   janela_ =
       std::make_unique<ConverteGravada>(ServicosConverte{mensageiro_, seletor_, relogio_, ini()});
   return *janela_;
+}
+
+ConverteGravada* JanelaTest::janelaNasAmostras() {
+  pasta_->criarBanco();
+  copiarAmostras(tabelas());
+  ConverteGravada& janela = novaJanela();
+  if (!janela.carregar()) return nullptr;
+  janela.show();
+  controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(tabelas());
+  return &janela;
 }
 
 void JanelaTest::semBancoOProgramaTermina_data() {
@@ -376,12 +389,9 @@ void JanelaTest::botMarcarDepoisDeMudarDePasta() {
 }
 
 void JanelaTest::botMarcarSobreSelecaoManual() {
-  pasta_->criarBanco();
-  copiarAmostras(tabelas());
-  ConverteGravada& janela = novaJanela();
-  QVERIFY(janela.carregar());
-  janela.show();
-  controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(tabelas());
+  ConverteGravada* aberta = janelaNasAmostras();
+  QVERIFY(aberta);
+  ConverteGravada& janela = *aberta;
   auto* File1 = controle<QListWidget>(janela, u"File1"_s);
   auto* botMarcar = controle<QPushButton>(janela, u"botMarcar"_s);
 
@@ -434,12 +444,9 @@ void JanelaTest::pHabilitarControles() {
 }
 
 void JanelaTest::importarDaJanela() {
-  pasta_->criarBanco();
-  copiarAmostras(tabelas());
-  ConverteGravada& janela = novaJanela();
-  QVERIFY(janela.carregar());
-  janela.show();
-  controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(tabelas());
+  ConverteGravada* aberta = janelaNasAmostras();
+  QVERIFY(aberta);
+  ConverteGravada& janela = *aberta;
   auto* lblProgresso = controle<QLabel>(janela, u"lblProgresso"_s);
   auto* BotaoImportar = controle<QPushButton>(janela, u"BotaoImportar"_s);
 
@@ -478,12 +485,9 @@ void JanelaTest::importarDaJanela() {
 }
 
 void JanelaTest::botMarcarDuranteImportacao() {
-  pasta_->criarBanco();
-  copiarAmostras(tabelas());
-  ConverteGravada& janela = novaJanela();
-  QVERIFY(janela.carregar());
-  janela.show();
-  controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(tabelas());
+  ConverteGravada* aberta = janelaNasAmostras();
+  QVERIFY(aberta);
+  ConverteGravada& janela = *aberta;
   auto* botMarcar = controle<QPushButton>(janela, u"botMarcar"_s);
   auto* lblProgresso = controle<QLabel>(janela, u"lblProgresso"_s);
   QTest::mouseClick(botMarcar, Qt::LeftButton);
