@@ -1,23 +1,23 @@
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace fuzz {
 
 // Stops the run at a broken invariant with a line the fuzzer's report and a test log both show;
 // abort() is what libFuzzer records as a crash and keeps the input of.
-#define TARVO_EXIGIR(condicao)                                                         \
-  do {                                                                                 \
-    if (!(condicao)) {                                                                 \
+#define TARVO_EXIGIR(condicao)                                                                \
+  do {                                                                                        \
+    if (!(condicao)) {                                                                        \
       std::fprintf(stderr, "%s:%d: invariante violada: %s\n", __FILE__, __LINE__, #condicao); \
-      std::abort();                                                                    \
-    }                                                                                  \
+      std::abort();                                                                           \
+    }                                                                                         \
   } while (0)
 
 // One scratch file per process, reused by every input, so that a run of millions of inputs

@@ -16,7 +16,9 @@ namespace fuzz {
 
 namespace detalhe {
 
-inline bool soZeros(const std::string& texto) { return texto.find_first_not_of('0') == std::string::npos; }
+inline bool soZeros(const std::string& texto) {
+  return texto.find_first_not_of('0') == std::string::npos;
+}
 
 }  // namespace detalhe
 

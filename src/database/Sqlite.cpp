@@ -5,18 +5,40 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace sqlite {
 
 namespace {
 
+// Whether the last failed write of the database file or of its log met a full disk or the
+// file-size limit: SQLite calls only a whole write refused with ENOSPC full, and a write past
+// the limit (EFBIG) an I/O error, though to the user both are a full disk. Each file keeps
+// its own errno; sqlite3_system_errno() gives whatever the last system call left.
+bool semEspaco(sqlite3* conexao) {
+  if (!conexao) return false;
+  auto cheio = [](int numero) { return numero == EFBIG || numero == ENOSPC; };
+  int numero = 0;
+  sqlite3_file_control(conexao, "main", SQLITE_FCNTL_LAST_ERRNO, &numero);
+  if (cheio(numero)) return true;
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(conexao, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+      !log || !log->pMethods) {
+    return false;
+  }
+  numero = 0;
+  log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &numero);
+  return cheio(numero);
+}
+
 int numeroDoMotor(sqlite3* conexao, int rc) {
   switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return erros::kBloqueado;
     case SQLITE_FULL: return erros::kDiscoCheio;
-    case SQLITE_IOERR: return erros::kErroDisco;
+    case SQLITE_IOERR: return semEspaco(conexao) ? erros::kDiscoCheio : erros::kErroDisco;
     case SQLITE_CORRUPT: return erros::kBancoCorrompido;
     case SQLITE_NOTADB: return erros::kFormatoNaoReconhecido;
     case SQLITE_CANTOPEN:

@@ -22,6 +22,11 @@ Erro linhaLongaDemais() {
                   u": linha com mais de %1 caracteres"_s.arg(LeitorLinhas::kMaiorLinha));
 }
 
+Erro arquivoEncurtado() {
+  return Erro(erros::kErroEntradaSaida, erros::descricao(erros::kErroEntradaSaida) +
+                                            u": o arquivo encurtou durante a leitura"_s);
+}
+
 int numeroDoErroDeAbrir(int codigo) {
   switch (codigo) {
     case ENOENT:
@@ -61,7 +66,12 @@ bool LeitorLinhas::encher() {
       if (bloco_.size() != lidos) throw Erro::doCatalogo(erros::kErroInterno);
       return true;
     }
-    if (lidos == 0) return false;
+    if (lidos == 0) {
+      // Ending short of the size the file had when opened, it was cut while being read: the
+      // line cut with it would pass for a whole last line, with a cut price.
+      if (inicioDoBloco_ < tamanho_) throw arquivoEncurtado();
+      return false;
+    }
     if (errno != EINTR) throw Erro::doCatalogo(erros::kErroEntradaSaida);
   }
 }

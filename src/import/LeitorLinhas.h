@@ -24,7 +24,8 @@ class LeitorLinhas {
   LeitorLinhas& operator=(const LeitorLinhas&) = delete;
 
   // The next line, without its end mark; false at the end of the file. Throws 57 when
-  // reading fails and 7 for a line longer than kMaiorLinha.
+  // reading fails or the file ends short of the size it had when opened (it was truncated
+  // meanwhile), and 7 for a line longer than kMaiorLinha.
   bool proximaLinha(QString& linha);
 
   // Bytes consumed so far, end marks included, and the file's size when it was opened: how

@@ -40,8 +40,8 @@ int reproduzir(Exercicio exercitar, std::initializer_list<QString> pastas) {
 const QString kFuzz = QString::fromUtf8(TARVO_FUZZ);
 
 TEST(FuzzRegressoes, TabelaLidaEInterpretada) {
-  EXPECT_GT(reproduzir(fuzz::exercitarTabela, {QString::fromUtf8(TARVO_AMOSTRAS),
-                                               kFuzz + u"/corpus/tabela"_s}),
+  EXPECT_GT(reproduzir(fuzz::exercitarTabela,
+                       {QString::fromUtf8(TARVO_AMOSTRAS), kFuzz + u"/corpus/tabela"_s}),
             0);
 }
 
