@@ -90,7 +90,7 @@ Converte::Converte(const ServicosConverte& servicos, QWidget* parent)
 Converte::~Converte() { definirPonteiro(Ponteiro::Padrao); }
 
 void Converte::criarControles() {
-  const auto figura = [this](QLabel* rotulo, const QString& nome, const QString& imagem,
+  const auto figura = [](QLabel* rotulo, const QString& nome, const QString& imagem,
                              QRect lugar) {
     rotulo->setObjectName(nome);
     rotulo->setPixmap(QPixmap(imagem));
