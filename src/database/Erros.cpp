@@ -38,6 +38,7 @@ QString modelo(int numero) {
     case kCampoPequenoDemais:
       return u"O campo '%1' é pequeno demais para aceitar a quantidade de dados que você tentou "
              u"adicionar."_s;
+    case kRegistroExcluido: return u"O registro foi excluído por outro processo em '%1'."_s;
     case kBancoJaExiste: return u"O banco de dados '%1' já existe."_s;
     case kBloqueado: return u"Não foi possível atualizar '%1'; bloqueado no momento por outro processo."_s;
     case kOperacaoInvalida: return u"Operação inválida."_s;

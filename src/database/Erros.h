@@ -32,6 +32,7 @@ inline constexpr int kBancoCorrompido = 3049;
 inline constexpr int kSemPermissao = 3051;
 inline constexpr int kTabelaNaoEncontrada = 3078;
 inline constexpr int kCampoPequenoDemais = 3163;
+inline constexpr int kRegistroExcluido = 3167;
 inline constexpr int kBancoJaExiste = 3204;
 inline constexpr int kBloqueado = 3218;
 inline constexpr int kItemNaoEncontrado = 3265;

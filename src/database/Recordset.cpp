@@ -219,6 +219,12 @@ void Recordset::Update(int /*tipo*/, bool /*forcar*/) {
   sqlite3_reset(gravacao);
   sqlite3_clear_bindings(gravacao);
   sqlite::check(db, rc, tabela_);
+  // The row found by the seek can be gone by now, deleted by another process in between; an
+  // update of nothing must not pass for a stored row.
+  if (edicao_ == Edicao::Existente && sqlite3_changes(db) == 0) {
+    edicao_ = Edicao::Nenhuma;
+    throw Erro::doCatalogo(erros::kRegistroExcluido, tabela_);
+  }
   edicao_ = Edicao::Nenhuma;
   for (auto& pendente : pendentes_) pendente.reset();
 }

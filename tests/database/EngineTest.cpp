@@ -54,6 +54,22 @@ TEST_F(EngineTest, ErrosDeUso) {
   EXPECT_EQ(numeroDoErro([&] { t.AddNew(); }), 3420);
 }
 
+TEST_F(EngineTest, EditarLinhaExcluidaEntreSeekEUpdateEhErro) {
+  tabela_->AddNew();
+  tabela_->setField(u"Codigo"_s, u"A1"_s);
+  tabela_->Update();
+  tabela_->Seek(u"=", {u"", u"A1", u"", u""});
+  ASSERT_FALSE(tabela_->NoMatch());
+  tabela_->Edit();
+  {
+    // Another connection empties the table between the seek and the update.
+    auto outro = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
+    outro->Execute(u"DELETE * FROM PRODUTOS"_s);
+  }
+  tabela_->setField(u"Preco"_s, Moeda::deDezMilesimos(1));
+  EXPECT_EQ(numeroDoErro([&] { tabela_->Update(); }), 3167);
+}
+
 TEST_F(EngineTest, ChaveDuplicadaVemDoIndiceUnico) {
   for (int i = 0; i < 2; ++i) {
     tabela_->AddNew();
