@@ -4,6 +4,8 @@
 #include "GravarProduto.h"
 #include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
+#include "RelogioRapido.h"
+#include "TabelaAberta.h"
 
 #include <QFile>
 
@@ -14,23 +16,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class RelogioRapido final : public Clock {
- public:
-  TimePoint now() override { return agora_ += std::chrono::seconds(1); }
-
- private:
-  TimePoint agora_{};
-};
 
 class CompactarBancoTest : public ::testing::Test {
  protected:
   CompactarBancoTest() { pasta_.criarBanco(); }
 
   void gravar(const QString& codigo) {
-    auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
-    auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
-    tabela->setIndex(u"ID_PRODUTO"_s);
-    pGravarProduto(*tabela, {u"FOSCO"_s, codigo, u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(1)});
+    pGravarProduto(*TabelaAberta::abrir().tabela,
+                   {u"FOSCO"_s, codigo, u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(1)});
   }
 
   void compactar() { pCompactarBanco(u"Paletra.mdb"_s, QString(), eventos_, relogio_); }

@@ -3,6 +3,7 @@
 #include "Erro.h"
 #include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
+#include "TabelaAberta.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,16 +27,11 @@ int numeroDoErro(const std::function<void()>& operacao) {
 
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() {
-    pasta_.criarBanco();
-    banco_ = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
-    tabela_ = banco_->OpenRecordset(u"PRODUTOS"_s);
-    tabela_->setIndex(u"ID_PRODUTO"_s);
-  }
-
   PastaDeTrabalho pasta_;
-  std::unique_ptr<Database> banco_;
-  std::unique_ptr<Recordset> tabela_;
+  // In this order: the folder, a database in it, then the table opened on it.
+  TabelaAberta aberta_ = (pasta_.criarBanco(), TabelaAberta::abrir());
+  Database* banco_ = aberta_.banco.get();
+  Recordset* tabela_ = aberta_.tabela.get();
 };
 
 TEST_F(EngineTest, ErrosDeUso) {

@@ -1,6 +1,7 @@
 #include "DBEngine.h"
 #include "GravarProduto.h"
 #include "PastaDeTrabalho.h"
+#include "TabelaAberta.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,6 @@ namespace {
 
 class GravarProdutoTest : public ::testing::Test {
  protected:
-  GravarProdutoTest() {
-    pasta_.criarBanco();
-    banco_ = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
-    tabela_ = banco_->OpenRecordset(u"PRODUTOS"_s);
-    tabela_->setIndex(u"ID_PRODUTO"_s);
-  }
-
   void gravar(const QString& acabamento, const QString& codigo, const QString& cor,
               const QString& embalagem, int64_t preco) {
     pGravarProduto(*tabela_,
@@ -24,8 +18,10 @@ class GravarProdutoTest : public ::testing::Test {
   }
 
   PastaDeTrabalho pasta_;
-  std::unique_ptr<Database> banco_;
-  std::unique_ptr<Recordset> tabela_;
+  // In this order: the folder, a database in it, then the table opened on it.
+  TabelaAberta aberta_ = (pasta_.criarBanco(), TabelaAberta::abrir());
+  Database* banco_ = aberta_.banco.get();
+  Recordset* tabela_ = aberta_.tabela.get();
 };
 
 TEST_F(GravarProdutoTest, ChaveNovaIncluiChaveConhecidaAtualizaOPreco) {

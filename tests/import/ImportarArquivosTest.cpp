@@ -1,6 +1,7 @@
 #include "BancoDoPrograma.h"
 #include "ImportarArquivos.h"
 #include "PastaDeTrabalho.h"
+#include "RelogioRapido.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every second asked for is a second later, so the five-second retry windows end at once.
-class RelogioRapido final : public Clock {
- public:
-  TimePoint now() override { return agora_ += std::chrono::seconds(1); }
-
- private:
-  TimePoint agora_{};
-};
 
 // The window as a script: its list, its check box, and a log of what the run did to it.
 class JanelaFalsa final : public JanelaImportacao {
