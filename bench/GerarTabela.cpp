@@ -20,13 +20,13 @@ struct Entrada {
   std::string codigo, cor, embalagem;
 };
 
-const char* const kCores[] = {"BRANCO NEVE", "PEROLA",   "CAMURCA",   "AZUL CEU",
+const char* const kCores[] = {"BRANCO NEVE", "PEROLA",       "CAMURCA",      "AZUL CEU",
                               "VERDE MACA",  "AMARELO OURO", "CINZA URBANO", "TERRACOTA",
-                              "PALHA",       "GELO",     "GRAFITE",   "VERMELHO COLONIAL"};
+                              "PALHA",       "GELO",         "GRAFITE",      "VERMELHO COLONIAL"};
 const char* const kEmbalagens[] = {"900 ML", "3600 ML", "18 L", "1/4 GL", "GALAO"};
-const char* const kAcabamentos[] = {"ACRILICO FOSCO", "ACRILICO SEMIBRILHO", "ESMALTE BRILHANTE",
-                                    "ESMALTE ACETINADO", "LATEX PVA", "VERNIZ MARITIMO",
-                                    "TEXTURA RUSTICA", "EPOXI INDUSTRIAL"};
+const char* const kAcabamentos[] = {"ACRILICO FOSCO",    "ACRILICO SEMIBRILHO", "ESMALTE BRILHANTE",
+                                    "ESMALTE ACETINADO", "LATEX PVA",           "VERNIZ MARITIMO",
+                                    "TEXTURA RUSTICA",   "EPOXI INDUSTRIAL"};
 
 std::string ajustar(const std::string& texto, size_t largura) {
   std::string resultado = texto.substr(0, largura);
@@ -74,7 +74,8 @@ int main(int argc, char* argv[]) {
     ++escritas;
   };
   linha("PALETRA TINTAS S.A.");
-  for (int i = 2; i <= 13; ++i) linha("Relatorio de precos - linha de cabecalho " + std::to_string(i));
+  for (int i = 2; i <= 13; ++i)
+    linha("Relatorio de precos - linha de cabecalho " + std::to_string(i));
 
   const std::string separador(70, '-');
   const std::string colunas =

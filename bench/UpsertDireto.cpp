@@ -51,7 +51,8 @@ int main(int argc, char* argv[]) {
                              "Acabamento = ?1 AND Codigo = ?2 AND Cor = ?3 AND Embalagem = ?4 "
                              "LIMIT 1");
   Instrucao insercao = preparar(
-      db, "INSERT INTO PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco) VALUES (?1,?2,?3,?4,?5)");
+      db,
+      "INSERT INTO PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco) VALUES (?1,?2,?3,?4,?5)");
   Instrucao atualizacao = preparar(db, "UPDATE PRODUTOS SET Preco = ?1 WHERE rowid = ?2");
 
   std::FILE* entrada = std::fopen(argv[2], "rb");

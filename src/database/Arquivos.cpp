@@ -5,13 +5,13 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -32,12 +32,16 @@ int renomearSemSubstituir(const char* origem, const char* destino) {
 int numeroDoErroDeRenomear(int codigo) {
   switch (codigo) {
     case EEXIST:
-    case ENOTEMPTY: return erros::kArquivoJaExiste;
-    case ENOENT: return erros::kArquivoNaoEncontrado;
+    case ENOTEMPTY:
+      return erros::kArquivoJaExiste;
+    case ENOENT:
+      return erros::kArquivoNaoEncontrado;
     case EACCES:
     case EPERM:
-    case EROFS: return erros::kPermissaoNegada;
-    default: return erros::kErroAcessoCaminho;
+    case EROFS:
+      return erros::kPermissaoNegada;
+    default:
+      return erros::kErroAcessoCaminho;
   }
 }
 
@@ -46,8 +50,8 @@ int numeroDoErroDeRenomear(int codigo) {
 bool fArquivoExiste(const QString& Arquivo, Yielder& eventos) {
   eventos.yieldToEvents();
   // O_NONBLOCK: opening a named pipe must not wait for a writer.
-  const int fd = ::open(QFile::encodeName(Arquivo).constData(),
-                        O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd =
+      ::open(QFile::encodeName(Arquivo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   struct stat info {};
   const bool legivel = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);

@@ -25,9 +25,8 @@ std::optional<BloqueioExclusivo> BloqueioExclusivo::tentar(const QString& banco)
                               nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-      throw Erro(erros::kErroAcessoCaminho,
-                 erros::descricao(erros::kErroAcessoCaminho) + u": '"_s + banco +
-                     u"' está aberto por outro processo"_s);
+      throw Erro(erros::kErroAcessoCaminho, erros::descricao(erros::kErroAcessoCaminho) + u": '"_s +
+                                                banco + u"' está aberto por outro processo"_s);
     }
     sqlite::check(conexao.get(), rc, banco);
   }

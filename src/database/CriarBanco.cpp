@@ -6,9 +6,9 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 

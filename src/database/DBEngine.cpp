@@ -61,8 +61,9 @@ void DBEngine::CompactDatabase(const QString& origem, const QString& destino,
   sqlite3* db = banco->conexao();
   sqlite::Instrucao vacuo = sqlite::preparar(db, u"VACUUM INTO ?1"_s, origem);
   const QByteArray caminho = QFile::encodeName(destino);
-  sqlite::check(db, sqlite3_bind_text(vacuo.get(), 1, caminho.constData(),
-                                      static_cast<int>(caminho.size()), SQLITE_TRANSIENT),
+  sqlite::check(db,
+                sqlite3_bind_text(vacuo.get(), 1, caminho.constData(),
+                                  static_cast<int>(caminho.size()), SQLITE_TRANSIENT),
                 destino);
   sqlite::check(db, sqlite3_step(vacuo.get()), destino);
   vacuo.reset();

@@ -8,27 +8,45 @@ namespace {
 
 QString modelo(int numero) {
   switch (numero) {
-    case kChamadaInvalida: return u"Chamada de procedimento ou argumento inválido"_s;
-    case kEstouro: return u"Estouro"_s;
-    case kMemoriaInsuficiente: return u"Memória insuficiente"_s;
-    case kTiposIncompativeis: return u"Tipos incompatíveis"_s;
-    case kErroInterno: return u"Erro interno"_s;
-    case kArquivoNaoEncontrado: return u"Arquivo não encontrado"_s;
-    case kErroEntradaSaida: return u"Erro de E/S do dispositivo"_s;
-    case kArquivoJaExiste: return u"O arquivo já existe"_s;
-    case kPermissaoNegada: return u"Permissão negada"_s;
-    case kErroAcessoCaminho: return u"Erro de acesso ao caminho/arquivo"_s;
-    case kCaminhoNaoEncontrado: return u"Caminho não encontrado"_s;
-    case kMotorGenerico: return u"Erro do mecanismo de banco de dados em '%1'"_s;
-    case kArgumentoInvalido: return u"Argumento inválido."_s;
-    case kNenhumRegistroAtual: return u"Nenhum registro atual."_s;
+    case kChamadaInvalida:
+      return u"Chamada de procedimento ou argumento inválido"_s;
+    case kEstouro:
+      return u"Estouro"_s;
+    case kMemoriaInsuficiente:
+      return u"Memória insuficiente"_s;
+    case kTiposIncompativeis:
+      return u"Tipos incompatíveis"_s;
+    case kErroInterno:
+      return u"Erro interno"_s;
+    case kArquivoNaoEncontrado:
+      return u"Arquivo não encontrado"_s;
+    case kErroEntradaSaida:
+      return u"Erro de E/S do dispositivo"_s;
+    case kArquivoJaExiste:
+      return u"O arquivo já existe"_s;
+    case kPermissaoNegada:
+      return u"Permissão negada"_s;
+    case kErroAcessoCaminho:
+      return u"Erro de acesso ao caminho/arquivo"_s;
+    case kCaminhoNaoEncontrado:
+      return u"Caminho não encontrado"_s;
+    case kMotorGenerico:
+      return u"Erro do mecanismo de banco de dados em '%1'"_s;
+    case kArgumentoInvalido:
+      return u"Argumento inválido."_s;
+    case kNenhumRegistroAtual:
+      return u"Nenhum registro atual."_s;
     case kValorDuplicado:
       return u"As alterações solicitadas na tabela não foram bem-sucedidas, pois criariam "
              u"valores duplicados no índice, chave primária ou relacionamento."_s;
-    case kArquivoBancoNaoEncontrado: return u"Não foi possível encontrar o arquivo '%1'."_s;
-    case kDiscoCheio: return u"Espaço em disco insuficiente ao gravar '%1'."_s;
-    case kErroDisco: return u"Erro de disco ou de rede em '%1'."_s;
-    case kBancoCorrompido: return u"O banco de dados '%1' está corrompido."_s;
+    case kArquivoBancoNaoEncontrado:
+      return u"Não foi possível encontrar o arquivo '%1'."_s;
+    case kDiscoCheio:
+      return u"Espaço em disco insuficiente ao gravar '%1'."_s;
+    case kErroDisco:
+      return u"Erro de disco ou de rede em '%1'."_s;
+    case kBancoCorrompido:
+      return u"O banco de dados '%1' está corrompido."_s;
     case kSemPermissao:
       return u"O mecanismo de banco de dados não pôde abrir o arquivo '%1'. Ele já está aberto "
              u"exclusivamente por outro usuário ou você precisa de permissão para ver seus "
@@ -38,15 +56,24 @@ QString modelo(int numero) {
     case kCampoPequenoDemais:
       return u"O campo '%1' é pequeno demais para aceitar a quantidade de dados que você tentou "
              u"adicionar."_s;
-    case kRegistroExcluido: return u"O registro foi excluído por outro processo em '%1'."_s;
-    case kBancoJaExiste: return u"O banco de dados '%1' já existe."_s;
-    case kBloqueado: return u"Não foi possível atualizar '%1'; bloqueado no momento por outro processo."_s;
-    case kOperacaoInvalida: return u"Operação inválida."_s;
-    case kItemNaoEncontrado: return u"Item '%1' não encontrado nesta coleção."_s;
-    case kFormatoNaoReconhecido: return u"Formato de banco de dados '%1' não reconhecido."_s;
-    case kObjetoFechado: return u"O objeto é inválido ou não está mais definido."_s;
-    case kNaoEhIndice: return u"'%1' não é um índice nesta tabela."_s;
-    default: return u"Erro definido pelo aplicativo ou pelo objeto"_s;
+    case kRegistroExcluido:
+      return u"O registro foi excluído por outro processo em '%1'."_s;
+    case kBancoJaExiste:
+      return u"O banco de dados '%1' já existe."_s;
+    case kBloqueado:
+      return u"Não foi possível atualizar '%1'; bloqueado no momento por outro processo."_s;
+    case kOperacaoInvalida:
+      return u"Operação inválida."_s;
+    case kItemNaoEncontrado:
+      return u"Item '%1' não encontrado nesta coleção."_s;
+    case kFormatoNaoReconhecido:
+      return u"Formato de banco de dados '%1' não reconhecido."_s;
+    case kObjetoFechado:
+      return u"O objeto é inválido ou não está mais definido."_s;
+    case kNaoEhIndice:
+      return u"'%1' não é um índice nesta tabela."_s;
+    default:
+      return u"Erro definido pelo aplicativo ou pelo objeto"_s;
   }
 }
 

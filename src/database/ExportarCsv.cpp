@@ -11,8 +11,7 @@ namespace {
 
 QByteArray campoCsv(const unsigned char* texto, int bytes) {
   QByteArray campo(reinterpret_cast<const char*>(texto), bytes);
-  if (campo.contains('"') || campo.contains(',') || campo.contains('\r') ||
-      campo.contains('\n')) {
+  if (campo.contains('"') || campo.contains(',') || campo.contains('\r') || campo.contains('\n')) {
     campo.replace("\"", "\"\"");
     campo = '"' + campo + '"';
   }

@@ -33,8 +33,8 @@ Recordset::Recordset(sqlite3* conexao, QString tabela)
   sqlite::vincularTexto(colunas.get(), 1, tabela_);
   int rc;
   while ((rc = sqlite3_step(colunas.get())) == SQLITE_ROW) {
-    campos_.push_back({textoDaColuna(colunas.get(), 0),
-                       tamanhoDeclarado(textoDaColuna(colunas.get(), 1))});
+    campos_.push_back(
+        {textoDaColuna(colunas.get(), 0), tamanhoDeclarado(textoDaColuna(colunas.get(), 1))});
   }
   sqlite::check(conexao_, rc, tabela_);
   if (campos_.empty()) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela_);
@@ -101,8 +101,8 @@ sqlite3_stmt* Recordset::instrucaoDeBusca(size_t chaves) {
     for (size_t i = 0; i < chaves; ++i) condicao << comparacoesDoIndice_[i];
     busca = sqlite::preparar(conexao_,
                              u"SELECT rowid FROM "_s + sqlite::identificador(tabela_) +
-                                 u" INDEXED BY "_s + sqlite::identificador(indice_) +
-                                 u" WHERE "_s + condicao.join(u" AND "_s) + u" LIMIT 1"_s,
+                                 u" INDEXED BY "_s + sqlite::identificador(indice_) + u" WHERE "_s +
+                                 condicao.join(u" AND "_s) + u" LIMIT 1"_s,
                              tabela_);
   }
   return busca.get();

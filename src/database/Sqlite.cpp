@@ -36,15 +36,21 @@ bool semEspaco(sqlite3* conexao) {
 int numeroDoMotor(sqlite3* conexao, int rc) {
   switch (rc & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return erros::kBloqueado;
-    case SQLITE_FULL: return erros::kDiscoCheio;
-    case SQLITE_IOERR: return semEspaco(conexao) ? erros::kDiscoCheio : erros::kErroDisco;
-    case SQLITE_CORRUPT: return erros::kBancoCorrompido;
-    case SQLITE_NOTADB: return erros::kFormatoNaoReconhecido;
+    case SQLITE_LOCKED:
+      return erros::kBloqueado;
+    case SQLITE_FULL:
+      return erros::kDiscoCheio;
+    case SQLITE_IOERR:
+      return semEspaco(conexao) ? erros::kDiscoCheio : erros::kErroDisco;
+    case SQLITE_CORRUPT:
+      return erros::kBancoCorrompido;
+    case SQLITE_NOTADB:
+      return erros::kFormatoNaoReconhecido;
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_READONLY:
-    case SQLITE_AUTH: return erros::kSemPermissao;
+    case SQLITE_AUTH:
+      return erros::kSemPermissao;
     case SQLITE_CONSTRAINT:
       if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
         return erros::kValorDuplicado;
@@ -55,7 +61,8 @@ int numeroDoMotor(sqlite3* conexao, int rc) {
         return erros::kTabelaNaoEncontrada;
       }
       return erros::kMotorGenerico;
-    default: return erros::kMotorGenerico;
+    default:
+      return erros::kMotorGenerico;
   }
 }
 
@@ -65,10 +72,9 @@ void check(sqlite3* conexao, int rc, const QString& objeto) {
   if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
   const int numero = numeroDoMotor(conexao, rc);
   // A statement's missing table is named by the engine, not by the caller.
-  const QString nomeado =
-      numero == erros::kTabelaNaoEncontrada
-          ? QString::fromUtf8(sqlite3_errmsg(conexao)).section(u": "_s, 1)
-          : objeto;
+  const QString nomeado = numero == erros::kTabelaNaoEncontrada
+                              ? QString::fromUtf8(sqlite3_errmsg(conexao)).section(u": "_s, 1)
+                              : objeto;
   QString descricao = erros::descricao(numero, nomeado);
   if (numero == erros::kMotorGenerico) {
     // No number of ours fits: keep the engine's own words, so nothing is lost.
@@ -91,8 +97,8 @@ Instrucao preparar(sqlite3* conexao, const QString& sql, const QString& objeto) 
   sqlite3_stmt* bruto = nullptr;
   const QByteArray utf8 = sql.toUtf8();
   const char* resto = nullptr;
-  const int rc = sqlite3_prepare_v2(conexao, utf8.constData(), static_cast<int>(utf8.size()),
-                                    &bruto, &resto);
+  const int rc =
+      sqlite3_prepare_v2(conexao, utf8.constData(), static_cast<int>(utf8.size()), &bruto, &resto);
   Instrucao instrucao(bruto);
   check(conexao, rc, objeto);
   if (!instrucao || !QByteArrayView(resto).trimmed().isEmpty()) {
@@ -117,8 +123,8 @@ QString identificador(const QString& nome) {
 void vincularTexto(sqlite3_stmt* instrucao, int posicao, QStringView texto) {
   static constexpr char16_t kVazio[] = u"";
   const void* dados = texto.isEmpty() ? static_cast<const void*>(kVazio) : texto.utf16();
-  const int rc = sqlite3_bind_text16(instrucao, posicao, dados,
-                                     static_cast<int>(texto.size() * 2), SQLITE_STATIC);
+  const int rc = sqlite3_bind_text16(instrucao, posicao, dados, static_cast<int>(texto.size() * 2),
+                                     SQLITE_STATIC);
   check(sqlite3_db_handle(instrucao), rc, QString());
 }
 
@@ -131,8 +137,7 @@ void TextosUtf8::vincular(sqlite3_stmt* instrucao, int posicao, QStringView text
   char* fim = utf8_.appendToBuffer(buffer.data(), texto);
   const int bytes = static_cast<int>(fim - buffer.data());
   check(sqlite3_db_handle(instrucao),
-        sqlite3_bind_text(instrucao, posicao, buffer.constData(), bytes, SQLITE_STATIC),
-        QString());
+        sqlite3_bind_text(instrucao, posicao, buffer.constData(), bytes, SQLITE_STATIC), QString());
 }
 
 }  // namespace sqlite

@@ -65,8 +65,8 @@ void importarArquivo(JanelaImportacao& janela, const QString& nome, Recordset& t
   janela.arquivoConcluido(resumo);
 }
 
-void importar(JanelaImportacao& janela, const QString& banco,
-              std::unique_ptr<Recordset>& tabela, Posicao& posicao) {
+void importar(JanelaImportacao& janela, const QString& banco, std::unique_ptr<Recordset>& tabela,
+              Posicao& posicao) {
   janela.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
   janela.pHabilitarControles(false);
   gBancoDoPrograma = DBEngine::OpenDatabase(banco, false, false);
@@ -110,9 +110,9 @@ void relatarErro(JanelaImportacao& janela, const Erro& erro, const Posicao& posi
   janela.pHabilitarControles(true);
   janela.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
   janela.erroOcorrido(erro, posicao.caminho, posicao.linha);
-  janela.mostrarMensagem(u"Ocorreu o erro "_s + QString::number(erro.numero()) + u" - "_s +
-                             erro.descricao(),
-                         JanelaImportacao::Icone::Critico);
+  janela.mostrarMensagem(
+      u"Ocorreu o erro "_s + QString::number(erro.numero()) + u" - "_s + erro.descricao(),
+      JanelaImportacao::Icone::Critico);
 }
 
 }  // namespace

@@ -141,9 +141,9 @@ bool fInterpretarLinha(const QString& Linha, int32_t NumeroLinha, tpProduto& Pro
     if (!textoPreco.isEmpty()) {
       Produto.Codigo = campo(esquerda(Linha, Colunas.LarguraCodigo));
       Produto.Cor = campo(meio(Linha, Colunas.LarguraCodigo + 1, Colunas.LarguraCor));
-      Produto.Embalagem = campo(meio(
-          Linha, static_cast<qsizetype>(Colunas.LarguraCodigo) + Colunas.LarguraCor + 1,
-          Colunas.LarguraEmbalagem));
+      Produto.Embalagem =
+          campo(meio(Linha, static_cast<qsizetype>(Colunas.LarguraCodigo) + Colunas.LarguraCor + 1,
+                     Colunas.LarguraEmbalagem));
       Produto.Preco = lerPreco(textoPreco);
       return Produto.Preco > Moeda();
     }

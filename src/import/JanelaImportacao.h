@@ -46,6 +46,5 @@ class JanelaImportacao : public Yielder {
   virtual void arquivoConcluido(const ResumoArquivo& /*resumo*/) {}
   virtual void arquivoIgnorado(const QString& /*caminho*/) {}
   // Before the error message: where the run stopped (an empty path before the first file).
-  virtual void erroOcorrido(const Erro& /*erro*/, const QString& /*caminho*/,
-                            int32_t /*linha*/) {}
+  virtual void erroOcorrido(const Erro& /*erro*/, const QString& /*caminho*/, int32_t /*linha*/) {}
 };

@@ -5,10 +5,10 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -30,10 +30,13 @@ Erro arquivoEncurtado() {
 int numeroDoErroDeAbrir(int codigo) {
   switch (codigo) {
     case ENOENT:
-    case ENOTDIR: return erros::kArquivoNaoEncontrado;
+    case ENOTDIR:
+      return erros::kArquivoNaoEncontrado;
     case EACCES:
-    case EPERM: return erros::kPermissaoNegada;
-    default: return erros::kErroAcessoCaminho;
+    case EPERM:
+      return erros::kPermissaoNegada;
+    default:
+      return erros::kErroAcessoCaminho;
   }
 }
 
@@ -41,8 +44,8 @@ int numeroDoErroDeAbrir(int codigo) {
 
 LeitorLinhas::LeitorLinhas(const QString& caminho)
     : bytes_(kTamanhoDoBloco), decodificador_("windows-1252") {
-  fd_ = ::open(QFile::encodeName(caminho).constData(),
-               O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  fd_ =
+      ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd_ < 0) throw Erro::doCatalogo(numeroDoErroDeAbrir(errno));
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -55,9 +55,8 @@ Moeda lerPreco(QStringView texto) {
     if (acima || (empate && magnitude % 2 == 1)) ++magnitude;
   }
 
-  const Uint128 limite =
-      negativo ? static_cast<Uint128>(std::numeric_limits<int64_t>::max()) + 1
-               : static_cast<Uint128>(std::numeric_limits<int64_t>::max());
+  const Uint128 limite = negativo ? static_cast<Uint128>(std::numeric_limits<int64_t>::max()) + 1
+                                  : static_cast<Uint128>(std::numeric_limits<int64_t>::max());
   if (magnitude > limite) throw Erro::doCatalogo(erros::kEstouro);
   const int64_t valor = negativo ? static_cast<int64_t>(0 - static_cast<uint64_t>(magnitude))
                                  : static_cast<int64_t>(magnitude);

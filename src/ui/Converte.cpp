@@ -90,8 +90,7 @@ Converte::Converte(const ServicosConverte& servicos, QWidget* parent)
 Converte::~Converte() { definirPonteiro(Ponteiro::Padrao); }
 
 void Converte::criarControles() {
-  const auto figura = [](QLabel* rotulo, const QString& nome, const QString& imagem,
-                             QRect lugar) {
+  const auto figura = [](QLabel* rotulo, const QString& nome, const QString& imagem, QRect lugar) {
     rotulo->setObjectName(nome);
     rotulo->setPixmap(QPixmap(imagem));
     rotulo->setGeometry(lugar);

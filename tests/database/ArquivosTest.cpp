@@ -51,9 +51,9 @@ TEST_F(ArquivosTest, ArquivoExisteSoParaArquivosComunsLegiveis) {
   ::symlink("laco.txt", "laco.txt");
 
   const std::pair<const char16_t*, bool> casos[] = {
-      {u"comum.txt", true},        {u"vazio.txt", true},  {u"somente-leitura.txt", true},
-      {u"nao-existe.txt", false},  {u"pasta.txt", false}, {u"fila.txt", false},
-      {u"laco.txt", false},        {u"sem/pasta.txt", false},
+      {u"comum.txt", true},       {u"vazio.txt", true},      {u"somente-leitura.txt", true},
+      {u"nao-existe.txt", false}, {u"pasta.txt", false},     {u"fila.txt", false},
+      {u"laco.txt", false},       {u"sem/pasta.txt", false},
   };
   for (const auto& [nome, esperado] : casos) {
     const int antes = turnos_.quantos;

@@ -11,11 +11,9 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
 
 class CompactarBancoTest : public ::testing::Test {
  protected:

@@ -124,7 +124,8 @@ TEST_F(EngineTest, EscritaBloqueadaPorOutroProcessoDaErroDeBloqueio) {
     banco->Execute(u"BEGIN IMMEDIATE"_s);  // holds the write lock
     aguardar();
   });
-  auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds(50));
+  auto banco =
+      DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds(50));
   auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
   tabela->AddNew();
   const int numero = numeroDoErro([&] { tabela->Update(); });

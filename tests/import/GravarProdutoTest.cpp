@@ -13,8 +13,7 @@ class GravarProdutoTest : public ::testing::Test {
  protected:
   void gravar(const QString& acabamento, const QString& codigo, const QString& cor,
               const QString& embalagem, int64_t preco) {
-    pGravarProduto(*tabela_,
-                   {acabamento, codigo, cor, embalagem, Moeda::deDezMilesimos(preco)});
+    pGravarProduto(*tabela_, {acabamento, codigo, cor, embalagem, Moeda::deDezMilesimos(preco)});
   }
 
   PastaDeTrabalho pasta_;
@@ -38,8 +37,7 @@ TEST_F(GravarProdutoTest, AcabamentoVazioEhUmaChave) {
   gravar(QString(), u"A1"_s, u"AZUL"_s, u"GL"_s, 10'000);
   gravar(QString(), u"A1"_s, u"AZUL"_s, u"GL"_s, 11'000);
   gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 12'000);
-  EXPECT_EQ(linhasDeProdutos(),
-            QStringList({u"|A1|AZUL|GL|11000"_s, u"FOSCO|A1|AZUL|GL|12000"_s}));
+  EXPECT_EQ(linhasDeProdutos(), QStringList({u"|A1|AZUL|GL|11000"_s, u"FOSCO|A1|AZUL|GL|12000"_s}));
 }
 
 TEST_F(GravarProdutoTest, ChavesLongasSaoCortadasEEncontradasDeNovo) {

@@ -14,7 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 // The window as a script: its list, its check box, and a log of what the run did to it.
 class JanelaFalsa final : public JanelaImportacao {
  public:
@@ -26,7 +25,7 @@ class JanelaFalsa final : public JanelaImportacao {
   QList<Entrada> arquivos;
   QString pastaAtual = u"tabelas"_s;
   bool apagar = false;
-  QStringList registro;      // what the run did, in order, per-line progress left out
+  QStringList registro;  // what the run did, in order, per-line progress left out
   QStringList progressoDeLinhas;
   int turnos = 0;
   std::function<void(int turno)> aoCederTurno;  // runs inside each yield
@@ -102,9 +101,9 @@ TEST_F(ImportarArquivosTest, ImportaOsSelecionadosComProgressoEMensagem) {
 
   pImportarArquivos(janela_);
 
-  EXPECT_EQ(janela_.registro, QStringList({u"ampulheta"_s, u"travar"_s,
-                                           u"fase: Importando arquivo..."_s, u"destravar"_s,
-                                           u"seta"_s, kSucesso}));
+  EXPECT_EQ(janela_.registro,
+            QStringList({u"ampulheta"_s, u"travar"_s, u"fase: Importando arquivo..."_s,
+                         u"destravar"_s, u"seta"_s, kSucesso}));
   EXPECT_EQ(linhasDeProdutos(), QStringList({u"ACRÍLICO FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
                                              u"ACRÍLICO FOSCO SEDOSO|A2|AZUL|GL|25000"_s,
                                              u"ESMALTE BRILHANTE|B1|AZUL|GL|15000"_s}));
@@ -178,18 +177,18 @@ TEST_F(ImportarArquivosTest, NadaSelecionadoComZerarAindaEsvaziaECompacta) {
 TEST_F(ImportarArquivosTest, ErroNoTerceiroArquivoMantemOQueFoiGravado) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
   tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
-  tabela(u"c.txt"_s, {u"FOSCO SEDOSO"_s, colunasPadrao(),
-                      linhaDeDados(u"C1"_s, u"AZUL"_s, u"GL"_s, u"1.00"_s),
-                      linhaDeDados(u"C2"_s, u"AZUL"_s, u"GL"_s, u"1,234.50"_s),
-                      linhaDeDados(u"C3"_s, u"AZUL"_s, u"GL"_s, u"3.00"_s)});
+  tabela(u"c.txt"_s,
+         {u"FOSCO SEDOSO"_s, colunasPadrao(), linhaDeDados(u"C1"_s, u"AZUL"_s, u"GL"_s, u"1.00"_s),
+          linhaDeDados(u"C2"_s, u"AZUL"_s, u"GL"_s, u"1,234.50"_s),
+          linhaDeDados(u"C3"_s, u"AZUL"_s, u"GL"_s, u"3.00"_s)});
   janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}};
   janela_.apagar = true;
 
   pImportarArquivos(janela_);
 
-  EXPECT_EQ(janela_.registro.mid(janela_.registro.size() - 3),
-            QStringList({u"destravar"_s, u"seta"_s,
-                         u"erro: Ocorreu o erro 13 - Tipos incompatíveis"_s}));
+  EXPECT_EQ(
+      janela_.registro.mid(janela_.registro.size() - 3),
+      QStringList({u"destravar"_s, u"seta"_s, u"erro: Ocorreu o erro 13 - Tipos incompatíveis"_s}));
   EXPECT_EQ(janela_.erroEm, QStringList({u"13 em tabelas/c.txt:17"_s}));
   EXPECT_EQ(linhasDeProdutos(),
             QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s, u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s,
@@ -247,8 +246,9 @@ TEST_F(ImportarArquivosTest, AcabamentoPassaParaOProximoArquivoMasNaoParaOutraEx
   pImportarArquivos(janela_);
   janela_.arquivos = {{u"b.txt"_s}};
   pImportarArquivos(janela_);
-  EXPECT_EQ(linhasDeProdutos(), QStringList({u"|B1|AZUL|GL|20000"_s, u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
-                                             u"FOSCO SEDOSO|B1|AZUL|GL|20000"_s}));
+  EXPECT_EQ(linhasDeProdutos(),
+            QStringList({u"|B1|AZUL|GL|20000"_s, u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
+                         u"FOSCO SEDOSO|B1|AZUL|GL|20000"_s}));
 }
 
 TEST_F(ImportarArquivosTest, BancoInvalidoDaErroDoMotor) {
@@ -275,7 +275,8 @@ TEST_F(ImportarArquivosTest, BancoSemTabelaOuSemIndice) {
   for (const auto& [esquema, numero] : casos) {
     QFile::remove(u"Paletra.mdb"_s);
     {
-      sqlite::Conexao c = sqlite::abrir(u"Paletra.mdb"_s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+      sqlite::Conexao c =
+          sqlite::abrir(u"Paletra.mdb"_s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
       sqlite::executar(c.get(), QString::fromUtf8(esquema), {});
     }
     janela_ = JanelaFalsa();

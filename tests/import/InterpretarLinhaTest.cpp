@@ -18,10 +18,10 @@ struct Caso {
   QString linha;
   int32_t numero;
   bool resposta;
-  QString acabamento;                     // after the call
-  tpColunas colunas;                      // after the call
+  QString acabamento;                      // after the call
+  tpColunas colunas;                       // after the call
   std::optional<QStringList> campos = {};  // Codigo, Cor, Embalagem, when a data line
-  int64_t preco = 0;                      // ten-thousandths, when a data line
+  int64_t preco = 0;                       // ten-thousandths, when a data line
 };
 
 void PrintTo(const Caso& caso, std::ostream* saida) { *saida << caso.nome; }
@@ -56,31 +56,30 @@ TEST_P(FInterpretarLinhaTabela, TiposDeLinha) {
 INSTANTIATE_TEST_SUITE_P(
     Linhas, FInterpretarLinhaTabela,
     ::testing::Values(
-        Caso{"cabecalho_ignora_titulo_de_colunas", colunasPadrao(), 13, false,
-             kAcabamentoAnterior, kPadrao},
+        Caso{"cabecalho_ignora_titulo_de_colunas", colunasPadrao(), 13, false, kAcabamentoAnterior,
+             kPadrao},
         Caso{"cabecalho_ignora_dados", kDados, 1, false, kAcabamentoAnterior, kPadrao},
         Caso{"vazia", QString(), 20, false, kAcabamentoAnterior, kPadrao},
         Caso{"so_brancos", repetir(u' ', 60), 20, false, kAcabamentoAnterior, kPadrao},
-        Caso{"dez_caracteres_nao_e_titulo", u"   ABCDEFGHIJ   "_s, 20, false,
-             kAcabamentoAnterior, kPadrao},
+        Caso{"dez_caracteres_nao_e_titulo", u"   ABCDEFGHIJ   "_s, 20, false, kAcabamentoAnterior,
+             kPadrao},
         Caso{"titulo_curto_aparado", u"  ACRÍLICO FOSCO  "_s, 20, false, u"ACRÍLICO FOSCO"_s,
              kPadrao},
         Caso{"titulo_mantem_tabulacao", u"\tESMALTE FOSCO "_s, 20, false, u"\tESMALTE FOSCO"_s,
              kPadrao},
-        Caso{"separador_ignora_tudo", u"ACRÍLICO ------ FOSCO"_s, 20, false,
-             kAcabamentoAnterior, kPadrao},
-        Caso{"separador_em_dados", kDados + u" ------"_s, 20, false, kAcabamentoAnterior,
+        Caso{"separador_ignora_tudo", u"ACRÍLICO ------ FOSCO"_s, 20, false, kAcabamentoAnterior,
              kPadrao},
+        Caso{"separador_em_dados", kDados + u" ------"_s, 20, false, kAcabamentoAnterior, kPadrao},
         Caso{"titulo_de_colunas", u"KEY 1    KEY 2     EMBALAGEM    PRECO"_s, 20, false,
              kAcabamentoAnterior, tpColunas{9, 10, 9}},
-        Caso{"titulo_de_colunas_minusculas", u"key 1    Key 2     embalagem    preco"_s, 20,
-             false, kAcabamentoAnterior, tpColunas{9, 10, 9}},
+        Caso{"titulo_de_colunas_minusculas", u"key 1    Key 2     embalagem    preco"_s, 20, false,
+             kAcabamentoAnterior, tpColunas{9, 10, 9}},
         Caso{"titulo_de_colunas_curto_demais", u"KEY 1 KEY 2 EMBALAGEM PRECO"_s, 20, false,
              kAcabamentoAnterior, kPadrao},
-        Caso{"uma_palavra_de_coluna_nao_e_nada", u"EMBALAGEM 1234567890123456789012345 9.99"_s,
-             20, false, kAcabamentoAnterior, kPadrao},
-        Caso{"palavra_de_produto_curta_e_titulo_inteiro", u"  paletra premiun x-tonale  "_s,
-             20, false, u"paletra premiun x-tonale"_s, kPadrao},
+        Caso{"uma_palavra_de_coluna_nao_e_nada", u"EMBALAGEM 1234567890123456789012345 9.99"_s, 20,
+             false, kAcabamentoAnterior, kPadrao},
+        Caso{"palavra_de_produto_curta_e_titulo_inteiro", u"  paletra premiun x-tonale  "_s, 20,
+             false, u"paletra premiun x-tonale"_s, kPadrao},
         Caso{"palavra_de_produto_longa_colunas_28_a_77",
              kPalavra + u" - FOSCO AVELUDADO"_s + repetir(u' ', 40) + u"FIM"_s, 20, false,
              u"FOSCO AVELUDADO"_s, kPadrao},
@@ -96,15 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"linha_que_acaba_antes_do_preco", kDados.left(43) + repetir(u' ', 10), 20, false,
              kDados.left(43).trimmed(), kPadrao},
         Caso{"apostrofo_removido_depois_de_aparar",
-             linhaDeDados(u" 'ABC "_s, u"' ABC"_s, u"A'B"_s, u"1"_s), 20, true,
-             kAcabamentoAnterior, kPadrao, QStringList{u"ABC"_s, u" ABC"_s, u"AB"_s}, 10'000},
-        Caso{"preco_zero_responde_falso", linhaDeDados(u"X1"_s, u"AZUL"_s, u"GL"_s, u"0.00"_s),
-             20, false, kAcabamentoAnterior, kPadrao,
-             QStringList{u"X1"_s, u"AZUL"_s, u"GL"_s}, 0},
-        Caso{"preco_negativo_responde_falso",
-             linhaDeDados(u"X1"_s, u"AZUL"_s, u"GL"_s, u"-3,5"_s), 20, false,
-             kAcabamentoAnterior, kPadrao, QStringList{u"X1"_s, u"AZUL"_s, u"GL"_s}, -35'000}),
-    [](const ::testing::TestParamInfo<Caso>& parametro) { return std::string(parametro.param.nome); });
+             linhaDeDados(u" 'ABC "_s, u"' ABC"_s, u"A'B"_s, u"1"_s), 20, true, kAcabamentoAnterior,
+             kPadrao, QStringList{u"ABC"_s, u" ABC"_s, u"AB"_s}, 10'000},
+        Caso{"preco_zero_responde_falso", linhaDeDados(u"X1"_s, u"AZUL"_s, u"GL"_s, u"0.00"_s), 20,
+             false, kAcabamentoAnterior, kPadrao, QStringList{u"X1"_s, u"AZUL"_s, u"GL"_s}, 0},
+        Caso{"preco_negativo_responde_falso", linhaDeDados(u"X1"_s, u"AZUL"_s, u"GL"_s, u"-3,5"_s),
+             20, false, kAcabamentoAnterior, kPadrao, QStringList{u"X1"_s, u"AZUL"_s, u"GL"_s},
+             -35'000}),
+    [](const ::testing::TestParamInfo<Caso>& parametro) {
+      return std::string(parametro.param.nome);
+    });
 
 TEST(FInterpretarLinha, SegundoTituloDeColunasSubstituiLarguras) {
   tpProduto produto;

@@ -37,7 +37,8 @@ TEST(LeitorLinhas, FinsDeLinha) {
   PastaDeTrabalho pasta;
   for (const auto& [bytes, esperadas] : casos) {
     pasta.escrever(u"t.txt"_s, bytes);
-    EXPECT_EQ(lerTudo(pasta.caminho(u"t.txt"_s)), esperadas) << bytes.toPercentEncoding().constData();
+    EXPECT_EQ(lerTudo(pasta.caminho(u"t.txt"_s)), esperadas)
+        << bytes.toPercentEncoding().constData();
   }
 }
 

@@ -25,10 +25,10 @@ TEST(LerPreco, TextosValidos) {
       {u".5", 5'000},
       {u"5.", 50'000},
       {u"1.2345", 12'345},
-      {u"0.00005", 0},       // half to even: 0.0000|5 rounds down to 0
-      {u"0.00015", 2},       // 0.0001|5 rounds up to 0.0002
-      {u"0.000051", 1},      // above half
-      {u"0.00025000", 2},    // trailing zeros keep it a tie
+      {u"0.00005", 0},     // half to even: 0.0000|5 rounds down to 0
+      {u"0.00015", 2},     // 0.0001|5 rounds up to 0.0002
+      {u"0.000051", 1},    // above half
+      {u"0.00025000", 2},  // trailing zeros keep it a tie
       {u"-0.00015", -2},
       {u"922337203685477.5807", std::numeric_limits<int64_t>::max()},
       {u"-922337203685477.5808", std::numeric_limits<int64_t>::min()},

@@ -18,7 +18,8 @@ static void contar(void) {
 
 int renameat2(int de, const char* origem, int para, const char* destino, unsigned int flags) {
   static int (*real)(int, const char*, int, const char*, unsigned int);
-  if (!real) real = (int (*)(int, const char*, int, const char*, unsigned int))dlsym(RTLD_NEXT, "renameat2");
+  if (!real)
+    real = (int (*)(int, const char*, int, const char*, unsigned int))dlsym(RTLD_NEXT, "renameat2");
   const int r = real(de, origem, para, destino, flags);
   if (r == 0) contar();
   return r;

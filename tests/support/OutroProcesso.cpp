@@ -1,8 +1,8 @@
 #include "OutroProcesso.h"
 
-#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <stdexcept>
 
 OutroProcesso::OutroProcesso(const std::function<void(const Aguardar&)>& segurar) {
   int pronto[2];

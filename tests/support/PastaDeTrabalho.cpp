@@ -34,11 +34,11 @@ void PastaDeTrabalho::criarBanco(const QString& nome) const { criarBancoProdutos
 
 QStringList linhasDeProdutos(const QString& banco) {
   sqlite::Conexao conexao = sqlite::abrir(banco, SQLITE_OPEN_READONLY);
-  sqlite::Instrucao consulta = sqlite::preparar(
-      conexao.get(),
-      u"SELECT Acabamento, Codigo, Cor, Embalagem, Preco FROM PRODUTOS "
-      u"ORDER BY Acabamento, Codigo, Cor, Embalagem"_s,
-      banco);
+  sqlite::Instrucao consulta =
+      sqlite::preparar(conexao.get(),
+                       u"SELECT Acabamento, Codigo, Cor, Embalagem, Preco FROM PRODUTOS "
+                       u"ORDER BY Acabamento, Codigo, Cor, Embalagem"_s,
+                       banco);
   QStringList linhas;
   while (sqlite3_step(consulta.get()) == SQLITE_ROW) {
     QStringList campos;

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -69,11 +69,11 @@ void JanelaConsole::linhaLida(int64_t bytesLidos) {
 void JanelaConsole::arquivoConcluido(const ResumoArquivo& resumo) {
   bytesDeArquivosAnteriores_ += tamanhoDoAtual_;
   barra_.limpar();
-  escrever(stdout, u"%1: %2 linhas lidas, %3 produtos incluídos, %4 atualizados"_s
-                       .arg(resumo.caminho)
-                       .arg(resumo.linhas)
-                       .arg(resumo.incluidos)
-                       .arg(resumo.atualizados));
+  escrever(stdout,
+           u"%1: %2 linhas lidas, %3 produtos incluídos, %4 atualizados"_s.arg(resumo.caminho)
+               .arg(resumo.linhas)
+               .arg(resumo.incluidos)
+               .arg(resumo.atualizados));
 }
 
 void JanelaConsole::arquivoIgnorado(const QString& caminho) {
@@ -84,6 +84,5 @@ void JanelaConsole::arquivoIgnorado(const QString& caminho) {
 void JanelaConsole::erroOcorrido(const Erro&, const QString& caminho, int32_t linha) {
   barra_.limpar();
   if (caminho.isEmpty()) return;
-  escrever(stderr, linha > 0 ? u"%1, linha %2:"_s.arg(caminho).arg(linha)
-                             : u"%1:"_s.arg(caminho));
+  escrever(stderr, linha > 0 ? u"%1, linha %2:"_s.arg(caminho).arg(linha) : u"%1:"_s.arg(caminho));
 }

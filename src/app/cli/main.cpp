@@ -62,7 +62,8 @@ int criarBanco() {
     escreverErro(erro.descricao());
     return kFalha;
   }
-  std::printf("Banco de dados %s criado.\n", QString::fromUtf16(kArquivoBanco).toLocal8Bit().constData());
+  std::printf("Banco de dados %s criado.\n",
+              QString::fromUtf16(kArquivoBanco).toLocal8Bit().constData());
   return kSucesso;
 }
 
