@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,22 @@ class RelogioManual final : public Clock {
 };
 
 bool somosRoot() { return ::geteuid() == 0; }
+
+// Makes `pasta` a folder nothing can be deleted from: write-protected, and for root, who
+// ignores that, immutable (where the file system has the flag). False when it cannot be done.
+bool protegerPasta(const char* pasta, bool proteger) {
+  if (!somosRoot()) return ::chmod(pasta, proteger ? 0555 : 0755) == 0;
+  const int fd = ::open(pasta, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (feito) {
+    flags = proteger ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    feito = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return feito;
+}
 
 class ArquivosTest : public ::testing::Test {
  protected:
@@ -93,13 +111,12 @@ TEST_F(ArquivosTest, ApagarRemoveAtePastaNao) {
 }
 
 TEST_F(ArquivosTest, ApagarDesisteDepoisDeCincoSegundos) {
-  if (somosRoot()) GTEST_SKIP() << "root deletes from a write-protected folder";
   QDir().mkdir(u"protegida"_s);
   pasta_.escrever(u"protegida/preso.txt"_s, "x");
-  ::chmod("protegida", 0555);
+  if (!protegerPasta("protegida", true)) GTEST_SKIP() << "no folder here can be protected";
   RelogioManual relogio(1s);
   pApagarArquivo(u"protegida/preso.txt"_s, turnos_, relogio);
-  ::chmod("protegida", 0755);
+  protegerPasta("protegida", false);
   EXPECT_TRUE(QFile::exists(u"protegida/preso.txt"_s));
   // Five attempts, each after a test that yields, and one yield before each deletion.
   EXPECT_EQ(turnos_.quantos, 4 * 2 + 1);
