@@ -3,17 +3,15 @@
 #include "Erro.h"
 #include "Erros.h"
 
-#include <QFile>
-
 using namespace Qt::StringLiterals;
 
 std::optional<BloqueioExclusivo> BloqueioExclusivo::tentar(const QString& banco) {
-  sqlite3* bruto = nullptr;
   sqlite::Conexao conexao;
-  const int aberto = sqlite3_open_v2(QFile::encodeName(banco).constData(), &bruto,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  conexao.reset(bruto);
-  if (aberto != SQLITE_OK) return std::nullopt;
+  try {
+    conexao = sqlite::abrir(banco, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+  } catch (const Erro&) {
+    return std::nullopt;
+  }
 
   // In exclusive locking mode a WAL database keeps its index in this process's memory, which
   // SQLite allows only while no other process has the file open: otherwise SQLITE_BUSY.

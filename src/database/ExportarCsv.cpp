@@ -1,5 +1,6 @@
 #include "ExportarCsv.h"
 
+#include "DBEngine.h"
 #include "Erro.h"
 #include "Erros.h"
 #include "Moeda.h"
@@ -23,7 +24,7 @@ QByteArray campoCsv(const unsigned char* texto, int bytes) {
 void exportarProdutosCsv(const QString& banco, std::FILE* saida) {
   sqlite::Conexao conexao = sqlite::abrir(banco, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
   sqlite3* db = conexao.get();
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, static_cast<int>(DBEngine::kEsperaPadrao.count()));
   sqlite::Instrucao linhas = sqlite::preparar(
       db,
       u"SELECT Acabamento, Codigo, Cor, Embalagem, Preco FROM PRODUTOS INDEXED BY ID_PRODUTO "

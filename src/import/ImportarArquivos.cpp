@@ -110,18 +110,23 @@ void relatarErro(JanelaImportacao& janela, const Erro& erro, const Posicao& posi
   janela.pHabilitarControles(true);
   janela.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
   janela.erroOcorrido(erro, posicao.caminho, posicao.linha);
-  janela.mostrarMensagem(
-      u"Ocorreu o erro "_s + QString::number(erro.numero()) + u" - "_s + erro.descricao(),
-      JanelaImportacao::Icone::Critico);
+  janela.mostrarMensagem(mensagemDeErro(erro), JanelaImportacao::Icone::Critico);
 }
 
 }  // namespace
 
+QString mensagemBancoNaoEncontrado() {
+  return u"O banco de dados "_s + QString::fromUtf16(kArquivoBanco) + u" não foi encontrado!"_s;
+}
+
+QString mensagemDeErro(const Erro& erro) {
+  return u"Ocorreu o erro "_s + QString::number(erro.numero()) + u" - "_s + erro.descricao();
+}
+
 void pImportarArquivos(JanelaImportacao& janela) {
   const QString banco = QString::fromUtf16(kArquivoBanco);
   if (!fArquivoExiste(banco, janela)) {
-    janela.mostrarMensagem(u"O banco de dados "_s + banco + u" não foi encontrado!"_s,
-                           JanelaImportacao::Icone::Critico);
+    janela.mostrarMensagem(mensagemBancoNaoEncontrado(), JanelaImportacao::Icone::Critico);
     return;
   }
 

@@ -1,5 +1,6 @@
 #include "InterpretarLinha.h"
 
+#include "Aparar.h"
 #include "Erro.h"
 #include "Erros.h"
 #include "LerPreco.h"
@@ -16,15 +17,6 @@ constexpr QStringView kEmbalagem = u"EMBALAGEM";
 constexpr QStringView kLinhaDeProduto = u"PALETRA PREMIUN X-TONALE";
 constexpr qsizetype kColunaDoAcabamento = 28;
 constexpr qsizetype kLarguraDoAcabamento = 50;
-
-// Only the space character is a blank; tabs stay.
-QStringView aparar(QStringView texto) {
-  qsizetype inicio = 0;
-  qsizetype fim = texto.size();
-  while (inicio < fim && texto[inicio] == u' ') ++inicio;
-  while (fim > inicio && texto[fim - 1] == u' ') --fim;
-  return texto.sliced(inicio, fim - inicio);
-}
 
 // Upper case one character for one, so that a position in the upper-cased line is the same
 // position in the line; ASCII, the common case, without a table lookup.

@@ -1,5 +1,6 @@
 #include "Converte.h"
 
+#include "Aparar.h"
 #include "Arquivos.h"
 #include "Degrade.h"
 #include "Erro.h"
@@ -61,14 +62,6 @@ QFont fonteDaJanela(bool negrito) {
   fonte.setPixelSize(11);
   fonte.setBold(negrito);
   return fonte;
-}
-
-QString aparar(const QString& texto) {
-  qsizetype inicio = 0;
-  qsizetype fim = texto.size();
-  while (inicio < fim && texto[inicio] == u' ') ++inicio;
-  while (fim > inicio && texto[fim - 1] == u' ') --fim;
-  return texto.mid(inicio, fim - inicio);
 }
 
 }  // namespace
@@ -171,9 +164,8 @@ void Converte::criarControles() {
 }
 
 bool Converte::carregar() {
-  const QString banco = QString::fromUtf16(kArquivoBanco);
-  if (!fArquivoExiste(banco, *this)) {
-    mostrarMensagem(u"O banco de dados "_s + banco + u" não foi encontrado!"_s, Icone::Critico);
+  if (!fArquivoExiste(QString::fromUtf16(kArquivoBanco), *this)) {
+    mostrarMensagem(mensagemBancoNaoEncontrado(), Icone::Critico);
     return false;
   }
   pDegrade(*this);

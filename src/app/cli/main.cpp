@@ -1,6 +1,7 @@
 // tarvo-paletra-cli: the import of the desktop tool without a window, working in the current
 // directory on "Paletra.mdb" as the desktop tool does.
 
+#include "Arquivos.h"
 #include "CriarBanco.h"
 #include "Erro.h"
 #include "ExportarCsv.h"
@@ -9,7 +10,6 @@
 #include "Versao.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <csignal>
@@ -102,15 +102,15 @@ int importar(const QStringList& argumentos) {
 
 int exportar() {
   const QString banco = QString::fromUtf16(kArquivoBanco);
-  if (!QFileInfo(banco).isFile()) {
-    escreverErro(u"O banco de dados "_s + banco + u" não foi encontrado!"_s);
+  SemEventos semEventos;
+  if (!fArquivoExiste(banco, semEventos)) {
+    escreverErro(mensagemBancoNaoEncontrado());
     return kFalha;
   }
   try {
     exportarProdutosCsv(banco, stdout);
   } catch (const Erro& erro) {
-    escreverErro(u"Ocorreu o erro "_s + QString::number(erro.numero()) + u" - "_s +
-                 erro.descricao());
+    escreverErro(mensagemDeErro(erro));
     return kFalha;
   }
   return kSucesso;
