@@ -20,3 +20,14 @@ endif()
 # Qt must not turn text literals into QStrings behind our back, so that every
 # encoding step is written where it happens.
 add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+
+# The static library of one subsystem folder, `tarvo::NAME`: its sources, its headers public to
+# whoever links it, and the project's warnings kept private.
+#   tarvo_library(NAME SOURCES a.cpp ... [PUBLIC deps...] [PRIVATE deps...])
+function(tarvo_library nome)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;PUBLIC;PRIVATE")
+  add_library(tarvo_${nome} STATIC ${ARG_SOURCES})
+  add_library(tarvo::${nome} ALIAS tarvo_${nome})
+  target_include_directories(tarvo_${nome} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(tarvo_${nome} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} tarvo::warnings)
+endfunction()
