@@ -1,6 +1,8 @@
 #include "Arquivos.h"
 #include "Erro.h"
+#include "NumeroDoErro.h"
 #include "PastaDeTrabalho.h"
+#include "RelogioRapido.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -22,17 +23,6 @@ class Turnos final : public Yielder {
  public:
   void yieldToEvents() override { ++quantos; }
   int quantos = 0;
-};
-
-// Time moves only when told to, or by `passo` at every reading.
-class RelogioManual final : public Clock {
- public:
-  explicit RelogioManual(std::chrono::milliseconds passo = 0ms) : passo_(passo) {}
-  TimePoint now() override { return agora_ += passo_; }
-
- private:
-  std::chrono::milliseconds passo_;
-  TimePoint agora_{};
 };
 
 bool somosRoot() { return ::geteuid() == 0; }
@@ -102,7 +92,7 @@ TEST_F(ArquivosTest, ApagarRemoveAtePastaNao) {
   pasta_.escrever(u"somente-leitura.txt"_s, "x");
   ::chmod("somente-leitura.txt", 0444);
   QDir().mkdir(u"pasta"_s);
-  RelogioManual relogio;
+  RelogioRapido relogio;
   pApagarArquivo(u"somente-leitura.txt"_s, turnos_, relogio);
   pApagarArquivo(u"pasta"_s, turnos_, relogio);
   pApagarArquivo(u"nao-existe"_s, turnos_, relogio);
@@ -114,7 +104,7 @@ TEST_F(ArquivosTest, ApagarDesisteDepoisDeCincoSegundos) {
   QDir().mkdir(u"protegida"_s);
   pasta_.escrever(u"protegida/preso.txt"_s, "x");
   if (!protegerPasta("protegida", true)) GTEST_SKIP() << "no folder here can be protected";
-  RelogioManual relogio(1s);
+  RelogioRapido relogio;
   pApagarArquivo(u"protegida/preso.txt"_s, turnos_, relogio);
   protegerPasta("protegida", false);
   EXPECT_TRUE(QFile::exists(u"protegida/preso.txt"_s));
@@ -125,7 +115,7 @@ TEST_F(ArquivosTest, ApagarDesisteDepoisDeCincoSegundos) {
 TEST_F(ArquivosTest, RenomearSubstituiODestino) {
   pasta_.escrever(u"origem"_s, "novo");
   pasta_.escrever(u"destino"_s, "velho");
-  RelogioManual relogio;
+  RelogioRapido relogio;
   pRenomearArquivo(u"origem"_s, u"destino"_s, turnos_, relogio);
   EXPECT_FALSE(QFile::exists(u"origem"_s));
   QFile destino(u"destino"_s);
@@ -136,7 +126,7 @@ TEST_F(ArquivosTest, RenomearSubstituiODestino) {
 TEST_F(ArquivosTest, RenomearSemOrigemNaoFazNada) {
   pasta_.escrever(u"destino"_s, "velho");
   QDir().mkdir(u"pasta"_s);
-  RelogioManual relogio;
+  RelogioRapido relogio;
   pRenomearArquivo(u"nao-existe"_s, u"destino"_s, turnos_, relogio);
   pRenomearArquivo(u"pasta"_s, u"destino"_s, turnos_, relogio);
   EXPECT_TRUE(QFile::exists(u"destino"_s));
@@ -148,13 +138,9 @@ TEST_F(ArquivosTest, RenomearNuncaSobrescreveUmDestinoQueFicou) {
   pasta_.escrever(u"origem"_s, "novo");
   QDir().mkdir(u"destino"_s);
   pasta_.escrever(u"destino/dentro"_s, "x");
-  RelogioManual relogio(1s);
-  try {
-    pRenomearArquivo(u"origem"_s, u"destino"_s, turnos_, relogio);
-    FAIL() << "expected an error";
-  } catch (const Erro& erro) {
-    EXPECT_EQ(erro.numero(), 58);
-  }
+  RelogioRapido relogio;
+  EXPECT_EQ(numeroDoErro([&] { pRenomearArquivo(u"origem"_s, u"destino"_s, turnos_, relogio); }),
+            58);
   EXPECT_TRUE(QFile::exists(u"origem"_s));
   EXPECT_TRUE(QFile::exists(u"destino/dentro"_s));
 }

@@ -2,6 +2,7 @@
 #include "DBEngine.h"
 #include "Erro.h"
 #include "GravarProduto.h"
+#include "NumeroDoErro.h"
 #include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
 #include "RelogioRapido.h"
@@ -80,11 +81,7 @@ TEST_F(CompactarBancoTest, BancoAbertoPorOutroProcessoNaoEhRenomeado) {
       auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
       aguardar();
     });
-    try {
-      compactar();
-    } catch (const Erro& erro) {
-      numero = erro.numero();
-    }
+    numero = numeroDoErro([&] { compactar(); });
   }
 
   EXPECT_EQ(numero, 75);
@@ -95,12 +92,9 @@ TEST_F(CompactarBancoTest, BancoAbertoPorOutroProcessoNaoEhRenomeado) {
 
 TEST_F(CompactarBancoTest, DestinoExistenteEhRecusadoPeloMotor) {
   pasta_.escrever(u"outro.mdb"_s, "x");
-  try {
-    DBEngine::CompactDatabase(u"Paletra.mdb"_s, u"outro.mdb"_s, {}, 68, {});
-    FAIL() << "expected an error";
-  } catch (const Erro& erro) {
-    EXPECT_EQ(erro.numero(), 3204);
-  }
+  EXPECT_EQ(
+      numeroDoErro([] { DBEngine::CompactDatabase(u"Paletra.mdb"_s, u"outro.mdb"_s, {}, 68, {}); }),
+      3204);
 }
 
 }  // namespace

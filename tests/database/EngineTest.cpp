@@ -1,6 +1,7 @@
 #include "CriarBanco.h"
 #include "DBEngine.h"
 #include "Erro.h"
+#include "NumeroDoErro.h"
 #include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
 #include "TabelaAberta.h"
@@ -10,20 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int numeroDoErro(const std::function<void()>& operacao) {
-  try {
-    operacao();
-  } catch (const Erro& erro) {
-    return erro.numero();
-  }
-  return 0;
-}
 
 class EngineTest : public ::testing::Test {
  protected:

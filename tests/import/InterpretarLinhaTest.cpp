@@ -1,5 +1,6 @@
 #include "Erro.h"
 #include "InterpretarLinha.h"
+#include "NumeroDoErro.h"
 #include "PastaDeTrabalho.h"
 
 #include <gtest/gtest.h>
@@ -129,12 +130,7 @@ TEST(FInterpretarLinha, SegundoTituloDeColunasSubstituiLarguras) {
 TEST(FInterpretarLinha, DadosAntesDeTituloDeColunasSaoErroDeConversao) {
   tpProduto produto;
   tpColunas colunas;
-  try {
-    fInterpretarLinha(kDados, 14, produto, colunas);
-    FAIL() << "expected an error";
-  } catch (const Erro& erro) {
-    EXPECT_EQ(erro.numero(), 13);
-  }
+  EXPECT_EQ(numeroDoErro([&] { fInterpretarLinha(kDados, 14, produto, colunas); }), 13);
 }
 
 TEST(FInterpretarLinha, EmbalagemAntesDaCorFalhaNoCorteDaCor) {
@@ -142,12 +138,7 @@ TEST(FInterpretarLinha, EmbalagemAntesDaCorFalhaNoCorteDaCor) {
   tpColunas colunas;
   ASSERT_FALSE(fInterpretarLinha(u"KEY 1   EMBALAGEM   KEY 2      PRECO"_s, 14, produto, colunas));
   EXPECT_LT(colunas.LarguraCor, 0);
-  try {
-    fInterpretarLinha(kDados, 15, produto, colunas);
-    FAIL() << "expected an error";
-  } catch (const Erro& erro) {
-    EXPECT_EQ(erro.numero(), 5);
-  }
+  EXPECT_EQ(numeroDoErro([&] { fInterpretarLinha(kDados, 15, produto, colunas); }), 5);
   // The code was cut before the colour failed; it stays assigned.
   EXPECT_FALSE(produto.Codigo.isEmpty());
   EXPECT_EQ(produto.Acabamento, u"TITULO");

@@ -1,5 +1,6 @@
 #include "Erro.h"
 #include "LeitorLinhas.h"
+#include "NumeroDoErro.h"
 #include "PastaDeTrabalho.h"
 
 #include <QDir>
@@ -69,12 +70,7 @@ TEST(LeitorLinhas, LinhaLongaDemaisEhErroClaro) {
   pasta.escrever(u"t.txt"_s, QByteArray(LeitorLinhas::kMaiorLinha + 1, 'x'));
   LeitorLinhas leitor(pasta.caminho(u"t.txt"_s));
   QString linha;
-  try {
-    leitor.proximaLinha(linha);
-    FAIL() << "expected an error";
-  } catch (const Erro& erro) {
-    EXPECT_EQ(erro.numero(), 7);
-  }
+  EXPECT_EQ(numeroDoErro([&] { leitor.proximaLinha(linha); }), 7);
 }
 
 TEST(LeitorLinhas, AbrirFalha) {
@@ -85,12 +81,7 @@ TEST(LeitorLinhas, AbrirFalha) {
       {pasta.caminho(u"pasta.txt"_s), 75},
   };
   for (const auto& [caminho, numero] : casos) {
-    try {
-      LeitorLinhas leitor(caminho);
-      ADD_FAILURE() << caminho.toStdString();
-    } catch (const Erro& erro) {
-      EXPECT_EQ(erro.numero(), numero) << caminho.toStdString();
-    }
+    EXPECT_EQ(numeroDoErro([&] { LeitorLinhas leitor(caminho); }), numero) << caminho.toStdString();
   }
 }
 

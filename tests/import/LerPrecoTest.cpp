@@ -1,5 +1,6 @@
 #include "Erro.h"
 #include "LerPreco.h"
+#include "NumeroDoErro.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +60,8 @@ TEST(LerPreco, Erros) {
       {u"922337203685477.58075", 6},  // rounds up past the top
   };
   for (const auto& [texto, numero] : casos) {
-    try {
-      lerPreco(QString::fromUtf16(texto));
-      ADD_FAILURE() << QString::fromUtf16(texto).toStdString() << " was accepted";
-    } catch (const Erro& erro) {
-      EXPECT_EQ(erro.numero(), numero) << QString::fromUtf16(texto).toStdString();
-    }
+    EXPECT_EQ(numeroDoErro([&] { lerPreco(QString::fromUtf16(texto)); }), numero)
+        << QString::fromUtf16(texto).toStdString();
   }
 }
 
