@@ -46,10 +46,12 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const QString& nome, bool exclu
   }
   if (exclusivo) sqlite::executar(db, u"PRAGMA locking_mode=EXCLUSIVE"_s, nome);
   // WAL with synchronous=NORMAL: every row committed on its own is cheap and survives a crash
-  // of the process. This is also the first read, so a file that is no database fails here.
-  if (!somenteLeitura) sqlite::executar(db, u"PRAGMA journal_mode=WAL"_s, nome);
+  // of the process. Either statement is the first read, so a file that is no database fails
+  // here rather than at the first row.
+  const QString primeiraLeitura =
+      somenteLeitura ? u"SELECT count(*) FROM sqlite_schema"_s : u"PRAGMA journal_mode=WAL"_s;
+  sqlite::executar(db, primeiraLeitura, nome);
   sqlite::executar(db, u"PRAGMA synchronous=NORMAL"_s, nome);
-  sqlite::executar(db, u"SELECT count(*) FROM sqlite_schema"_s, nome);
   return std::make_unique<Database>(std::move(conexao), nome);
 }
 
