@@ -1,21 +1,24 @@
 #pragma once
 
-#include "Sqlite.h"
+#include "Database.h"
 
 #include <QString>
 
-#include <optional>
+#include <memory>
 
 // Proof that no other process has a database file open: while an instance lives, it holds the
 // file's exclusive lock, so no other process can open, read or write it. Compaction holds one
-// while it renames the database, so a file in use is never renamed under its user.
+// from before its copy until after both renames, so no row written elsewhere is missed by the
+// copy and a file in use is never renamed under its user.
 class BloqueioExclusivo {
  public:
-  // std::nullopt when `banco` cannot be opened at all (missing or unreadable): there is
-  // nothing to protect. Throws 75 when another process has it open.
-  static std::optional<BloqueioExclusivo> tentar(const QString& banco);
+  // Throws what opening `banco` throws (missing, no database, read-only), and 75 when
+  // another process has it open.
+  static BloqueioExclusivo tomar(const QString& banco);
+
+  Database& banco() { return *banco_; }
 
  private:
-  explicit BloqueioExclusivo(sqlite::Conexao conexao) : conexao_(std::move(conexao)) {}
-  sqlite::Conexao conexao_;
+  explicit BloqueioExclusivo(std::unique_ptr<Database> banco) : banco_(std::move(banco)) {}
+  std::unique_ptr<Database> banco_;
 };

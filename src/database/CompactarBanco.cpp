@@ -20,10 +20,11 @@ void pCompactarBanco(const QString& Banco, const QString& Complemento, Yielder& 
   const QString locale = QString::fromUtf16(kLocaleCompactacao) + Complemento;
 
   pApagarArquivo(temporario, eventos, relogio);
-  DBEngine::CompactDatabase(Banco, temporario, locale, kOpcoesCompactacao, locale);
-
-  // Held across both renames, so no other process opens the old file in between.
-  const auto bloqueio = BloqueioExclusivo::tentar(Banco);
+  // Held from before the copy until after both renames: a row another process wrote after
+  // the copy would be in the backup only, and a file renamed under its user would take that
+  // user's later rows with it.
+  BloqueioExclusivo bloqueio = BloqueioExclusivo::tomar(Banco);
+  DBEngine::CompactDatabase(bloqueio.banco(), temporario, locale, kOpcoesCompactacao, locale);
   pRenomearArquivo(Banco, backup, eventos, relogio);
   pRenomearArquivo(temporario, Banco, eventos, relogio);
 }

@@ -18,7 +18,7 @@ QString nomeDoBackup(const QString& banco);
 
 // Compacts the closed database `Banco` into a fresh copy and keeps the file as it stood
 // before as the backup (nomeDoBackup). Arms no trap: every error reaches the caller and
-// nothing is undone. A database that another process has open is not renamed: error 75,
-// with the database and the earlier backup unchanged and the copy left in the work file.
+// nothing is undone. A database that another process has open is neither copied nor
+// renamed: error 75, with the database and the earlier backup unchanged.
 void pCompactarBanco(const QString& Banco, const QString& Complemento, Yielder& eventos,
                      Clock& relogio);

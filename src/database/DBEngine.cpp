@@ -56,18 +56,22 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const QString& nome, bool exclu
 }
 
 void DBEngine::CompactDatabase(const QString& origem, const QString& destino,
+                               const QString& localeDestino, int opcoes,
+                               const QString& localeOrigem) {
+  std::unique_ptr<Database> banco = OpenDatabase(origem, false, false);
+  CompactDatabase(*banco, destino, localeDestino, opcoes, localeOrigem);
+}
+
+void DBEngine::CompactDatabase(Database& origem, const QString& destino,
                                const QString& /*localeDestino*/, int /*opcoes*/,
                                const QString& /*localeOrigem*/) {
   if (existeNoCaminho(destino)) throw Erro::doCatalogo(erros::kBancoJaExiste, destino);
-  std::unique_ptr<Database> banco = OpenDatabase(origem, false, false);
-  sqlite3* db = banco->conexao();
-  sqlite::Instrucao vacuo = sqlite::preparar(db, u"VACUUM INTO ?1"_s, origem);
+  sqlite3* db = origem.conexao();
+  sqlite::Instrucao vacuo = sqlite::preparar(db, u"VACUUM INTO ?1"_s, origem.nome());
   const QByteArray caminho = QFile::encodeName(destino);
   sqlite::check(db,
                 sqlite3_bind_text(vacuo.get(), 1, caminho.constData(),
                                   static_cast<int>(caminho.size()), SQLITE_TRANSIENT),
                 destino);
   sqlite::check(db, sqlite3_step(vacuo.get()), destino);
-  vacuo.reset();
-  banco->Close();
 }

@@ -27,4 +27,8 @@ class DBEngine {
   static void CompactDatabase(const QString& origem, const QString& destino,
                               const QString& localeDestino, int opcoes,
                               const QString& localeOrigem);
+  // The same from a database the caller already has open (and may hold locked).
+  static void CompactDatabase(Database& origem, const QString& destino,
+                              const QString& localeDestino, int opcoes,
+                              const QString& localeOrigem);
 };

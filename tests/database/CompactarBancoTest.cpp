@@ -87,7 +87,7 @@ TEST_F(CompactarBancoTest, BancoAbertoPorOutroProcessoNaoEhRenomeado) {
   EXPECT_EQ(numero, 75);
   EXPECT_EQ(linhasDeProdutos().size(), 2) << "the database is unchanged";
   EXPECT_EQ(linhasDeProdutos(u"Paletra.BAK"_s).size(), 1) << "the earlier backup is unchanged";
-  EXPECT_EQ(linhasDeProdutos(u"TempRep.mdb"_s).size(), 2) << "the copy waits in the work file";
+  EXPECT_FALSE(QFile::exists(u"TempRep.mdb"_s)) << "nothing is copied from a file in use";
 }
 
 TEST_F(CompactarBancoTest, DestinoExistenteEhRecusadoPeloMotor) {
