@@ -12,6 +12,9 @@
         --completa         the run must have finished: only the whole list counts
         --sufixo           another process cleared the table at some moment of the run: any
                            suffix of the list applied to an empty table
+        --interrompida     with --sufixo: the run stopped with an error after the clearing,
+                           so only the entries up to the last one it is seen to have written
+                           are owed
         --aplicada CSV     a list another run applied whole, disjoint from LISTA (repeatable)
         --observado INST   rows seen committed just before the fault: all must still be there
 
@@ -96,7 +99,7 @@ def diferencas(estado, real):
 
 
 def conferir(pasta, antes_arq, lista_arq, zerar=False, completa=False, sufixo=False,
-             aplicadas=(), observado_arq=None):
+             interrompida=False, aplicadas=(), observado_arq=None):
     antes = ler_instantaneo(antes_arq)
     observado = ler_instantaneo(observado_arq)
     entradas = ler_lista(lista_arq)
@@ -119,6 +122,8 @@ def conferir(pasta, antes_arq, lista_arq, zerar=False, completa=False, sufixo=Fa
     with tempfile.TemporaryDirectory() as pasta:
         real = ler_banco(copia_de_trabalho(alvo, pasta), somente_leitura=False)
     if sufixo:
+        if interrompida:
+            entradas = entradas[:alcancada(real, entradas) + 1]
         return conferir_sufixo(real, inteiras, entradas, observado), corrompidos
 
     # Walk the states the run passes through, keeping the mismatch counts up to date per
@@ -147,6 +152,17 @@ def conferir(pasta, antes_arq, lista_arq, zerar=False, completa=False, sufixo=Fa
     return perdidas, corrompidos
 
 
+def alcancada(real, entradas):
+    """The last entry a stopped run surely wrote: for each row of the list in the file, the
+    first entry that gives it its price (a later one may repeat the price); the latest of
+    those. -1 when no row of the list is there."""
+    primeira = {}
+    for indice, (chave, preco) in enumerate(entradas):
+        if real.get(chave) == preco:
+            primeira.setdefault(chave, indice)
+    return max(primeira.values(), default=-1)
+
+
 def conferir_sufixo(real, inteiras, entradas, observado):
     """Rows lost when the table was cleared at some entry k of a run that then finished: the
     rows of `inteiras` (written after the clearing) and every key whose last entry comes after
@@ -172,7 +188,8 @@ def main(args):
         valor = lambda nome: [resto[i + 1] for i, a in enumerate(resto) if a == nome]
         perdidas, corrompidos = conferir(
             pasta, antes, lista, zerar="--zerar" in resto, completa="--completa" in resto,
-            sufixo="--sufixo" in resto, aplicadas=valor("--aplicada"),
+            sufixo="--sufixo" in resto, interrompida="--interrompida" in resto,
+            aplicadas=valor("--aplicada"),
             observado_arq=(valor("--observado") or [None])[0])
         print(perdidas, corrompidos)
         return 0
