@@ -1,3 +1,4 @@
+#include "BloqueioExclusivo.h"
 #include "CompactarBanco.h"
 #include "DBEngine.h"
 #include "Erro.h"
@@ -88,6 +89,25 @@ TEST_F(CompactarBancoTest, BancoAbertoPorOutroProcessoNaoEhRenomeado) {
   EXPECT_EQ(linhasDeProdutos().size(), 2) << "the database is unchanged";
   EXPECT_EQ(linhasDeProdutos(u"Paletra.BAK"_s).size(), 1) << "the earlier backup is unchanged";
   EXPECT_FALSE(QFile::exists(u"TempRep.mdb"_s)) << "nothing is copied from a file in use";
+}
+
+// The lock keeps the WAL index in memory: a shared -shm file of the old database, still mapped
+// by the lock after the renames, would be taken by the first user of the new file for its own
+// and describe a database of another size.
+TEST_F(CompactarBancoTest, BloqueioNaoUsaOArquivoDeMemoriaCompartilhada) {
+  gravar(u"A1"_s);
+  ASSERT_FALSE(QFile::exists(u"Paletra.mdb-shm"_s));
+  {
+    BloqueioExclusivo bloqueio = BloqueioExclusivo::tomar(u"Paletra.mdb"_s);
+    EXPECT_FALSE(QFile::exists(u"Paletra.mdb-shm"_s));
+    EXPECT_EQ(numeroDoErro([] {
+                DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false,
+                                       std::chrono::milliseconds{0});
+              }),
+              3218)
+        << "no other connection gets in while the lock is held";
+  }
+  EXPECT_EQ(linhasDeProdutos().size(), 1);
 }
 
 TEST_F(CompactarBancoTest, DestinoExistenteEhRecusadoPeloMotor) {
