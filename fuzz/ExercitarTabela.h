@@ -23,8 +23,8 @@ inline QList<QString> linhasEsperadas(const uint8_t* dados, size_t tamanho) {
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   QString texto = utf8.decode(bytes);
   const bool ehUtf8 = bytes.startsWith("\xEF\xBB\xBF") ||
-                      (!utf8.hasError() && std::any_of(bytes.begin(), bytes.end(),
-                                                       [](char c) { return c & 0x80; }));
+                      (!utf8.hasError() &&
+                       std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }));
   if (!ehUtf8) texto = QStringDecoder("windows-1252").decode(bytes);
   QList<QString> linhas;
   qsizetype inicio = 0;

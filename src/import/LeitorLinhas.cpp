@@ -77,7 +77,7 @@ LeitorLinhas::LeitorLinhas(const QString& caminho, size_t tamanhoDoBloco)
     throw;
   }
   decodificador_ = codificacao_ == Codificacao::Utf8 ? QStringDecoder(QStringConverter::Utf8)
-                                                      : QStringDecoder("windows-1252");
+                                                     : QStringDecoder("windows-1252");
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 

@@ -55,16 +55,29 @@ TEST(LeitorLinhas, CodificacaoEscolhidaPorArquivo) {
   };
   const Caso casos[] = {
       {"Pre\xe7o \x80 CAF\xc9\x81\r\n", C::Windows1252, {u"Preço € CAFÉ\u0081"_s}},
-      {"FRAN\xc3\x87" "A\r\nA\xc3\x87" "AFR\xc3\x83O", C::Utf8, {u"FRANÇA"_s, u"AÇAFRÃO"_s}},
-      {"\xef\xbb\xbf" "ABC\n", C::Utf8, {u"ABC"_s}},  // the mark alone decides, and is dropped
+      {"FRAN\xc3\x87"
+       "A\r\nA\xc3\x87"
+       "AFR\xc3\x83O",
+       C::Utf8,
+       {u"FRANÇA"_s, u"AÇAFRÃO"_s}},
+      {"\xef\xbb\xbf"
+       "ABC\n",
+       C::Utf8,
+       {u"ABC"_s}},  // the mark alone decides, and is dropped
       {"\xef\xbb\xbf", C::Utf8, {}},
       {"ASCII\r\n", C::Windows1252, {u"ASCII"_s}},
       // One byte that is no UTF-8, far from the valid sequences before it: the whole file is
       // the code page's.
-      {"FRAN\xc3\x87" "A\r\n" + QByteArray(100000, 'x') + "\xc7\r\n", C::Windows1252,
+      {"FRAN\xc3\x87"
+       "A\r\n" +
+           QByteArray(100000, 'x') + "\xc7\r\n",
+       C::Windows1252,
        {u"FRANÃ‡A"_s, QString(100000, u'x') + u"Ç"_s}},
       // A sequence cut by the end of the file is no UTF-8.
-      {"FRAN\xc3\x87" "A \xc3", C::Windows1252, {u"FRANÃ‡A Ã"_s}},
+      {"FRAN\xc3\x87"
+       "A \xc3",
+       C::Windows1252,
+       {u"FRANÃ‡A Ã"_s}},
       // Encoded surrogates and overlong forms are no UTF-8 either.
       {"\xed\xa0\x80", C::Windows1252, {u"í\u00a0€"_s}},
       {"\xc0\xaf", C::Windows1252, {u"À¯"_s}},
@@ -73,7 +86,8 @@ TEST(LeitorLinhas, CodificacaoEscolhidaPorArquivo) {
   for (const Caso& caso : casos) {
     pasta.escrever(u"t.txt"_s, caso.bytes);
     LeitorLinhas leitor(pasta.caminho(u"t.txt"_s));
-    EXPECT_EQ(leitor.codificacao(), caso.codificacao) << caso.bytes.left(40).toPercentEncoding().constData();
+    EXPECT_EQ(leitor.codificacao(), caso.codificacao)
+        << caso.bytes.left(40).toPercentEncoding().constData();
     EXPECT_EQ(lerTudo(pasta.caminho(u"t.txt"_s)), caso.linhas)
         << caso.bytes.left(40).toPercentEncoding().constData();
   }
