@@ -18,6 +18,9 @@ class BloqueioExclusivo {
 
   Database& banco() { return *banco_; }
 
+  // Closes the database and with it the lock, before the end of the instance's life.
+  void liberar() { banco_.reset(); }
+
  private:
   explicit BloqueioExclusivo(std::unique_ptr<Database> banco) : banco_(std::move(banco)) {}
   std::unique_ptr<Database> banco_;

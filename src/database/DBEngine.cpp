@@ -74,4 +74,9 @@ void DBEngine::CompactDatabase(Database& origem, const QString& destino,
                                   static_cast<int>(caminho.size()), SQLITE_TRANSIENT),
                 destino);
   sqlite::check(db, sqlite3_step(vacuo.get()), destino);
+  // The copy is written with a rollback journal; it goes into place in WAL mode, as every
+  // database of the engine is, so that the first open after it needs no lock to switch, which
+  // a reader of another program would deny.
+  sqlite::Conexao copia = sqlite::abrir(destino, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+  sqlite::executar(copia.get(), u"PRAGMA journal_mode=WAL"_s, destino);
 }
