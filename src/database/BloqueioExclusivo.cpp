@@ -4,11 +4,14 @@
 #include "Erro.h"
 #include "Erros.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <chrono>
 
 using namespace Qt::StringLiterals;
 
-BloqueioExclusivo BloqueioExclusivo::tomar(const QString& banco) {
+BloqueioExclusivo BloqueioExclusivo::tomar(const QString& banco, int numeroSeEmUso) {
   // Opened in exclusive locking mode, a WAL database keeps its index in this process's memory
   // rather than in the shared -shm file, which SQLite allows only while no other process has
   // the file open: otherwise the engine's locked error. It comes at once, as waiting would not
@@ -22,7 +25,15 @@ BloqueioExclusivo BloqueioExclusivo::tomar(const QString& banco) {
     return BloqueioExclusivo(std::move(aberto));
   } catch (const Erro& erro) {
     if (erro.numero() != erros::kBloqueado) throw;
-    throw Erro(erros::kErroAcessoCaminho, erros::descricao(erros::kErroAcessoCaminho) + u": '"_s +
-                                              banco + u"' está aberto por outro processo"_s);
+    const QString motivo = numeroSeEmUso == erros::kErroAcessoCaminho
+                               ? u": '"_s + banco + u"' está aberto por outro processo"_s
+                               : u" Ele está aberto por outro processo."_s;
+    throw Erro(numeroSeEmUso, erros::descricao(numeroSeEmUso, banco) + motivo);
   }
+}
+
+void BloqueioExclusivo::descartarLog() {
+  const QString log = banco_->nome() + u"-wal"_s;
+  const QFileInfo info(log);
+  if (info.isFile() && !info.isSymLink() && info.size() == 0) QFile::remove(log);
 }

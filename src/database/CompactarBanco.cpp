@@ -8,20 +8,9 @@
 #include "TrechoIninterrupto.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-void removerLogVazio(const QString& banco) {
-  const QString log = banco + u"-wal"_s;
-  const QFileInfo info(log);
-  if (info.isFile() && !info.isSymLink() && info.size() == 0) QFile::remove(log);
-}
-
-}  // namespace
 
 QString nomeDoBackup(const QString& banco) {
   if (banco.size() < 3) throw Erro::doCatalogo(erros::kChamadaInvalida);
@@ -52,11 +41,9 @@ void pCompactarBanco(const QString& Banco, const QString& Complemento, Yielder& 
 
   // Between the renames no file bears the database's name: nothing may stop the program there.
   TrechoIninterrupto trecho(eventos);
+  bloqueio.descartarLog();
   pRenomearArquivo(arquivo, backup, trecho, relogio);
-  // SQLite leaves the log of a database that was renamed while open; emptied before the copy,
-  // it is removed while no file bears the name it belongs to.
   bloqueio.liberar();
-  removerLogVazio(arquivo);
   pRenomearArquivo(temporario, arquivo, trecho, relogio);
   trecho.concluir();
 }

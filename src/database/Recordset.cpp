@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,17 +31,44 @@ QString textoDaColuna(sqlite3_stmt* instrucao, int coluna) {
 
 Recordset::Recordset(sqlite3* conexao, QString tabela)
     : conexao_(conexao), tabela_(std::move(tabela)) {
-  sqlite::Instrucao colunas =
-      sqlite::preparar(conexao_, u"SELECT name, type FROM pragma_table_info(?1)"_s, tabela_);
+  sqlite::Instrucao colunas = sqlite::preparar(
+      conexao_,
+      u"SELECT name, type, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info(?1)"_s,
+      tabela_);
   sqlite::vincularTexto(colunas.get(), 1, tabela_);
+  int chavesPrimarias = 0;
   int rc;
   while ((rc = sqlite3_step(colunas.get())) == SQLITE_ROW) {
+    const QString tipo = textoDaColuna(colunas.get(), 1);
+    const bool semPadrao =
+        sqlite3_column_int(colunas.get(), 2) != 0 && sqlite3_column_int(colunas.get(), 3) != 0;
+    const bool chave = sqlite3_column_int(colunas.get(), 4) != 0;
+    chavesPrimarias += chave;
+    // An INTEGER PRIMARY KEY is the row id, which the engine fills itself.
+    const bool idDaLinha = chave && tipo.compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0;
     campos_.push_back(
-        {textoDaColuna(colunas.get(), 0), tamanhoDeclarado(textoDaColuna(colunas.get(), 1))});
+        {textoDaColuna(colunas.get(), 0), tamanhoDeclarado(tipo), semPadrao && !idDaLinha});
+    if (idDaLinha) idDaLinha_ = campos_.size() - 1;
   }
   sqlite::check(conexao_, rc, tabela_);
   if (campos_.empty()) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela_);
+  // A key of several fields, INTEGER or not, is no row id.
+  if (idDaLinha_ && chavesPrimarias > 1) campos_[*idDaLinha_].obrigatorio = true;
   pendentes_.resize(campos_.size());
+}
+
+bool Recordset::existeCampo(const QString& campo) const {
+  return std::any_of(campos_.begin(), campos_.end(), [&](const Campo& c) {
+    return c.nome.compare(campo, Qt::CaseInsensitive) == 0;
+  });
+}
+
+QStringList Recordset::camposObrigatorios() const {
+  QStringList obrigatorios;
+  for (const Campo& campo : campos_) {
+    if (campo.obrigatorio) obrigatorios << campo.nome;
+  }
+  return obrigatorios;
 }
 
 sqlite3* Recordset::conexaoAberta() const {

@@ -47,6 +47,12 @@ class Recordset {
   // accepted, only the regular, unforced update exists.
   void Update(int tipo = kDbUpdateRegular, bool forcar = false);
 
+  // Whether the table has a field of that name (ignoring case).
+  bool existeCampo(const QString& campo) const;
+  // The fields a new row must be given a value for: NOT NULL without a default, other than
+  // the row id.
+  QStringList camposObrigatorios() const;
+
   void Close();
   bool aberto() const { return conexao_ != nullptr; }
 
@@ -54,6 +60,7 @@ class Recordset {
   struct Campo {
     QString nome;
     std::optional<int> tamanho;  // the declared size of a text field, e.g. TEXT(50)
+    bool obrigatorio = false;
   };
   using Valor = std::variant<QString, Moeda>;
   enum class Edicao { Nenhuma, Novo, Existente };
@@ -74,6 +81,7 @@ class Recordset {
   sqlite3* conexao_;
   QString tabela_;
   std::vector<Campo> campos_;
+  std::optional<size_t> idDaLinha_;
 
   sqlite3_stmt* instrucaoDeBusca(size_t chaves);
   bool buscar(const std::vector<QStringView>& chaves);

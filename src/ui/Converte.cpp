@@ -10,6 +10,7 @@
 #include "ListaDeArquivos.h"
 #include "ListaDePastas.h"
 #include "Perfil.h"
+#include "PontosDeRestauracao.h"
 #include "TituloAplicativo.h"
 #include "Twips.h"
 #include "Versao.h"
@@ -44,6 +45,7 @@ constexpr int kTamanhoBuffer = 255;
 const QString kSecao = u"Tintas"_s;
 const QString kChaveDrive = u"Drive Paletra"_s;
 const QString kChaveDiretorio = u"Diretorio Paletra"_s;
+const QString kChavePontos = u"Pontos de restauracao"_s;
 
 const QString kMarcarTodos = u"&Marcar Todos"_s;
 const QString kDesmarcarTodos = u"&Desmarcar Todos"_s;
@@ -165,7 +167,8 @@ void Converte::criarControles() {
 
 bool Converte::carregar() {
   if (!fArquivoExiste(QString::fromUtf16(kArquivoBanco), *this)) {
-    mostrarMensagem(mensagemBancoNaoEncontrado(), Icone::Critico);
+    mostrarMensagem(mensagemBancoNaoEncontrado() + u'\n' + orientacaoBancoNaoEncontrado(),
+                    Icone::Critico);
     return false;
   }
   pDegrade(*this);
@@ -347,6 +350,14 @@ void Converte::mostrarMensagem(const QString& texto, Icone icone) {
 }
 
 Clock& Converte::relogio() { return servicos_.relogio; }
+
+int Converte::pontosDeRestauracao() {
+  QString valor;
+  lerPerfil(kSecao, kChavePontos, QString(), valor, kTamanhoBuffer, servicos_.arquivoConfiguracao);
+  bool numero = false;
+  const int quantidade = valor.trimmed().toInt(&numero);
+  return numero && quantidade >= 0 ? quantidade : pontos::kQuantidadePadrao;
+}
 
 void Converte::yieldToEvents() {
   mostrarProgressoPendente(false);

@@ -54,6 +54,7 @@ class Converte : public QWidget, public JanelaImportacao, public SuperficieDegra
   void definirPonteiro(Ponteiro ponteiro) override;
   void mostrarMensagem(const QString& texto, Icone icone) override;
   Clock& relogio() override;
+  int pontosDeRestauracao() override;
   // Handles the pending events; throws ProgramaEncerrado when the window was closed meanwhile.
   void yieldToEvents() override;
 
