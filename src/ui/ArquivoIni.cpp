@@ -209,7 +209,9 @@ bool ArquivoIni::definir(const QString& secao, const QString& chave, const QStri
   // A last line without a line end gets one, or the new line would join it.
   if (anterior && anterior->fim == anterior->fimTexto) novas += fim;
   if (local.secao < 0) novas += '[' + nomeSecao.bytes + ']' + fim;
-  novas += nomeChave.bytes + '=' + bytesValor + fim;
+  // A lone CR just before a blank LF line would read as one CR LF and swallow that line.
+  const bool antesDeLf = posicao < bytes_.size() && bytes_[posicao] == '\n';
+  novas += nomeChave.bytes + '=' + bytesValor + (fim == "\r" && antesDeLf ? "\r\n"_ba : fim);
   bytes_.insert(posicao, novas);
   return true;
 }
