@@ -1,33 +1,91 @@
 #include "Perfil.h"
 
+#include "ArquivoIni.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <SimpleIni.h>
-
-#include <algorithm>
-#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <utility>
 
 namespace {
 
-// CSimpleIniA matches sections and keys ignoring case. `ini` is made with multi-line values off,
-// so a stored "<<<" is read back as text and never swallows the lines after it.
-void carregar(CSimpleIniA& ini, const QString& arquivo) {
-  ini.SetSpaces(false);
-  QFile arquivoIni(arquivo);
-  if (arquivoIni.open(QIODevice::ReadOnly)) {
-    const QByteArray dados = arquivoIni.readAll();
-    // A file that does not parse reads as an empty one, as a missing file does.
-    if (ini.LoadData(dados.constData(), static_cast<size_t>(dados.size())) < 0) ini.Reset();
+// A settings file is a few lines; anything bigger is not one, and is neither read whole into
+// memory nor rewritten.
+constexpr qsizetype kMaiorArquivo = 1024 * 1024;
+
+class Descritor {
+ public:
+  explicit Descritor(int fd) : fd_(fd) {}
+  ~Descritor() {
+    if (fd_ >= 0) ::close(fd_);
   }
+  Descritor(const Descritor&) = delete;
+  Descritor& operator=(const Descritor&) = delete;
+
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+enum class Situacao { Ausente, Lido, Recusado };
+
+struct Conteudo {
+  Situacao situacao;
+  ArquivoIni ini;
+};
+
+// The file's bytes, when it is a regular file (a symbolic link to one included) under the size
+// cap holding legible text. Opened without waiting and checked before any read, so that a named
+// pipe is never waited on and a device is never read without end.
+Conteudo carregar(const QString& arquivo) {
+  const Descritor descritor(
+      ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (descritor.fd() < 0) {
+    const bool ausente = errno == ENOENT || errno == ENOTDIR;
+    return {ausente ? Situacao::Ausente : Situacao::Recusado, ArquivoIni()};
+  }
+  struct stat info {};
+  if (::fstat(descritor.fd(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size > kMaiorArquivo) {
+    return {Situacao::Recusado, ArquivoIni()};
+  }
+  QByteArray bytes;
+  char bloco[16 * 1024];
+  for (;;) {
+    const ssize_t lidos = ::read(descritor.fd(), bloco, sizeof bloco);
+    if (lidos == 0) break;
+    if (lidos < 0) {
+      if (errno == EINTR) continue;
+      return {Situacao::Recusado, ArquivoIni()};
+    }
+    bytes.append(bloco, lidos);
+    // Grown since the fstat.
+    if (bytes.size() > kMaiorArquivo) return {Situacao::Recusado, ArquivoIni()};
+  }
+  ArquivoIni ini(std::move(bytes));
+  if (!ini.legivel()) return {Situacao::Recusado, ArquivoIni()};
+  return {Situacao::Lido, std::move(ini)};
 }
 
-QString primeiraLinha(const QString& valor) {
-  const auto quebra =
-      std::find_if(valor.cbegin(), valor.cend(), [](QChar c) { return c == u'\n' || c == u'\r'; });
-  return valor.left(quebra - valor.cbegin());
+// Where a write goes: through a symbolic link to the file it names, so that the link stays a
+// link. Empty for a chain of links that never ends.
+QString destino(const QString& arquivo) {
+  QFileInfo info(arquivo);
+  if (!info.isSymLink()) return arquivo;
+  const QString alvo = info.canonicalFilePath();
+  if (!alvo.isEmpty()) return alvo;
+  // A link to a file not there yet: the file is made where the link points.
+  for (int saltos = 0; saltos < 40 && info.isSymLink(); ++saltos) {
+    info.setFile(info.symLinkTarget());
+  }
+  return info.isSymLink() ? QString() : info.absoluteFilePath();
 }
 
 }  // namespace
@@ -38,30 +96,29 @@ int lerPerfil(const QString& secao, const QString& chave, const QString& padrao,
     valor.clear();
     return 0;
   }
-  CSimpleIniA ini(/*a_bIsUtf8=*/false, /*a_bMultiKey=*/false, /*a_bMultiLine=*/false);
-  carregar(ini, arquivo);
-  const char* lido =
-      ini.GetValue(secao.toLocal8Bit().constData(), chave.toLocal8Bit().constData(), nullptr);
-  valor = lido ? QString::fromLocal8Bit(lido) : padrao;
+  const Conteudo conteudo = carregar(arquivo);
+  valor = conteudo.ini.valor(secao, chave).value_or(padrao);
   valor.truncate(tamanho - 1);
   return static_cast<int>(valor.size());
 }
 
 bool gravarPerfil(const QString& secao, const QString& chave, const QString& valor,
                   const QString& arquivo) {
-  CSimpleIniA ini(/*a_bIsUtf8=*/false, /*a_bMultiKey=*/false, /*a_bMultiLine=*/false);
-  carregar(ini, arquivo);
-  if (ini.SetValue(secao.toLocal8Bit().constData(), chave.toLocal8Bit().constData(),
-                   primeiraLinha(valor).toLocal8Bit().constData()) < 0) {
-    return false;
-  }
-  std::string texto;
-  if (ini.Save(texto) < 0) return false;
+  Conteudo conteudo = carregar(arquivo);
+  if (conteudo.situacao == Situacao::Recusado) return false;
+  const QByteArray antes = conteudo.ini.bytes();
+  if (!conteudo.ini.definir(secao, chave, valor)) return false;
+  // The key already holds the value: the file is left alone, date included.
+  if (conteudo.situacao == Situacao::Lido && conteudo.ini.bytes() == antes) return true;
 
-  QDir().mkpath(QFileInfo(arquivo).absolutePath());
-  // Written aside and renamed over, so a failed write never leaves half a file behind.
-  QSaveFile saida(arquivo);
+  const QString alvo = destino(arquivo);
+  if (alvo.isEmpty()) return false;
+  QDir().mkpath(QFileInfo(alvo).absolutePath());
+  // Written aside and renamed over, so a failed write never leaves half a file behind; the
+  // new file takes the permissions of the one it replaces.
+  QSaveFile saida(alvo);
   if (!saida.open(QIODevice::WriteOnly)) return false;
-  saida.write(texto.data(), static_cast<qint64>(texto.size()));
+  const QByteArray& bytes = conteudo.ini.bytes();
+  if (saida.write(bytes) != bytes.size()) return false;
   return saida.commit();
 }

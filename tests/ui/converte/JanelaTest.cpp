@@ -310,11 +310,9 @@ void JanelaTest::fecharGravaAsPastas() {
   QVERIFY(janela.close());
 
   QVERIFY(!janela.isVisible());
-  QByteArrayList linhas = lerArquivo(ini()).split('\n');
-  linhas.removeAll(QByteArray());
-  QCOMPARE(linhas, QByteArrayList({"; kept", "[Geral]", "Usuario=ana", "[Tintas]",
-                                   "Drive Paletra=/escolhida",
-                                   "Diretorio Paletra=" + tabelas().toLocal8Bit() + "/sub"}));
+  // Only the changed value's bytes differ.
+  QCOMPARE(lerArquivo(ini()),
+           "; kept\n[Geral]\nUsuario=ana\n" + iniCom(u"/escolhida"_s, tabelas() + u"/sub"_s));
 }
 
 void JanelaTest::dir1MostraAcimaEDentro() {
