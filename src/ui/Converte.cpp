@@ -9,7 +9,6 @@
 #include "ImportarArquivos.h"
 #include "ListaDeArquivos.h"
 #include "ListaDePastas.h"
-#include "Perfil.h"
 #include "PontosDeRestauracao.h"
 #include "TituloAplicativo.h"
 #include "Twips.h"
@@ -39,14 +38,6 @@ constexpr int kAlturaTwips = 4980;
 constexpr int kProgressoDireitaTwips = 5535 + 1650;
 constexpr int kProgressoTopoTwips = 4200;
 
-// The profile services read into a buffer of this size, NUL included.
-constexpr int kTamanhoBuffer = 255;
-
-const QString kSecao = u"Tintas"_s;
-const QString kChaveDrive = u"Drive Paletra"_s;
-const QString kChaveDiretorio = u"Diretorio Paletra"_s;
-const QString kChavePontos = u"Pontos de restauracao"_s;
-
 const QString kMarcarTodos = u"&Marcar Todos"_s;
 const QString kDesmarcarTodos = u"&Desmarcar Todos"_s;
 
@@ -71,7 +62,8 @@ QFont fonteDaJanela(bool negrito) {
 Converte::Converte(const ServicosConverte& servicos, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      servicos_(servicos) {
+      servicos_(servicos),
+      configuracoes_(servicos.arquivoConfiguracao) {
   setObjectName(u"Converte"_s);
   setWindowTitle(tituloAplicativo());
   setWindowIcon(QIcon(u":/tarvo/icone.png"_s));
@@ -195,15 +187,10 @@ int Converte::executar() {
 }
 
 void Converte::lerConfiguracoes() {
-  QString valor;
-  if (lerPerfil(kSecao, kChaveDrive, QString(), valor, kTamanhoBuffer,
-                servicos_.arquivoConfiguracao) > 0) {
-    txtCaminho_->setText(valor);
-  }
-  if (lerPerfil(kSecao, kChaveDiretorio, QString(), valor, kTamanhoBuffer,
-                servicos_.arquivoConfiguracao) > 0) {
+  if (const QString drive = configuracoes_.drive(); !drive.isEmpty()) txtCaminho_->setText(drive);
+  if (const QString diretorio = configuracoes_.diretorio(); !diretorio.isEmpty()) {
     try {
-      Dir1_->setPath(valor);
+      Dir1_->setPath(diretorio);
     } catch (const Erro&) {
       // A stored folder that is gone: the lists stay in the current directory, as on a first
       // run, and the next close stores that directory instead.
@@ -213,8 +200,7 @@ void Converte::lerConfiguracoes() {
 
 void Converte::gravarConfiguracoes() {
   // A failed write is not reported: the program ends all the same.
-  gravarPerfil(kSecao, kChaveDrive, txtCaminho_->text(), servicos_.arquivoConfiguracao);
-  gravarPerfil(kSecao, kChaveDiretorio, Dir1_->path(), servicos_.arquivoConfiguracao);
+  configuracoes_.gravarPastas(txtCaminho_->text(), Dir1_->path());
 }
 
 void Converte::closeEvent(QCloseEvent* evento) {
@@ -352,11 +338,7 @@ void Converte::mostrarMensagem(const QString& texto, Icone icone) {
 Clock& Converte::relogio() { return servicos_.relogio; }
 
 int Converte::pontosDeRestauracao() {
-  QString valor;
-  lerPerfil(kSecao, kChavePontos, QString(), valor, kTamanhoBuffer, servicos_.arquivoConfiguracao);
-  bool numero = false;
-  const int quantidade = valor.trimmed().toInt(&numero);
-  return numero && quantidade >= 0 ? quantidade : pontos::kQuantidadePadrao;
+  return configuracoes_.pontosDeRestauracao(pontos::kQuantidadePadrao);
 }
 
 void Converte::yieldToEvents() {

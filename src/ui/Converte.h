@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Configuracoes.h"
 #include "JanelaImportacao.h"
 #include "ServicosConverte.h"
 #include "SuperficieDegrade.h"
@@ -83,6 +84,7 @@ class Converte : public QWidget, public JanelaImportacao, public SuperficieDegra
   void Dir1_Change();
 
   ServicosConverte servicos_;
+  Configuracoes configuracoes_;
   QPixmap fundo_;
   bool encerrando_ = false;
   bool ampulheta_ = false;

@@ -2,6 +2,7 @@
 // directory on "Paletra.mdb" as the desktop tool does, with its restore points.
 
 #include "Arquivos.h"
+#include "Configuracoes.h"
 #include "CriarBanco.h"
 #include "Erro.h"
 #include "Erros.h"
@@ -99,6 +100,11 @@ void aoReceberSinal(int sinal) {
 
 QString banco() { return QString::fromUtf16(kArquivoBanco); }
 
+int pontosDeRestauracao() {
+  return Configuracoes(Configuracoes::caminhoPadrao())
+      .pontosDeRestauracao(pontos::kQuantidadePadrao);
+}
+
 int falhar(const Erro& erro, const QString& onde = {}) {
   saida::erro(onde.isEmpty() ? mensagemDeErro(erro) : onde + u": "_s + mensagemDeErro(erro));
   return kFalha;
@@ -168,7 +174,7 @@ int importar(const QStringList& arquivos, bool zerar) {
   for (int sinal : {SIGINT, SIGTERM, SIGHUP}) sigaction(sinal, &acao, nullptr);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  JanelaConsole janela(arquivos, zerar, pontos::kQuantidadePadrao);
+  JanelaConsole janela(arquivos, zerar, pontosDeRestauracao());
   try {
     pImportarArquivos(janela);
   } catch (const ProgramaEncerrado&) {

@@ -575,7 +575,7 @@ int processoFilho(int argc, char** argv) {
   SeletorFalso seletor;
   seletor.resposta = [] { return QDir::current().filePath(u"tabelas"_s); };
   SteadyClock relogio;
-  ConverteGravada janela(ServicosConverte{mensageiro, seletor, relogio, caminhoDoTarvoIni()});
+  ConverteGravada janela(ServicosConverte{mensageiro, seletor, relogio, Configuracoes::caminhoPadrao()});
   // The user closes the window in the turn at the first line of the second file.
   janela.antesDeCeder = [&] {
     if (janela.ultimoProgresso.startsWith(u"Importando arquivo tabela-esmaltes.txt"_s)) {
