@@ -341,6 +341,15 @@ int Converte::pontosDeRestauracao() {
   return configuracoes_.pontosDeRestauracao(pontos::kQuantidadePadrao);
 }
 
+bool Converte::encerramentoPedido() {
+  constexpr qint64 kIntervaloMs = 50;
+  if (!desdeOsUltimosEventos_.isValid() || desdeOsUltimosEventos_.elapsed() >= kIntervaloMs) {
+    desdeOsUltimosEventos_.start();
+    QCoreApplication::processEvents();
+  }
+  return encerrando_;
+}
+
 void Converte::yieldToEvents() {
   mostrarProgressoPendente(false);
   QCoreApplication::processEvents();
