@@ -78,7 +78,7 @@ case "$case" in
     run 0 --help
     contains out "importar [--zerar] ARQUIVO..."
     run 0 --version
-    [ "$(cat out)" = "7.5.8" ] || fail "version: $(cat out)"
+    [ "$(cat out)" = "7.05.08" ] || fail "version: $(cat out)"
     ;;
   *) fail "unknown case" ;;
 esac
