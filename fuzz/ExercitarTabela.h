@@ -10,30 +10,35 @@
 #include <QList>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace fuzz {
 
-// The lines a price list holds, split by a second, plain reading of the rules (CR or CR LF
-// ends a line, a lone LF does not, a last line needs no end mark), to hold the chunked reader
-// to.
+// The lines a price list holds, by a second, plain reading of the rules: the whole file
+// decoded at once (UTF-8 when it starts with the byte-order mark, or is valid UTF-8 with a byte
+// above 0x7F; Windows-1252 otherwise), then split at CR LF, CR and LF; a last line needs no end
+// mark.
 inline QList<QString> linhasEsperadas(const uint8_t* dados, size_t tamanho) {
-  QStringDecoder cp1252("windows-1252");
+  const QByteArrayView bytes(dados, static_cast<qsizetype>(tamanho));
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString texto = utf8.decode(bytes);
+  const bool ehUtf8 = bytes.startsWith("\xEF\xBB\xBF") ||
+                      (!utf8.hasError() &&
+                       std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }));
+  if (!ehUtf8) texto = QStringDecoder("windows-1252").decode(bytes);
   QList<QString> linhas;
-  size_t inicio = 0;
-  size_t i = 0;
-  while (i < tamanho) {
-    if (dados[i] != '\r') {
+  qsizetype inicio = 0;
+  qsizetype i = 0;
+  while (i < texto.size()) {
+    if (texto[i] != u'\r' && texto[i] != u'\n') {
       ++i;
       continue;
     }
-    linhas << cp1252.decode(QByteArrayView(dados + inicio, static_cast<qsizetype>(i - inicio)));
-    ++i;
-    if (i < tamanho && dados[i] == '\n') ++i;
-    inicio = i;
+    linhas << texto.sliced(inicio, i - inicio);
+    if (texto[i] == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n') ++i;
+    inicio = ++i;
   }
-  if (inicio < tamanho) {
-    linhas << cp1252.decode(
-        QByteArrayView(dados + inicio, static_cast<qsizetype>(tamanho - inicio)));
-  }
+  if (inicio < texto.size()) linhas << texto.sliced(inicio);
   return linhas;
 }
 
@@ -46,8 +51,11 @@ inline void exercitarTabela(const uint8_t* dados, size_t tamanho) {
   arquivo.escrever(dados, tamanho);
   const QList<QString> esperadas = linhasEsperadas(dados, tamanho);
 
-  // Reading alone never fails for a small regular file: every line must come back as written.
-  LeitorLinhas leitor(QFile::decodeName(arquivo.caminho().c_str()));
+  // Reading alone never fails for a small regular file: every line must come back as written,
+  // whatever the size of the chunks it is read in (1 to 64 bytes, from the input's first byte,
+  // so that lines and UTF-8 sequences cross chunks everywhere).
+  const size_t bloco = tamanho > 0 ? 1 + dados[0] % 64 : 1;
+  LeitorLinhas leitor(QFile::decodeName(arquivo.caminho().c_str()), bloco);
   TARVO_EXIGIR(leitor.tamanho() == static_cast<int64_t>(tamanho));
   QList<QString> lidas;
   QString linha;

@@ -4,28 +4,36 @@
 #include "Erro.h"
 #include "Erros.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <chrono>
 
 using namespace Qt::StringLiterals;
 
-BloqueioExclusivo BloqueioExclusivo::tomar(const QString& banco) {
+BloqueioExclusivo BloqueioExclusivo::tomar(const QString& banco, int numeroSeEmUso) {
   // Opened in exclusive locking mode, a WAL database keeps its index in this process's memory
   // rather than in the shared -shm file, which SQLite allows only while no other process has
   // the file open: otherwise the engine's locked error. It comes at once, as waiting would not
   // make another user close the file.
-  // The checkpoint empties the WAL, and PERSIST_WAL keeps closing from deleting a -wal file by
-  // name after the database has been renamed away from it.
+  // The checkpoint empties the WAL, so that a copy made now holds every row.
   try {
     std::unique_ptr<Database> aberto =
         DBEngine::OpenDatabase(banco, true, false, std::chrono::milliseconds{0});
     sqlite3* db = aberto->conexao();
     sqlite::executar(db, u"BEGIN EXCLUSIVE; COMMIT; PRAGMA wal_checkpoint(TRUNCATE);"_s, banco);
-    int persistir = 1;
-    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistir);
     return BloqueioExclusivo(std::move(aberto));
   } catch (const Erro& erro) {
     if (erro.numero() != erros::kBloqueado) throw;
-    throw Erro(erros::kErroAcessoCaminho, erros::descricao(erros::kErroAcessoCaminho) + u": '"_s +
-                                              banco + u"' está aberto por outro processo"_s);
+    const QString motivo = numeroSeEmUso == erros::kErroAcessoCaminho
+                               ? u": '"_s + banco + u"' está aberto por outro processo"_s
+                               : u" Ele está aberto por outro processo."_s;
+    throw Erro(numeroSeEmUso, erros::descricao(numeroSeEmUso, banco) + motivo);
   }
+}
+
+void BloqueioExclusivo::descartarLog() {
+  const QString log = banco_->nome() + u"-wal"_s;
+  const QFileInfo info(log);
+  if (info.isFile() && !info.isSymLink() && info.size() == 0) QFile::remove(log);
 }

@@ -65,6 +65,15 @@ void DBEngine::CompactDatabase(const QString& origem, const QString& destino,
 void DBEngine::CompactDatabase(Database& origem, const QString& destino,
                                const QString& /*localeDestino*/, int /*opcoes*/,
                                const QString& /*localeOrigem*/) {
+  CopiarBanco(origem, destino);
+  // The copy is written with a rollback journal; it goes into place in WAL mode, as every
+  // database of the engine is, so that the first open after it needs no lock to switch, which
+  // a reader of another program would deny.
+  sqlite::Conexao copia = sqlite::abrir(destino, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+  sqlite::executar(copia.get(), u"PRAGMA journal_mode=WAL"_s, destino);
+}
+
+void DBEngine::CopiarBanco(Database& origem, const QString& destino) {
   if (existeNoCaminho(destino)) throw Erro::doCatalogo(erros::kBancoJaExiste, destino);
   sqlite3* db = origem.conexao();
   sqlite::Instrucao vacuo = sqlite::preparar(db, u"VACUUM INTO ?1"_s, origem.nome());

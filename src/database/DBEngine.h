@@ -27,8 +27,15 @@ class DBEngine {
   static void CompactDatabase(const QString& origem, const QString& destino,
                               const QString& localeDestino, int opcoes,
                               const QString& localeOrigem);
-  // The same from a database the caller already has open (and may hold locked).
+  // The same from a database the caller already has open (and may hold locked); the copy is
+  // in WAL mode, ready to take the database's place.
+
   static void CompactDatabase(Database& origem, const QString& destino,
                               const QString& localeDestino, int opcoes,
                               const QString& localeOrigem);
+
+  // A consistent copy of the open database `origem` as one self-contained file (no log beside
+  // it), made in one read transaction: neither readers nor writers of `origem` wait for it.
+  // `destino` must not exist yet (3204).
+  static void CopiarBanco(Database& origem, const QString& destino);
 };

@@ -58,6 +58,8 @@ QString modelo(int numero) {
              u"adicionar."_s;
     case kRegistroExcluido:
       return u"O registro foi excluído por outro processo em '%1'."_s;
+    case kEmUso:
+      return u"Não foi possível usar '%1'; o arquivo já está em uso."_s;
     case kBancoJaExiste:
       return u"O banco de dados '%1' já existe."_s;
     case kBloqueado:
@@ -66,6 +68,9 @@ QString modelo(int numero) {
       return u"Operação inválida."_s;
     case kItemNaoEncontrado:
       return u"Item '%1' não encontrado nesta coleção."_s;
+    case kCampoObrigatorio:
+      return u"O campo '%1' não pode conter um valor nulo porque a propriedade Required deste "
+             u"campo está definida como True. Insira um valor neste campo."_s;
     case kFormatoNaoReconhecido:
       return u"Formato de banco de dados '%1' não reconhecido."_s;
     case kObjetoFechado:

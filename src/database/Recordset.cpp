@@ -2,8 +2,11 @@
 
 #include "Erro.h"
 #include "Erros.h"
+#include "GrafiasDeCaixa.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -28,17 +31,44 @@ QString textoDaColuna(sqlite3_stmt* instrucao, int coluna) {
 
 Recordset::Recordset(sqlite3* conexao, QString tabela)
     : conexao_(conexao), tabela_(std::move(tabela)) {
-  sqlite::Instrucao colunas =
-      sqlite::preparar(conexao_, u"SELECT name, type FROM pragma_table_info(?1)"_s, tabela_);
+  sqlite::Instrucao colunas = sqlite::preparar(
+      conexao_,
+      u"SELECT name, type, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info(?1)"_s,
+      tabela_);
   sqlite::vincularTexto(colunas.get(), 1, tabela_);
+  int chavesPrimarias = 0;
   int rc;
   while ((rc = sqlite3_step(colunas.get())) == SQLITE_ROW) {
+    const QString tipo = textoDaColuna(colunas.get(), 1);
+    const bool semPadrao =
+        sqlite3_column_int(colunas.get(), 2) != 0 && sqlite3_column_int(colunas.get(), 3) != 0;
+    const bool chave = sqlite3_column_int(colunas.get(), 4) != 0;
+    chavesPrimarias += chave;
+    // An INTEGER PRIMARY KEY is the row id, which the engine fills itself.
+    const bool idDaLinha = chave && tipo.compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0;
     campos_.push_back(
-        {textoDaColuna(colunas.get(), 0), tamanhoDeclarado(textoDaColuna(colunas.get(), 1))});
+        {textoDaColuna(colunas.get(), 0), tamanhoDeclarado(tipo), semPadrao && !idDaLinha});
+    if (idDaLinha) idDaLinha_ = campos_.size() - 1;
   }
   sqlite::check(conexao_, rc, tabela_);
   if (campos_.empty()) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela_);
+  // A key of several fields, INTEGER or not, is no row id.
+  if (idDaLinha_ && chavesPrimarias > 1) campos_[*idDaLinha_].obrigatorio = true;
   pendentes_.resize(campos_.size());
+}
+
+bool Recordset::existeCampo(const QString& campo) const {
+  return std::any_of(campos_.begin(), campos_.end(), [&](const Campo& c) {
+    return c.nome.compare(campo, Qt::CaseInsensitive) == 0;
+  });
+}
+
+QStringList Recordset::camposObrigatorios() const {
+  QStringList obrigatorios;
+  for (const Campo& campo : campos_) {
+    if (campo.obrigatorio) obrigatorios << campo.nome;
+  }
+  return obrigatorios;
 }
 
 sqlite3* Recordset::conexaoAberta() const {
@@ -108,27 +138,82 @@ sqlite3_stmt* Recordset::instrucaoDeBusca(size_t chaves) {
   return busca.get();
 }
 
+bool Recordset::buscar(const std::vector<QStringView>& chaves) {
+  sqlite3_stmt* busca = instrucaoDeBusca(chaves.size());
+  int posicao = 1;
+  for (QStringView chave : chaves) textos_.vincular(busca, posicao++, chave);
+  const int rc = sqlite3_step(busca);
+  if (rc == SQLITE_ROW) linhaAtual_ = sqlite3_column_int64(busca, 0);
+  sqlite3_reset(busca);
+  sqlite3_clear_bindings(busca);
+  sqlite::check(conexao_, rc, tabela_);
+  return rc == SQLITE_ROW;
+}
+
+bool Recordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves) {
+  // The index compares ignoring the case of ASCII letters only; a key that differs from a
+  // stored one in the case of another letter is looked for under each of its spellings.
+  std::vector<std::vector<QString>> grafias;
+  size_t combinacoes = 1;
+  for (QStringView chave : chaves) {
+    grafias.push_back(grafiasDeCaixa(chave, kLimiteDeGrafias / combinacoes));
+    if (grafias.back().empty()) return buscarPorVarredura(chaves);
+    combinacoes *= grafias.back().size();
+  }
+  if (combinacoes == 1) return false;
+  // Every combination but the first, which is the keys as given, already sought.
+  std::vector<size_t> escolha(chaves.size(), 0);
+  std::vector<QStringView> tentativa(chaves.begin(), chaves.end());
+  for (size_t n = 1; n < combinacoes; ++n) {
+    for (size_t i = 0; i < escolha.size(); ++i) {
+      if (++escolha[i] < grafias[i].size()) break;
+      escolha[i] = 0;
+    }
+    for (size_t i = 0; i < escolha.size(); ++i) tentativa[i] = grafias[i][escolha[i]];
+    if (buscar(tentativa)) return true;
+  }
+  return false;
+}
+
+bool Recordset::buscarPorVarredura(const std::vector<QStringView>& chaves) {
+  // Too many spellings to try one by one: every row is compared folded, which is slow but
+  // rare (keys with many letters outside ASCII).
+  sqlite::registrarDobraDeCaixa(conexao_);
+  QStringList condicao;
+  for (size_t i = 0; i < chaves.size(); ++i) {
+    condicao << u"tarvo_dobrar_caixa("_s + sqlite::identificador(campos_[camposDoIndice_[i]].nome) +
+                    u") = ?"_s + QString::number(i + 1);
+  }
+  sqlite::Instrucao busca =
+      sqlite::preparar(conexao_,
+                       u"SELECT rowid FROM "_s + sqlite::identificador(tabela_) + u" WHERE "_s +
+                           condicao.join(u" AND "_s) + u" LIMIT 1"_s,
+                       tabela_);
+  std::vector<QString> dobradas;
+  for (QStringView chave : chaves) dobradas.push_back(dobrarCaixa(chave));
+  int posicao = 1;
+  for (const QString& chave : dobradas) sqlite::vincularTexto(busca.get(), posicao++, chave);
+  const int rc = sqlite3_step(busca.get());
+  if (rc == SQLITE_ROW) linhaAtual_ = sqlite3_column_int64(busca.get(), 0);
+  sqlite::check(conexao_, rc, tabela_);
+  return rc == SQLITE_ROW;
+}
+
 void Recordset::Seek(QStringView comparacao, std::initializer_list<QStringView> chaves) {
-  sqlite3* db = conexaoAberta();
+  conexaoAberta();
   if (camposDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
   if (comparacao != u"=" || chaves.size() == 0 || chaves.size() > camposDoIndice_.size()) {
     throw Erro::doCatalogo(erros::kArgumentoInvalido);
   }
   // Keys left out match any value, as on the original engine.
-  sqlite3_stmt* busca = instrucaoDeBusca(chaves.size());
-  int posicao = 1;
-  for (QStringView chave : chaves) {
-    const std::optional<int>& tamanho = campos_[camposDoIndice_[posicao - 1]].tamanho;
-    if (tamanho && chave.size() > *tamanho) chave = chave.first(*tamanho);
-    textos_.vincular(busca, posicao++, chave);
+  std::vector<QStringView>& cortadas = chavesDaBusca_;
+  cortadas.assign(chaves.begin(), chaves.end());
+  for (size_t i = 0; i < cortadas.size(); ++i) {
+    const std::optional<int>& tamanho = campos_[camposDoIndice_[i]].tamanho;
+    if (tamanho && cortadas[i].size() > *tamanho) cortadas[i] = cortadas[i].first(*tamanho);
   }
-  const int rc = sqlite3_step(busca);
   linhaAtual_.reset();
-  semResultado_ = rc != SQLITE_ROW;
-  if (rc == SQLITE_ROW) linhaAtual_ = sqlite3_column_int64(busca, 0);
-  sqlite3_reset(busca);
-  sqlite3_clear_bindings(busca);
-  sqlite::check(db, rc, tabela_);
+  semResultado_ = !buscar(cortadas) && !buscarEmOutraCaixa(cortadas);
 }
 
 void Recordset::AddNew() {

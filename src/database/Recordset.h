@@ -33,7 +33,9 @@ class Recordset {
 
   // Finds the first row whose index fields equal `chaves`, in the index's order; NoMatch()
   // tells the outcome, and a found row becomes the current row. Each key is cut to its
-  // field's declared size first, so a key stored cut is found again. Only "=" is supported.
+  // field's declared size first, so a key stored cut is found again. Texts compare ignoring
+  // the case of every letter, accents significant ("açafrão" finds "AÇAFRÃO"). Only "=" is
+  // supported.
   void Seek(QStringView comparacao, std::initializer_list<QStringView> chaves);
   bool NoMatch() const { return semResultado_; }
 
@@ -45,6 +47,12 @@ class Recordset {
   // accepted, only the regular, unforced update exists.
   void Update(int tipo = kDbUpdateRegular, bool forcar = false);
 
+  // Whether the table has a field of that name (ignoring case).
+  bool existeCampo(const QString& campo) const;
+  // The fields a new row must be given a value for: NOT NULL without a default, other than
+  // the row id.
+  QStringList camposObrigatorios() const;
+
   void Close();
   bool aberto() const { return conexao_ != nullptr; }
 
@@ -52,6 +60,7 @@ class Recordset {
   struct Campo {
     QString nome;
     std::optional<int> tamanho;  // the declared size of a text field, e.g. TEXT(50)
+    bool obrigatorio = false;
   };
   using Valor = std::variant<QString, Moeda>;
   enum class Edicao { Nenhuma, Novo, Existente };
@@ -72,13 +81,21 @@ class Recordset {
   sqlite3* conexao_;
   QString tabela_;
   std::vector<Campo> campos_;
+  std::optional<size_t> idDaLinha_;
 
   sqlite3_stmt* instrucaoDeBusca(size_t chaves);
+  bool buscar(const std::vector<QStringView>& chaves);
+  bool buscarEmOutraCaixa(const std::vector<QStringView>& chaves);
+  bool buscarPorVarredura(const std::vector<QStringView>& chaves);
+
+  // Spellings tried one by one before a seek falls back to comparing every row folded.
+  static constexpr size_t kLimiteDeGrafias = 256;
 
   QString indice_;
   std::vector<int> camposDoIndice_;
   std::vector<QString> comparacoesDoIndice_;  // "field = ?n COLLATE c", in the index's order
   std::vector<sqlite::Instrucao> buscas_;     // by the number of keys given, at first use
+  std::vector<QStringView> chavesDaBusca_;    // kept from seek to seek, to allocate nothing
   bool semResultado_ = true;
   std::optional<int64_t> linhaAtual_;
 

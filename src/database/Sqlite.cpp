@@ -2,6 +2,7 @@
 
 #include "Erro.h"
 #include "Erros.h"
+#include "GrafiasDeCaixa.h"
 
 #include <QFile>
 
@@ -112,6 +113,22 @@ void executar(sqlite3* conexao, const QString& sql, const QString& objeto) {
   const int rc = sqlite3_exec(conexao, sql.toUtf8().constData(), nullptr, nullptr, &mensagem);
   sqlite3_free(mensagem);  // sqlite3_errmsg still holds the text for check()
   check(conexao, rc, objeto);
+}
+
+void registrarDobraDeCaixa(sqlite3* conexao) {
+  const auto dobrar = [](sqlite3_context* contexto, int, sqlite3_value** argumentos) {
+    const auto* dados = static_cast<const char16_t*>(sqlite3_value_text16(argumentos[0]));
+    if (!dados) return sqlite3_result_null(contexto);
+    const QString dobrado =
+        dobrarCaixa(QStringView(dados, sqlite3_value_bytes16(argumentos[0]) / 2));
+    sqlite3_result_text16(contexto, dobrado.utf16(), static_cast<int>(dobrado.size() * 2),
+                          SQLITE_TRANSIENT);
+  };
+  check(conexao,
+        sqlite3_create_function_v2(conexao, "tarvo_dobrar_caixa", 1,
+                                   SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                                   dobrar, nullptr, nullptr, nullptr),
+        QString());
 }
 
 QString identificador(const QString& nome) {

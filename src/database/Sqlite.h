@@ -36,6 +36,10 @@ Instrucao preparar(sqlite3* conexao, const QString& sql, const QString& objeto);
 // Runs statements that return no rows the caller needs.
 void executar(sqlite3* conexao, const QString& sql, const QString& objeto);
 
+// Makes tarvo_dobrar_caixa(texto), simple case folding of every letter, callable on
+// `conexao` (only there: no schema may depend on it). Idempotent.
+void registrarDobraDeCaixa(sqlite3* conexao);
+
 // `nome` as a quoted SQL identifier, so that no name can change what a statement does.
 QString identificador(const QString& nome);
 

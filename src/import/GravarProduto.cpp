@@ -1,6 +1,30 @@
 #include "GravarProduto.h"
 
+#include "Erro.h"
+#include "Erros.h"
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList& camposGravados() {
+  static const QStringList campos = {u"Acabamento"_s, u"Codigo"_s, u"Cor"_s, u"Embalagem"_s,
+                                     u"Preco"_s};
+  return campos;
+}
+
+}  // namespace
+
+void pVerificarTabelaDeProdutos(const Recordset& Tabela) {
+  for (const QString& campo : camposGravados()) {
+    if (!Tabela.existeCampo(campo)) throw Erro::doCatalogo(erros::kItemNaoEncontrado, campo);
+  }
+  for (const QString& campo : Tabela.camposObrigatorios()) {
+    if (!camposGravados().contains(campo, Qt::CaseInsensitive)) {
+      throw Erro::doCatalogo(erros::kCampoObrigatorio, campo);
+    }
+  }
+}
 
 void pZerarProdutos(Database& banco) { banco.Execute(u"DELETE * FROM PRODUTOS"_s); }
 

@@ -4,6 +4,11 @@
 #include "Recordset.h"
 #include "tpProduto.h"
 
+// Checks, before anything is changed, that `Tabela` (a recordset on PRODUTOS) can take the
+// rows pGravarProduto writes: throws 3265 naming a field it writes that the table lacks, and
+// 3314 naming a field that a new row must fill and the import cannot.
+void pVerificarTabelaDeProdutos(const Recordset& Tabela);
+
 // Empties the product table.
 void pZerarProdutos(Database& banco);
 

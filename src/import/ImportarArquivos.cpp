@@ -8,6 +8,11 @@
 #include "GravarProduto.h"
 #include "InterpretarLinha.h"
 #include "LeitorLinhas.h"
+#include "PontosDeRestauracao.h"
+#include "ReservaDeCarga.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <limits>
 #include <new>
@@ -36,8 +41,30 @@ void acrescentarNumero(QString& texto, int32_t numero) {
   texto.append(QStringView(digitos + inicio, std::size(digitos) - inicio));
 }
 
+// The restore point of a run, made before the run first changes the table: a run that changes
+// nothing leaves no point behind.
+class PontoAntesDeMudar {
+ public:
+  PontoAntesDeMudar(JanelaImportacao& janela, Database& banco)
+      : janela_(janela), banco_(banco), manter_(janela.pontosDeRestauracao()) {}
+
+  void garantir() {
+    if (feito_) return;
+    feito_ = true;
+    if (manter_ < 1) return;
+    janela_.definirProgresso(u"Criando ponto de restauração..."_s, true);
+    pontos::criarPonto(banco_, manter_);
+  }
+
+ private:
+  JanelaImportacao& janela_;
+  Database& banco_;
+  int manter_;
+  bool feito_ = false;
+};
+
 void importarArquivo(JanelaImportacao& janela, const QString& nome, Recordset& tabela,
-                     tpProduto& produto, Posicao& posicao) {
+                     tpProduto& produto, Posicao& posicao, PontoAntesDeMudar& ponto) {
   LeitorLinhas leitor(posicao.caminho);
   janela.arquivoIniciado(posicao.caminho, leitor.tamanho());
   JanelaImportacao::ResumoArquivo resumo{posicao.caminho, 0, 0, 0};
@@ -53,6 +80,7 @@ void importarArquivo(JanelaImportacao& janela, const QString& nome, Recordset& t
     }
     posicao.linha = ++resumo.linhas;
     if (fInterpretarLinha(linha, posicao.linha, produto, colunas)) {
+      ponto.garantir();
       pGravarProduto(tabela, produto);
       ++(tabela.NoMatch() ? resumo.incluidos : resumo.atualizados);
     }
@@ -69,10 +97,19 @@ void importar(JanelaImportacao& janela, const QString& banco, std::unique_ptr<Re
               Posicao& posicao) {
   janela.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
   janela.pHabilitarControles(false);
+  // A clearing run has the database to itself until its compaction is done; imports side by
+  // side share it.
+  const bool apagar = janela.apagarMarcado();
+  ReservaDeCarga reserva(
+      banco, apagar ? ReservaDeCarga::Modo::Exclusiva : ReservaDeCarga::Modo::Compartilhada);
   gBancoDoPrograma = DBEngine::OpenDatabase(banco, false, false);
   tabela = gBancoDoPrograma->OpenRecordset(u"PRODUTOS"_s);
   tabela->setIndex(u"ID_PRODUTO"_s);
-  if (janela.apagarMarcado()) {
+  // A table the rows cannot go into fails now, before the clearing could take its rows.
+  pVerificarTabelaDeProdutos(*tabela);
+  PontoAntesDeMudar ponto(janela, *gBancoDoPrograma);
+  if (apagar) {
+    ponto.garantir();
     janela.definirProgresso(u"Zerando informações existentes..."_s, true);
     pZerarProdutos(*gBancoDoPrograma);
   }
@@ -89,14 +126,14 @@ void importar(JanelaImportacao& janela, const QString& banco, std::unique_ptr<Re
       janela.arquivoIgnorado(posicao.caminho);
       continue;
     }
-    importarArquivo(janela, nome, *tabela, produto, posicao);
+    importarArquivo(janela, nome, *tabela, produto, posicao, ponto);
   }
   posicao = {};
 
   tabela->Close();
   gBancoDoPrograma->Close();
   gBancoDoPrograma.reset();
-  if (janela.apagarMarcado()) {
+  if (apagar) {
     janela.definirProgresso(u"Compactando e raparando o bando de dados..."_s, true);
     pCompactarBanco(banco, QString(), janela, janela.relogio());
   }
@@ -110,13 +147,24 @@ void relatarErro(JanelaImportacao& janela, const Erro& erro, const Posicao& posi
   janela.pHabilitarControles(true);
   janela.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
   janela.erroOcorrido(erro, posicao.caminho, posicao.linha);
-  janela.mostrarMensagem(mensagemDeErro(erro), JanelaImportacao::Icone::Critico);
+  QString mensagem = mensagemDeErro(erro);
+  // Where the run stopped, so that the user can find the line to mend.
+  if (!posicao.caminho.isEmpty()) {
+    mensagem += u"\nArquivo "_s + QFileInfo(posicao.caminho).fileName();
+    if (posicao.linha > 0) mensagem += u", linha "_s + QString::number(posicao.linha);
+  }
+  janela.mostrarMensagem(mensagem, JanelaImportacao::Icone::Critico);
 }
 
 }  // namespace
 
 QString mensagemBancoNaoEncontrado() {
   return u"O banco de dados "_s + QString::fromUtf16(kArquivoBanco) + u" não foi encontrado!"_s;
+}
+
+QString orientacaoBancoNaoEncontrado() {
+  return u"Pasta procurada: "_s + QDir::currentPath() +
+         u"\nPara criar um banco vazio nela, use: tarvo-paletra-cli criar-banco"_s;
 }
 
 QString mensagemDeErro(const Erro& erro) {
@@ -126,7 +174,8 @@ QString mensagemDeErro(const Erro& erro) {
 void pImportarArquivos(JanelaImportacao& janela) {
   const QString banco = QString::fromUtf16(kArquivoBanco);
   if (!fArquivoExiste(banco, janela)) {
-    janela.mostrarMensagem(mensagemBancoNaoEncontrado(), JanelaImportacao::Icone::Critico);
+    janela.mostrarMensagem(mensagemBancoNaoEncontrado() + u'\n' + orientacaoBancoNaoEncontrado(),
+                           JanelaImportacao::Icone::Critico);
     return;
   }
 

@@ -10,6 +10,8 @@ inline constexpr char16_t kArquivoBanco[] = u"Paletra.mdb";
 // "O banco de dados Paletra.mdb não foi encontrado!": what the tool says, at start-up and at
 // every import, when the database file cannot be read.
 QString mensagemBancoNaoEncontrado();
+// What the user needs to act on it: the folder looked in and how to make the database.
+QString orientacaoBancoNaoEncontrado();
 
 // "Ocorreu o erro N - description": how the tool reports an error to the user.
 QString mensagemDeErro(const Erro& erro);

@@ -32,6 +32,8 @@ class JanelaImportacao : public Yielder {
   // Modal: returns when the user has dismissed it.
   virtual void mostrarMensagem(const QString& texto, Icone icone) = 0;
   virtual Clock& relogio() = 0;
+  // How many restore points to keep (0: none is made); the settings' "Pontos de restauracao".
+  virtual int pontosDeRestauracao() = 0;
 
   // What a host may want to know beyond the window's texts; all optional. Positions are in
   // bytes, for a progress bar.

@@ -9,7 +9,7 @@
 #include "ImportarArquivos.h"
 #include "ListaDeArquivos.h"
 #include "ListaDePastas.h"
-#include "Perfil.h"
+#include "PontosDeRestauracao.h"
 #include "TituloAplicativo.h"
 #include "Twips.h"
 #include "Versao.h"
@@ -38,13 +38,6 @@ constexpr int kAlturaTwips = 4980;
 constexpr int kProgressoDireitaTwips = 5535 + 1650;
 constexpr int kProgressoTopoTwips = 4200;
 
-// The profile services read into a buffer of this size, NUL included.
-constexpr int kTamanhoBuffer = 255;
-
-const QString kSecao = u"Tintas"_s;
-const QString kChaveDrive = u"Drive Paletra"_s;
-const QString kChaveDiretorio = u"Diretorio Paletra"_s;
-
 const QString kMarcarTodos = u"&Marcar Todos"_s;
 const QString kDesmarcarTodos = u"&Desmarcar Todos"_s;
 
@@ -69,7 +62,8 @@ QFont fonteDaJanela(bool negrito) {
 Converte::Converte(const ServicosConverte& servicos, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      servicos_(servicos) {
+      servicos_(servicos),
+      configuracoes_(servicos.arquivoConfiguracao) {
   setObjectName(u"Converte"_s);
   setWindowTitle(tituloAplicativo());
   setWindowIcon(QIcon(u":/tarvo/icone.png"_s));
@@ -165,7 +159,8 @@ void Converte::criarControles() {
 
 bool Converte::carregar() {
   if (!fArquivoExiste(QString::fromUtf16(kArquivoBanco), *this)) {
-    mostrarMensagem(mensagemBancoNaoEncontrado(), Icone::Critico);
+    mostrarMensagem(mensagemBancoNaoEncontrado() + u'\n' + orientacaoBancoNaoEncontrado(),
+                    Icone::Critico);
     return false;
   }
   pDegrade(*this);
@@ -192,15 +187,10 @@ int Converte::executar() {
 }
 
 void Converte::lerConfiguracoes() {
-  QString valor;
-  if (lerPerfil(kSecao, kChaveDrive, QString(), valor, kTamanhoBuffer,
-                servicos_.arquivoConfiguracao) > 0) {
-    txtCaminho_->setText(valor);
-  }
-  if (lerPerfil(kSecao, kChaveDiretorio, QString(), valor, kTamanhoBuffer,
-                servicos_.arquivoConfiguracao) > 0) {
+  if (const QString drive = configuracoes_.drive(); !drive.isEmpty()) txtCaminho_->setText(drive);
+  if (const QString diretorio = configuracoes_.diretorio(); !diretorio.isEmpty()) {
     try {
-      Dir1_->setPath(valor);
+      Dir1_->setPath(diretorio);
     } catch (const Erro&) {
       // A stored folder that is gone: the lists stay in the current directory, as on a first
       // run, and the next close stores that directory instead.
@@ -210,8 +200,7 @@ void Converte::lerConfiguracoes() {
 
 void Converte::gravarConfiguracoes() {
   // A failed write is not reported: the program ends all the same.
-  gravarPerfil(kSecao, kChaveDrive, txtCaminho_->text(), servicos_.arquivoConfiguracao);
-  gravarPerfil(kSecao, kChaveDiretorio, Dir1_->path(), servicos_.arquivoConfiguracao);
+  configuracoes_.gravarPastas(txtCaminho_->text(), Dir1_->path());
 }
 
 void Converte::closeEvent(QCloseEvent* evento) {
@@ -347,6 +336,10 @@ void Converte::mostrarMensagem(const QString& texto, Icone icone) {
 }
 
 Clock& Converte::relogio() { return servicos_.relogio; }
+
+int Converte::pontosDeRestauracao() {
+  return configuracoes_.pontosDeRestauracao(pontos::kQuantidadePadrao);
+}
 
 void Converte::yieldToEvents() {
   mostrarProgressoPendente(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Configuracoes.h"
 #include "JanelaImportacao.h"
 #include "ServicosConverte.h"
 #include "SuperficieDegrade.h"
@@ -54,6 +55,7 @@ class Converte : public QWidget, public JanelaImportacao, public SuperficieDegra
   void definirPonteiro(Ponteiro ponteiro) override;
   void mostrarMensagem(const QString& texto, Icone icone) override;
   Clock& relogio() override;
+  int pontosDeRestauracao() override;
   // Handles the pending events; throws ProgramaEncerrado when the window was closed meanwhile.
   void yieldToEvents() override;
 
@@ -82,6 +84,7 @@ class Converte : public QWidget, public JanelaImportacao, public SuperficieDegra
   void Dir1_Change();
 
   ServicosConverte servicos_;
+  Configuracoes configuracoes_;
   QPixmap fundo_;
   bool encerrando_ = false;
   bool ampulheta_ = false;

@@ -12,6 +12,6 @@ struct ServicosConverte {
   Mensageiro& mensageiro;
   SeletorDePasta& seletorDePasta;
   Clock& relogio;
-  // The settings file, normally caminhoDoTarvoIni().
+  // The settings file, normally Configuracoes::caminhoPadrao().
   QString arquivoConfiguracao;
 };

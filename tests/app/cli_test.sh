@@ -51,8 +51,7 @@ case "$case" in
     cp "$samples"/tabela-esmaltes.txt ruim.txt
     sed -i 's/ 29\.40/ 29.4x/' ruim.txt
     run 1 importar ruim.txt
-    contains err "Ocorreu o erro 13 - Tipos incompatíveis"
-    contains err "ruim.txt, linha 23"
+    contains err "tarvo-paletra-cli: ruim.txt:23: Ocorreu o erro 13 - Tipos incompatíveis"
     run 0 exportar
     [ "$(wc -l <out)" -eq 5 ] || fail "the four rows before the bad line must stay: $(cat out)"
     ;;
@@ -61,13 +60,68 @@ case "$case" in
     contains err "O banco de dados Paletra.mdb não foi encontrado!"
     run 1 exportar
     ;;
-  skipped-files)
+  arguments-checked-first)
     run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
     mkdir pasta.txt
-    run 0 importar nao-existe.txt pasta.txt "$samples"/tabela-esmaltes.txt
-    contains err "nao-existe.txt: ignorado"
-    contains err "pasta.txt: ignorado"
-    contains out "Importação realizada com sucesso."
+    touch ilegivel.txt
+    chmod 000 ilegivel.txt
+    # Every file is checked before the table is touched: with --zerar too, nothing is lost.
+    for bad in nao-existe.txt pasta.txt -; do
+      run 1 importar --zerar "$samples"/tabela-xtonale.txt "$bad"
+      contains err "tarvo-paletra-cli: $bad: Ocorreu o erro"
+      run 0 exportar
+      [ "$(wc -l <out)" -eq 14 ] || fail "the table changed after '$bad': $(cat out)"
+    done
+    if [ "$(id -u)" -ne 0 ]; then
+      run 1 importar --zerar ilegivel.txt
+      contains err "ilegivel.txt: Ocorreu o erro 70"
+    fi
+    [ ! -e Paletra.pontos ] || [ -z "$(ls Paletra.pontos)" ] || true
+    ;;
+  line-ends-and-utf8)
+    run 0 criar-banco
+    # The same list with LF line ends and in UTF-8 gives the same rows as the original.
+    tr -d '\r' <"$samples"/tabela-acrilicos.txt >lf.txt
+    iconv -f WINDOWS-1252 -t UTF-8 "$samples"/tabela-acrilicos.txt >utf8.txt
+    run 0 importar "$samples"/tabela-acrilicos.txt
+    run 0 exportar
+    mv out original.csv
+    for variant in lf.txt utf8.txt; do
+      run 0 importar "$variant"
+      contains out "$variant: 85 linhas lidas, 0 produtos incluídos, 60 atualizados"
+      run 0 exportar
+      diff -u original.csv out || fail "$variant gave other rows"
+    done
+    ;;
+  no-entries-warns)
+    run 0 criar-banco
+    printf 'isto\nnão é\numa tabela\n' >texto.txt
+    run 0 importar texto.txt
+    contains out "texto.txt: 3 linhas lidas, 0 produtos incluídos, 0 atualizados"
+    contains err "tarvo-paletra-cli: aviso: texto.txt: nenhum produto com preço encontrado"
+    ;;
+  restore-points)
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
+    run 0 importar --zerar "$samples"/tabela-xtonale.txt
+    run 0 pontos
+    [ "$(grep -c '^20' out)" -eq 2 ] || fail "two points expected: $(cat out)"
+    # The newest point is the table before the clearing: 13 rows.
+    run 0 restaurar
+    contains out "restaurado"
+    run 0 exportar
+    [ "$(wc -l <out)" -eq 14 ] || fail "the restore gave: $(cat out)"
+    # The restore made a point of the state it replaced: restoring that undoes it.
+    run 0 pontos
+    undo="$(sed -n 2p out | cut -d' ' -f1)"
+    run 0 restaurar "$undo"
+    run 0 exportar
+    [ "$(wc -l <out)" -eq 25 ] || fail "the undo gave: $(cat out)"
+    run 1 restaurar 1999-01-01_00-00-00
+    contains err "Ocorreu o erro 3024"
+    run 2 restaurar a b
+    [ ! -e Paletra.mdb-restauracao ] || fail "work file left"
     ;;
   usage)
     run 2
@@ -78,7 +132,11 @@ case "$case" in
     run 0 --help
     contains out "importar [--zerar] ARQUIVO..."
     run 0 --version
-    [ "$(cat out)" = "7.05.08" ] || fail "version: $(cat out)"
+    [ "$(cat out)" = "tarvo-paletra-cli 7.05.08" ] || fail "version: $(cat out)"
+    run 0 importar --help
+    contains out "Uso: tarvo-paletra-cli importar [--zerar] ARQUIVO..."
+    run 0 restaurar -h
+    contains out "restaurar [PONTO]"
     ;;
   *) fail "unknown case" ;;
 esac

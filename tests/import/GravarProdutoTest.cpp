@@ -64,6 +64,39 @@ TEST_F(GravarProdutoTest, ChavesComparadasSemDistinguirMaiusculas) {
   EXPECT_EQ(linhasDeProdutos(), QStringList({u"Fosco|a1|Azul|gl|20000"_s}));
 }
 
+TEST_F(GravarProdutoTest, CaixaDeQualquerLetraIgnoradaAcentosNao) {
+  struct Caso {
+    QString gravada;  // the finish stored first
+    QString outra;    // the finish of the second entry
+    bool mesmaLinha;
+  };
+  const Caso casos[] = {
+      {u"AÇAFRÃO"_s, u"açafrão"_s, true},
+      {u"AÇAFRÃO"_s, u"Açafrão"_s, true},
+      {u"esmalte sintético"_s, u"ESMALTE SINTÉTICO"_s, true},
+      {u"ÁÀÂÃÉÊÍÓÔÕÚÜÇ"_s, u"áàâãéêíóôõúüç"_s, true},  // 8,192 spellings: the slow path
+      {u"ΣΊΓΜΑ"_s, u"σίγμα"_s, true},
+      {u"STRAẞE"_s, u"straße"_s, true},
+      {u"AÇAFRÃO"_s, u"ACAFRAO"_s, false},  // accents stay significant
+      {u"AÇAFRÃO"_s, u"AÇAFRÁO"_s, false},
+      {u"época"_s, u"EPOCA"_s, false},
+  };
+  for (const Caso& caso : casos) {
+    pZerarProdutos(*banco_);
+    gravar(caso.gravada, u"A1"_s, u"Azul"_s, u"gl"_s, 10'000);
+    gravar(caso.outra, u"a1"_s, u"AZUL"_s, u"GL"_s, 20'000);
+    EXPECT_EQ(tabela_->NoMatch(), !caso.mesmaLinha) << caso.outra.toStdString();
+    EXPECT_EQ(linhasDeProdutos().size(), caso.mesmaLinha ? 1 : 2) << caso.outra.toStdString();
+  }
+}
+
+TEST_F(GravarProdutoTest, CaixaIgnoradaEmTodasAsChaves) {
+  gravar(u"Ação"_s, u"Ç1"_s, u"CORAÇÃO"_s, u"GALÃO"_s, 10'000);
+  gravar(u"AÇÃO"_s, u"ç1"_s, u"coração"_s, u"galão"_s, 20'000);
+  EXPECT_FALSE(tabela_->NoMatch());
+  EXPECT_EQ(linhasDeProdutos(), QStringList({u"Ação|Ç1|CORAÇÃO|GALÃO|20000"_s}));
+}
+
 TEST_F(GravarProdutoTest, CadaLinhaFicaGravadaSemTransacao) {
   gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 10'000);
   // Another connection sees the row at once: it was committed on its own.

@@ -1,7 +1,10 @@
 #include "BancoDoPrograma.h"
 #include "ImportarArquivos.h"
 #include "PastaDeTrabalho.h"
+#include "PontosDeRestauracao.h"
 #include "RelogioRapido.h"
+#include "ReservaDeCarga.h"
+#include "Sqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +28,7 @@ class JanelaFalsa final : public JanelaImportacao {
   QList<Entrada> arquivos;
   QString pastaAtual = u"tabelas"_s;
   bool apagar = false;
+  int pontos = 0;
   QStringList registro;  // what the run did, in order, per-line progress left out
   QStringList progressoDeLinhas;
   int turnos = 0;
@@ -53,6 +57,7 @@ class JanelaFalsa final : public JanelaImportacao {
     registro << (icone == Icone::Critico ? u"erro: "_s : u"info: "_s) + texto;
   }
   Clock& relogio() override { return relogio_; }
+  int pontosDeRestauracao() override { return pontos; }
   void yieldToEvents() override {
     ++turnos;
     if (aoCederTurno) aoCederTurno(turnos);
@@ -119,8 +124,10 @@ TEST_F(ImportarArquivosTest, SemBancoSoAvisa) {
   QFile::remove(u"Paletra.mdb"_s);
   janela_.arquivos = {{u"a.txt"_s}};
   pImportarArquivos(janela_);
-  EXPECT_EQ(janela_.registro,
-            QStringList({u"erro: O banco de dados Paletra.mdb não foi encontrado!"_s}));
+  ASSERT_EQ(janela_.registro.size(), 1);
+  EXPECT_TRUE(janela_.registro[0].startsWith(
+      u"erro: O banco de dados Paletra.mdb não foi encontrado!\nPasta procurada: "_s))
+      << janela_.registro[0].toStdString();
   EXPECT_EQ(janela_.turnos, 1);
 }
 
@@ -188,7 +195,8 @@ TEST_F(ImportarArquivosTest, ErroNoTerceiroArquivoMantemOQueFoiGravado) {
 
   EXPECT_EQ(
       janela_.registro.mid(janela_.registro.size() - 3),
-      QStringList({u"destravar"_s, u"seta"_s, u"erro: Ocorreu o erro 13 - Tipos incompatíveis"_s}));
+      QStringList({u"destravar"_s, u"seta"_s,
+                   u"erro: Ocorreu o erro 13 - Tipos incompatíveis\nArquivo c.txt, linha 17"_s}));
   EXPECT_EQ(janela_.erroEm, QStringList({u"13 em tabelas/c.txt:17"_s}));
   EXPECT_EQ(linhasDeProdutos(),
             QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s, u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s,
@@ -284,6 +292,126 @@ TEST_F(ImportarArquivosTest, BancoSemTabelaOuSemIndice) {
     EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(numero)))
         << janela_.registro.last().toStdString();
   }
+}
+
+TEST_F(ImportarArquivosTest, TabelaQueNaoRecebeAsLinhasFalhaAntesDeZerar) {
+  struct Caso {
+    const char* esquema;
+    int numero;  // 0: the table takes the rows
+  };
+  const Caso casos[] = {
+      {"CREATE TABLE PRODUTOS (Acabamento, Codigo, Cor, Embalagem)", 3265},
+      {"CREATE TABLE PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco, "
+       "Fornecedor TEXT NOT NULL)",
+       3314},
+      {"CREATE TABLE PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco, "
+       "Fornecedor TEXT NOT NULL DEFAULT 'Paletra')",
+       0},
+      {"CREATE TABLE PRODUTOS (Id INTEGER PRIMARY KEY NOT NULL, Acabamento, Codigo, Cor, "
+       "Embalagem, Preco)",
+       0},
+  };
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
+  for (const Caso& caso : casos) {
+    QFile::remove(u"Paletra.mdb"_s);
+    {
+      sqlite::Conexao c =
+          sqlite::abrir(u"Paletra.mdb"_s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+      sqlite::executar(c.get(), QString::fromUtf8(caso.esquema), {});
+      // An old row that only a clearing would remove; Fornecedor is filled where it exists.
+      const bool comFornecedor = QByteArray(caso.esquema).contains("Fornecedor");
+      sqlite::executar(
+          c.get(),
+          u"CREATE UNIQUE INDEX ID_PRODUTO ON PRODUTOS (Acabamento, Codigo, Cor, "
+          u"Embalagem); INSERT INTO PRODUTOS (Acabamento, Codigo, Cor, Embalagem%1) "
+          u"VALUES ('ANTIGO', 'X', '', ''%2)"_s.arg(comFornecedor ? u", Fornecedor"_s : QString(),
+                                                    comFornecedor ? u", 'Y'"_s : QString()),
+          {});
+    }
+    janela_ = JanelaFalsa();
+    janela_.arquivos = {{u"a.txt"_s}};
+    janela_.apagar = true;
+    pImportarArquivos(janela_);
+    sqlite::Conexao c = sqlite::abrir(u"Paletra.mdb"_s, SQLITE_OPEN_READONLY);
+    sqlite::Instrucao antigo = sqlite::preparar(
+        c.get(), u"SELECT count(*) FROM PRODUTOS WHERE Acabamento = 'ANTIGO'"_s, {});
+    sqlite3_step(antigo.get());
+    if (caso.numero == 0) {
+      EXPECT_EQ(janela_.registro.last(), kSucesso) << caso.esquema;
+      EXPECT_EQ(sqlite3_column_int(antigo.get(), 0), 0) << caso.esquema;
+    } else {
+      EXPECT_TRUE(
+          janela_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(caso.numero)))
+          << janela_.registro.last().toStdString();
+      EXPECT_EQ(sqlite3_column_int(antigo.get(), 0), 1)
+          << "the old rows were cleared: " << caso.esquema;
+    }
+  }
+}
+
+TEST_F(ImportarArquivosTest, ZerarPrecisaDoBancoSoParaSi) {
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 2);
+  janela_.arquivos = {{u"a.txt"_s}};
+  pImportarArquivos(janela_);
+  tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
+  using Modo = ReservaDeCarga::Modo;
+  struct Caso {
+    Modo outraExecucao;
+    bool apagar;
+    bool recusada;
+  };
+  const Caso casos[] = {
+      {Modo::Compartilhada, true, true},    // a clearing while another run imports
+      {Modo::Exclusiva, false, true},       // an import while another run clears
+      {Modo::Exclusiva, true, true},        // two clearings
+      {Modo::Compartilhada, false, false},  // imports side by side
+  };
+  for (const Caso& caso : casos) {
+    ReservaDeCarga outra(u"Paletra.mdb"_s, caso.outraExecucao);
+    janela_ = JanelaFalsa();
+    janela_.arquivos = {{u"b.txt"_s}};
+    janela_.apagar = caso.apagar;
+    pImportarArquivos(janela_);
+    if (caso.recusada) {
+      EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro 3045 - "_s))
+          << janela_.registro.last().toStdString();
+      EXPECT_EQ(linhasDeProdutos().size(), 2) << "the table changed";
+    } else {
+      EXPECT_EQ(janela_.registro.last(), kSucesso);
+    }
+  }
+}
+
+TEST_F(ImportarArquivosTest, PontoDeRestauracaoAntesDaPrimeiraMudanca) {
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 2);
+  tabela(u"vazia.txt"_s, {u"FOSCO SEDOSO"_s, colunasPadrao()});
+  const auto importar = [&](const QString& arquivo, bool apagar, int pontos) {
+    janela_ = JanelaFalsa();
+    janela_.arquivos = {{arquivo}};
+    janela_.apagar = apagar;
+    janela_.pontos = pontos;
+    pImportarArquivos(janela_);
+    EXPECT_EQ(janela_.registro.last(), kSucesso);
+  };
+  importar(u"a.txt"_s, false, 3);
+  ASSERT_EQ(pontos::listarPontos(u"Paletra.mdb"_s).size(), 1u);
+  EXPECT_EQ(pontos::linhasDoPonto(pontos::listarPontos(u"Paletra.mdb"_s)[0], u"PRODUTOS"_s), 0)
+      << "the point holds the table as it was before the run";
+  EXPECT_TRUE(janela_.registro.contains(u"fase: Criando ponto de restauração..."_s));
+
+  importar(u"vazia.txt"_s, false, 3);
+  EXPECT_EQ(pontos::listarPontos(u"Paletra.mdb"_s).size(), 1u) << "a run that changed nothing";
+
+  // A clearing run: its point is taken before the clearing, with every row.
+  importar(u"vazia.txt"_s, true, 3);
+  ASSERT_EQ(pontos::listarPontos(u"Paletra.mdb"_s).size(), 2u);
+  EXPECT_EQ(pontos::linhasDoPonto(pontos::listarPontos(u"Paletra.mdb"_s)[0], u"PRODUTOS"_s), 2);
+  EXPECT_EQ(linhasDeProdutos().size(), 0);
+
+  for (int i = 0; i < 3; ++i) importar(u"a.txt"_s, false, 3);
+  EXPECT_EQ(pontos::listarPontos(u"Paletra.mdb"_s).size(), 3u) << "only the newest are kept";
+  importar(u"a.txt"_s, false, 0);
+  EXPECT_EQ(pontos::listarPontos(u"Paletra.mdb"_s).size(), 3u) << "0 makes none";
 }
 
 }  // namespace

@@ -26,13 +26,16 @@ TEST(LeitorLinhas, FinsDeLinha) {
       {"a", {u"a"_s}},
       {"a\r\n", {u"a"_s}},
       {"a\r", {u"a"_s}},
+      {"a\n", {u"a"_s}},
       {"a\r\nb", {u"a"_s, u"b"_s}},
       {"a\rb\r\n", {u"a"_s, u"b"_s}},
+      {"a\nb\nc", {u"a"_s, u"b"_s, u"c"_s}},
       {"\r\n\r\n", {u""_s, u""_s}},
+      {"\n\n", {u""_s, u""_s}},
       {"a\r\r\nb", {u"a"_s, u""_s, u"b"_s}},
-      {"a\nb\r\n", {u"a\nb"_s}},  // a lone LF is part of the line
-      {"a\n", {u"a\n"_s}},
-      {"\n\r", {u"\n"_s}},
+      {"a\n\rb", {u"a"_s, u""_s, u"b"_s}},  // LF CR is two ends, not one
+      {"\n\r", {u""_s, u""_s}},
+      {"a\r\n\nb\r", {u"a"_s, u""_s, u"b"_s}},
       {QByteArray("a\0b\r\n", 5), {QString::fromUtf16(u"a\0b", 3)}},
   };
   PastaDeTrabalho pasta;
@@ -43,10 +46,70 @@ TEST(LeitorLinhas, FinsDeLinha) {
   }
 }
 
-TEST(LeitorLinhas, Windows1252) {
+TEST(LeitorLinhas, CodificacaoEscolhidaPorArquivo) {
+  using C = LeitorLinhas::Codificacao;
+  struct Caso {
+    QByteArray bytes;
+    C codificacao;
+    QStringList linhas;
+  };
+  const Caso casos[] = {
+      {"Pre\xe7o \x80 CAF\xc9\x81\r\n", C::Windows1252, {u"Preço € CAFÉ\u0081"_s}},
+      {"FRAN\xc3\x87"
+       "A\r\nA\xc3\x87"
+       "AFR\xc3\x83O",
+       C::Utf8,
+       {u"FRANÇA"_s, u"AÇAFRÃO"_s}},
+      {"\xef\xbb\xbf"
+       "ABC\n",
+       C::Utf8,
+       {u"ABC"_s}},  // the mark alone decides, and is dropped
+      {"\xef\xbb\xbf", C::Utf8, {}},
+      {"ASCII\r\n", C::Windows1252, {u"ASCII"_s}},
+      // One byte that is no UTF-8, far from the valid sequences before it: the whole file is
+      // the code page's.
+      {"FRAN\xc3\x87"
+       "A\r\n" +
+           QByteArray(100000, 'x') + "\xc7\r\n",
+       C::Windows1252,
+       {u"FRANÃ‡A"_s, QString(100000, u'x') + u"Ç"_s}},
+      // A sequence cut by the end of the file is no UTF-8.
+      {"FRAN\xc3\x87"
+       "A \xc3",
+       C::Windows1252,
+       {u"FRANÃ‡A Ã"_s}},
+      // Encoded surrogates and overlong forms are no UTF-8 either.
+      {"\xed\xa0\x80", C::Windows1252, {u"í\u00a0€"_s}},
+      {"\xc0\xaf", C::Windows1252, {u"À¯"_s}},
+  };
   PastaDeTrabalho pasta;
-  pasta.escrever(u"t.txt"_s, "Pre\xe7o \x80 CAF\xc9\x81\r\n");
-  EXPECT_EQ(lerTudo(pasta.caminho(u"t.txt"_s)), QStringList{u"Preço € CAFÉ\u0081"_s});
+  for (const Caso& caso : casos) {
+    pasta.escrever(u"t.txt"_s, caso.bytes);
+    LeitorLinhas leitor(pasta.caminho(u"t.txt"_s));
+    EXPECT_EQ(leitor.codificacao(), caso.codificacao)
+        << caso.bytes.left(40).toPercentEncoding().constData();
+    EXPECT_EQ(lerTudo(pasta.caminho(u"t.txt"_s)), caso.linhas)
+        << caso.bytes.left(40).toPercentEncoding().constData();
+  }
+}
+
+TEST(LeitorLinhas, BlocosPequenosCortamSequenciasEFins) {
+  // Every chunk size from one byte up: UTF-8 sequences and CR LF split at every place.
+  const QByteArray bytes = "A\xc3\x87\r\n\xe2\x82\xac\n\rZ\xf0\x9f\x8e\xa8\r\n";
+  const QStringList esperadas = {u"AÇ"_s, u"€"_s, u""_s, u"Z🎨"_s};
+  PastaDeTrabalho pasta;
+  pasta.escrever(u"t.txt"_s, bytes);
+  for (size_t bloco = 1; bloco <= static_cast<size_t>(bytes.size()) + 1; ++bloco) {
+    LeitorLinhas leitor(pasta.caminho(u"t.txt"_s), bloco);
+    QStringList linhas;
+    QString linha;
+    while (leitor.proximaLinha(linha)) {
+      linhas << linha;
+      EXPECT_LE(leitor.bytesLidos(), leitor.tamanho());
+    }
+    EXPECT_EQ(linhas, esperadas) << "bloco de " << bloco;
+    EXPECT_EQ(leitor.bytesLidos(), leitor.tamanho()) << "bloco de " << bloco;
+  }
 }
 
 TEST(LeitorLinhas, LinhasQueAtravessamBlocos) {

@@ -1,9 +1,12 @@
 #include "JanelaConsole.h"
 
+#include "Saida.h"
+
 #include <QFileInfo>
 
 #include <unistd.h>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -11,15 +14,16 @@ std::atomic<bool> JanelaConsole::interrompido{false};
 
 namespace {
 
-void escrever(std::FILE* saida, const QString& texto) {
-  std::fputs((texto + u'\n').toLocal8Bit().constData(), saida);
-  std::fflush(saida);
+// A bar redrawn in place needs a terminal that understands it.
+bool barraPossivel() {
+  const char* termo = std::getenv("TERM");
+  return ::isatty(STDERR_FILENO) == 1 && !(termo && std::strcmp(termo, "dumb") == 0);
 }
 
 }  // namespace
 
-JanelaConsole::JanelaConsole(const QStringList& arquivos, bool zerar)
-    : arquivos_(arquivos), zerar_(zerar), barra_(stderr, ::isatty(STDERR_FILENO) == 1) {
+JanelaConsole::JanelaConsole(const QStringList& arquivos, bool zerar, int pontos)
+    : arquivos_(arquivos), zerar_(zerar), pontos_(pontos), barra_(stderr, barraPossivel()) {
   int64_t total = 0;
   for (const QString& arquivo : arquivos_) total += QFileInfo(arquivo).size();
   barra_.definirTotal(total);
@@ -31,7 +35,15 @@ bool JanelaConsole::arquivoSelecionado(int) { return true; }
 
 QString JanelaConsole::nomeDoArquivo(int indice) { return QFileInfo(arquivos_[indice]).fileName(); }
 
-QString JanelaConsole::pastaDoArquivo(int indice) { return QFileInfo(arquivos_[indice]).path(); }
+QString JanelaConsole::pastaDoArquivo(int indice) {
+  // Asked just before the run turns to that file: its messages then name it as it was given.
+  atual_ = indice;
+  return QFileInfo(arquivos_[indice]).path();
+}
+
+QString JanelaConsole::comoFoiDado(const QString& caminho) const {
+  return caminho.isEmpty() ? caminho : arquivos_.value(atual_, caminho);
+}
 
 bool JanelaConsole::apagarMarcado() { return zerar_; }
 
@@ -47,7 +59,14 @@ void JanelaConsole::definirPonteiro(Ponteiro) {}
 void JanelaConsole::mostrarMensagem(const QString& texto, Icone icone) {
   barra_.limpar();
   sucesso_ = icone == Icone::Informacao;
-  escrever(sucesso_ ? stdout : stderr, texto);
+  if (sucesso_) {
+    saida::linha(stdout, texto);
+  } else if (!ondeParou_.isEmpty()) {
+    // "file:line: message", as compilers say it; the window's second line says the same.
+    saida::erro(ondeParou_ + u": "_s + texto.section(u'\n', 0, 0));
+  } else {
+    saida::erro(QString(texto).replace(u'\n', u' '));
+  }
 }
 
 void JanelaConsole::yieldToEvents() {
@@ -69,20 +88,24 @@ void JanelaConsole::linhaLida(int64_t bytesLidos) {
 void JanelaConsole::arquivoConcluido(const ResumoArquivo& resumo) {
   bytesDeArquivosAnteriores_ += tamanhoDoAtual_;
   barra_.limpar();
-  escrever(stdout,
-           u"%1: %2 linhas lidas, %3 produtos incluídos, %4 atualizados"_s.arg(resumo.caminho)
-               .arg(resumo.linhas)
-               .arg(resumo.incluidos)
-               .arg(resumo.atualizados));
+  saida::linha(stdout, u"%1: %2 linhas lidas, %3 produtos incluídos, %4 atualizados"_s
+                           .arg(comoFoiDado(resumo.caminho))
+                           .arg(resumo.linhas)
+                           .arg(resumo.incluidos)
+                           .arg(resumo.atualizados));
+  if (resumo.incluidos + resumo.atualizados == 0) {
+    saida::erro(u"aviso: "_s + comoFoiDado(resumo.caminho) +
+                u": nenhum produto com preço encontrado; é mesmo uma tabela de preços Paletra?"_s);
+  }
 }
 
 void JanelaConsole::arquivoIgnorado(const QString& caminho) {
   barra_.limpar();
-  escrever(stderr, u"%1: ignorado (não é um arquivo que possa ser lido)"_s.arg(caminho));
+  saida::erro(comoFoiDado(caminho) + u": ignorado (não é um arquivo que possa ser lido)"_s);
 }
 
 void JanelaConsole::erroOcorrido(const Erro&, const QString& caminho, int32_t linha) {
   barra_.limpar();
-  if (caminho.isEmpty()) return;
-  escrever(stderr, linha > 0 ? u"%1, linha %2:"_s.arg(caminho).arg(linha) : u"%1:"_s.arg(caminho));
+  const QString arquivo = comoFoiDado(caminho);
+  ondeParou_ = arquivo.isEmpty() || linha <= 0 ? arquivo : arquivo + u':' + QString::number(linha);
 }

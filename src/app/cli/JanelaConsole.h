@@ -9,11 +9,12 @@
 #include <csignal>
 
 // The import run's host on a terminal: the files named on the command line, all selected, in
-// the order given; the run's messages on standard output (errors on standard error), a
-// summary per file, and a progress bar on standard error when it is a terminal.
+// the order given; the run's messages on standard output (errors on standard error, one line
+// each), a summary per file, and a progress bar on standard error when it is a terminal that
+// can draw one.
 class JanelaConsole final : public JanelaImportacao {
  public:
-  JanelaConsole(const QStringList& arquivos, bool zerar);
+  JanelaConsole(const QStringList& arquivos, bool zerar, int pontos);
 
   bool sucesso() const { return sucesso_; }
 
@@ -30,6 +31,7 @@ class JanelaConsole final : public JanelaImportacao {
   void definirPonteiro(Ponteiro ponteiro) override;
   void mostrarMensagem(const QString& texto, Icone icone) override;
   Clock& relogio() override { return relogio_; }
+  int pontosDeRestauracao() override { return pontos_; }
   void yieldToEvents() override;
 
   void arquivoIniciado(const QString& caminho, int64_t tamanho) override;
@@ -41,9 +43,14 @@ class JanelaConsole final : public JanelaImportacao {
  private:
   QStringList arquivos_;
   bool zerar_;
+  int pontos_;
   bool sucesso_ = false;
   SteadyClock relogio_;
   BarraDeProgresso barra_;
   int64_t bytesDeArquivosAnteriores_ = 0;
   int64_t tamanhoDoAtual_ = 0;
+  QString ondeParou_;
+  int atual_ = -1;  // the file the run is on
+
+  QString comoFoiDado(const QString& caminho) const;  // "file:line" of the error being reported
 };

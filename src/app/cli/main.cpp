@@ -1,17 +1,28 @@
 // tarvo-paletra-cli: the import of the desktop tool without a window, working in the current
-// directory on "Paletra.mdb" as the desktop tool does.
+// directory on "Paletra.mdb" as the desktop tool does, with its restore points.
 
 #include "Arquivos.h"
+#include "Configuracoes.h"
 #include "CriarBanco.h"
 #include "Erro.h"
+#include "Erros.h"
 #include "ExportarCsv.h"
 #include "ImportarArquivos.h"
 #include "JanelaConsole.h"
+#include "PontosDeRestauracao.h"
+#include "Saida.h"
 #include "Versao.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -22,7 +33,6 @@ namespace {
 constexpr int kSucesso = 0;
 constexpr int kFalha = 1;
 constexpr int kUso = 2;
-constexpr int kInterrompido = 130;
 
 constexpr char kAjuda[] =
     "Uso: tarvo-paletra-cli COMANDO [OPÇÕES]\n"
@@ -35,109 +45,287 @@ constexpr char kAjuda[] =
     "  importar [--zerar] ARQUIVO...   importa os arquivos na ordem dada; --zerar apaga\n"
     "                                  os produtos antes e compacta o banco depois\n"
     "  exportar                        escreve a tabela PRODUTOS em CSV na saída padrão\n"
+    "  pontos                          lista os pontos de restauração (data, linhas, tamanho)\n"
+    "  restaurar [PONTO]               repõe um ponto de restauração (o mais recente se\n"
+    "                                  nenhum for dado), guardando antes o estado atual\n"
     "\n"
     "Opções:\n"
-    "  -h, --help      mostra esta ajuda\n"
+    "  -h, --help      mostra esta ajuda (depois de um comando, a ajuda dele)\n"
     "  --version       mostra a versão\n"
     "\n"
+    "Antes de mudar a tabela, cada importação guarda um ponto de restauração em\n"
+    "Paletra.pontos/ (os 10 mais recentes; a chave \"Pontos de restauracao\" da seção\n"
+    "Tintas de ~/.config/Tarvo.ini muda o número, 0 desliga).\n"
+    "\n"
     "Saída: 0 em caso de sucesso, 1 em caso de falha, 2 para uso incorreto,\n"
-    "130 quando interrompido (as linhas já gravadas permanecem).\n";
+    "128+N quando encerrado pelo sinal N (130 com Ctrl+C; as linhas já gravadas\n"
+    "permanecem).\n";
 
-void escreverErro(const QString& texto) {
-  std::fputs((texto + u'\n').toLocal8Bit().constData(), stderr);
+struct Comando {
+  const char* nome;
+  const char* uso;
+  const char* ajuda;
+};
+
+constexpr Comando kComandos[] = {
+    {"criar-banco", "criar-banco",
+     "Cria na pasta atual um Paletra.mdb vazio, com a tabela PRODUTOS e o índice\n"
+     "ID_PRODUTO. Recusa se o arquivo já existir.\n"},
+    {"importar", "importar [--zerar] ARQUIVO...",
+     "Importa as tabelas de preços na ordem dada. Todos os arquivos são conferidos antes\n"
+     "de qualquer mudança: um que falte ou não possa ser lido é um erro e a tabela fica\n"
+     "como estava.\n"
+     "\n"
+     "  --zerar   apaga os produtos antes de importar e compacta o banco depois,\n"
+     "            guardando o arquivo anterior como Paletra.BAK\n"},
+    {"exportar", "exportar",
+     "Escreve a tabela PRODUTOS na saída padrão em CSV (RFC 4180, UTF-8), na ordem do\n"
+     "índice ID_PRODUTO, com os preços com ponto e quatro casas.\n"},
+    {"pontos", "pontos",
+     "Lista os pontos de restauração do banco, do mais recente ao mais antigo: nome,\n"
+     "data, linhas da tabela PRODUTOS e tamanho.\n"},
+    {"restaurar", "restaurar [PONTO]",
+     "Repõe o banco como estava no PONTO (um nome listado por 'pontos'; o mais recente\n"
+     "quando nenhum é dado). Antes guarda o estado atual como um novo ponto, de modo\n"
+     "que a restauração pode ser desfeita. Recusa enquanto outro programa estiver com o\n"
+     "banco aberto.\n"},
+};
+
+volatile std::sig_atomic_t sinalRecebido = 0;
+
+void aoReceberSinal(int sinal) {
+  sinalRecebido = sinal;
+  JanelaConsole::interrompido.store(true);
 }
 
-int uso(const QString& problema) {
-  escreverErro(u"tarvo-paletra-cli: "_s + problema);
-  escreverErro(u"Use 'tarvo-paletra-cli --help' para ver os comandos."_s);
+QString banco() { return QString::fromUtf16(kArquivoBanco); }
+
+int pontosDeRestauracao() {
+  return Configuracoes(Configuracoes::caminhoPadrao())
+      .pontosDeRestauracao(pontos::kQuantidadePadrao);
+}
+
+int falhar(const Erro& erro, const QString& onde = {}) {
+  saida::erro(onde.isEmpty() ? mensagemDeErro(erro) : onde + u": "_s + mensagemDeErro(erro));
+  return kFalha;
+}
+
+int semBanco() {
+  saida::erro(mensagemBancoNaoEncontrado() + u' ' +
+              orientacaoBancoNaoEncontrado().replace(u'\n', u' '));
+  return kFalha;
+}
+
+int uso(const QString& problema, const QString& comando = {}) {
+  saida::erro(problema);
+  saida::linha(stderr, u"Use 'tarvo-paletra-cli "_s +
+                           (comando.isEmpty() ? QString() : comando + u' ') +
+                           u"--help' para ver o uso."_s);
   return kUso;
 }
 
-void aoInterromper(int) { JanelaConsole::interrompido.store(true); }
+// What opening `arquivo` as a price list would throw, checked before anything is changed.
+std::optional<Erro> problemaDaLista(const QString& arquivo) {
+  if (arquivo == u"-") {
+    return Erro(erros::kArquivoNaoEncontrado,
+                u"a entrada padrão não é lida; dê o nome de um arquivo"_s);
+  }
+  const int fd =
+      ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int numero = errno == ENOENT || errno == ENOTDIR ? erros::kArquivoNaoEncontrado
+                       : errno == EACCES || errno == EPERM ? erros::kPermissaoNegada
+                                                           : erros::kErroAcessoCaminho;
+    return Erro::doCatalogo(numero);
+  }
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  ::close(fd);
+  if (!regular) {
+    return Erro(erros::kErroAcessoCaminho,
+                erros::descricao(erros::kErroAcessoCaminho) + u": não é um arquivo comum"_s);
+  }
+  return std::nullopt;
+}
 
 int criarBanco() {
   try {
-    criarBancoProdutos(QString::fromUtf16(kArquivoBanco));
+    criarBancoProdutos(banco());
   } catch (const Erro& erro) {
-    escreverErro(erro.descricao());
-    return kFalha;
+    return falhar(erro);
   }
-  std::printf("Banco de dados %s criado.\n",
-              QString::fromUtf16(kArquivoBanco).toLocal8Bit().constData());
+  saida::linha(stdout, u"Banco de dados "_s + banco() + u" criado."_s);
   return kSucesso;
 }
 
-int importar(const QStringList& argumentos) {
-  bool zerar = false;
-  QStringList arquivos;
-  bool fimDasOpcoes = false;
-  for (const QString& argumento : argumentos) {
-    if (!fimDasOpcoes && argumento == u"--zerar") {
-      zerar = true;
-    } else if (!fimDasOpcoes && argumento == u"--") {
-      fimDasOpcoes = true;
-    } else if (!fimDasOpcoes && argumento.startsWith(u'-') && argumento != u"-") {
-      return uso(u"opção desconhecida: "_s + argumento);
-    } else {
-      arquivos << argumento;
+int importar(const QStringList& arquivos, bool zerar) {
+  for (const QString& arquivo : arquivos) {
+    if (const std::optional<Erro> problema = problemaDaLista(arquivo)) {
+      falhar(*problema, arquivo);
+      saida::erro(u"nada foi importado"_s);
+      return kFalha;
     }
   }
-  if (arquivos.isEmpty()) return uso(u"importar precisa de ao menos um ARQUIVO"_s);
-
-  // Ctrl+C ends the run as closing the window does: what was written stays, nothing is
+  // A signal ends the run as closing the window does: what was written stays, nothing is
   // compacted. A file-size limit makes writes fail with an error instead of killing us.
-  std::signal(SIGINT, aoInterromper);
-  std::signal(SIGTERM, aoInterromper);
+  struct sigaction acao {};
+  acao.sa_handler = aoReceberSinal;
+  sigemptyset(&acao.sa_mask);
+  for (int sinal : {SIGINT, SIGTERM, SIGHUP}) sigaction(sinal, &acao, nullptr);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  JanelaConsole janela(arquivos, zerar);
+  JanelaConsole janela(arquivos, zerar, pontosDeRestauracao());
   try {
     pImportarArquivos(janela);
   } catch (const ProgramaEncerrado&) {
-    escreverErro(u"Importação interrompida; os produtos já gravados permanecem."_s);
-    return kInterrompido;
+    saida::erro(u"importação interrompida; os produtos já gravados permanecem"_s);
+    return 128 + (sinalRecebido ? sinalRecebido : SIGINT);
   }
   return janela.sucesso() ? kSucesso : kFalha;
 }
 
 int exportar() {
-  const QString banco = QString::fromUtf16(kArquivoBanco);
   SemEventos semEventos;
-  if (!fArquivoExiste(banco, semEventos)) {
-    escreverErro(mensagemBancoNaoEncontrado());
-    return kFalha;
-  }
+  if (!fArquivoExiste(banco(), semEventos)) return semBanco();
   try {
-    exportarProdutosCsv(banco, stdout);
+    exportarProdutosCsv(banco(), stdout);
   } catch (const Erro& erro) {
-    escreverErro(mensagemDeErro(erro));
-    return kFalha;
+    return falhar(erro);
   }
   return kSucesso;
+}
+
+QString tamanhoLegivel(int64_t bytes) {
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).formattedDataSize(bytes);
+}
+
+int listarPontos() {
+  SemEventos semEventos;
+  if (!fArquivoExiste(banco(), semEventos)) return semBanco();
+  const std::vector<pontos::Ponto> todos = pontos::listarPontos(banco());
+  if (todos.empty()) {
+    saida::linha(stdout, u"Não há pontos de restauração em "_s + pontos::pastaDosPontos(banco()));
+    return kSucesso;
+  }
+  saida::linha(stdout, u"%1  %2  %3  %4"_s.arg(u"PONTO"_s, -22)
+                           .arg(u"DATA"_s, -19)
+                           .arg(u"LINHAS"_s, 10)
+                           .arg(u"TAMANHO"_s, 10));
+  for (const pontos::Ponto& ponto : todos) {
+    QString linhas;
+    try {
+      linhas = QString::number(pontos::linhasDoPonto(ponto, u"PRODUTOS"_s));
+    } catch (const Erro&) {
+      linhas = u"ilegível"_s;
+    }
+    saida::linha(stdout, u"%1  %2  %3  %4"_s.arg(ponto.nome, -22)
+                             .arg(ponto.quando.toString(u"dd/MM/yyyy HH:mm:ss"_s), -19)
+                             .arg(linhas, 10)
+                             .arg(tamanhoLegivel(ponto.bytes), 10));
+  }
+  return kSucesso;
+}
+
+int restaurar(const QString& nome) {
+  SemEventos semEventos;
+  if (!fArquivoExiste(banco(), semEventos)) return semBanco();
+  try {
+    const pontos::Restauracao feita =
+        pontos::restaurarPonto(banco(), nome, u"PRODUTOS"_s, pontos::kQuantidadePadrao, semEventos);
+    saida::linha(stdout, u"Ponto "_s + feita.restaurado.nome + u" restaurado em "_s + banco() +
+                             u". O estado anterior ficou no ponto "_s + feita.anterior.nome +
+                             u" (desfaça com: tarvo-paletra-cli restaurar "_s +
+                             feita.anterior.nome + u")."_s);
+  } catch (const Erro& erro) {
+    return falhar(erro);
+  }
+  return kSucesso;
+}
+
+const Comando* comandoChamado(const QString& nome) {
+  for (const Comando& comando : kComandos) {
+    if (nome == QLatin1StringView(comando.nome)) return &comando;
+  }
+  return nullptr;
+}
+
+// Parses the command's own options and arguments; false when the command is to end with
+// `status` (its help was asked for, or the usage is wrong).
+bool lerArgumentosDoComando(QCommandLineParser& leitor, const Comando& comando,
+                            const QStringList& argumentos, int& status) {
+  const QCommandLineOption ajuda(QStringList{u"h"_s, u"help"_s});
+  leitor.addOption(ajuda);
+  const QString nome = QString::fromLatin1(comando.nome);
+  if (!leitor.parse(QStringList{nome} + argumentos)) {
+    const QStringList desconhecidas = leitor.unknownOptionNames();
+    status = uso(desconhecidas.isEmpty()
+                     ? leitor.errorText()
+                     : u"opção desconhecida para "_s + nome + u": "_s + desconhecidas.first(),
+                 nome);
+    return false;
+  }
+  if (leitor.isSet(ajuda)) {
+    std::printf("Uso: tarvo-paletra-cli %s\n\n%s", comando.uso, comando.ajuda);
+    status = kSucesso;
+    return false;
+  }
+  return true;
+}
+
+int executar(const Comando& comando, const QStringList& argumentos) {
+  QCommandLineParser leitor;
+  leitor.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption zerar(u"zerar"_s);
+  const QString nome = QString::fromLatin1(comando.nome);
+  if (nome == u"importar") leitor.addOption(zerar);
+  int status = kSucesso;
+  if (!lerArgumentosDoComando(leitor, comando, argumentos, status)) return status;
+  const QStringList posicionais = leitor.positionalArguments();
+
+  if (nome == u"importar") {
+    if (posicionais.isEmpty()) return uso(u"importar precisa de ao menos um ARQUIVO"_s, nome);
+    return importar(posicionais, leitor.isSet(zerar));
+  }
+  if (nome == u"restaurar") {
+    if (posicionais.size() > 1) return uso(u"restaurar aceita um PONTO só"_s, nome);
+    return restaurar(posicionais.value(0));
+  }
+  if (!posicionais.isEmpty()) return uso(nome + u" não leva argumentos"_s, nome);
+  if (nome == u"criar-banco") return criarBanco();
+  if (nome == u"exportar") return exportar();
+  return listarPontos();
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication aplicacao(argc, argv);
-  QStringList argumentos = QCoreApplication::arguments().mid(1);
-  if (argumentos.isEmpty()) return uso(u"falta o COMANDO"_s);
-  const QString comando = argumentos.takeFirst();
+  QCoreApplication::setApplicationName(u"tarvo-paletra-cli"_s);
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersaoTexto));
 
-  if (comando == u"-h" || comando == u"--help") {
+  QCommandLineParser leitor;
+  // Everything after the command is the command's: its own options included.
+  leitor.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+  const QCommandLineOption ajuda(QStringList{u"h"_s, u"help"_s});
+  const QCommandLineOption versao(u"version"_s);
+  leitor.addOptions({ajuda, versao});
+  if (!leitor.parse(QCoreApplication::arguments())) {
+    const QStringList desconhecidas = leitor.unknownOptionNames();
+    return uso(desconhecidas.isEmpty() ? leitor.errorText()
+                                       : u"opção desconhecida: "_s + desconhecidas.first());
+  }
+  if (leitor.isSet(ajuda)) {
     std::fputs(kAjuda, stdout);
     return kSucesso;
   }
-  if (comando == u"--version") {
-    std::printf("%s\n", kVersaoTexto);
+  if (leitor.isSet(versao)) {
+    std::printf("tarvo-paletra-cli %s\n", kVersaoTexto);
     return kSucesso;
   }
-  if (comando == u"criar-banco") {
-    return argumentos.isEmpty() ? criarBanco() : uso(u"criar-banco não leva argumentos"_s);
-  }
-  if (comando == u"importar") return importar(argumentos);
-  if (comando == u"exportar") {
-    return argumentos.isEmpty() ? exportar() : uso(u"exportar não leva argumentos"_s);
-  }
-  return uso(u"comando desconhecido: "_s + comando);
+  QStringList argumentos = leitor.positionalArguments();
+  if (argumentos.isEmpty()) return uso(u"falta o COMANDO"_s);
+  const QString nome = argumentos.takeFirst();
+  const Comando* comando = comandoChamado(nome);
+  if (!comando) return uso(u"comando desconhecido: "_s + nome);
+  return executar(*comando, argumentos);
 }

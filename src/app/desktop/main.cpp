@@ -105,6 +105,6 @@ int main(int argc, char* argv[]) {
   MensageiroQt mensageiro;
   SeletorDePastaQt seletorDePasta;
   SteadyClock relogio;
-  Converte janela({mensageiro, seletorDePasta, relogio, caminhoDoTarvoIni()});
+  Converte janela({mensageiro, seletorDePasta, relogio, Configuracoes::caminhoPadrao()});
   return janela.executar();
 }

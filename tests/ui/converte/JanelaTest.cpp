@@ -206,7 +206,10 @@ void JanelaTest::semBancoOProgramaTermina() {
 
   QVERIFY(janela.executar() != 0);
 
-  QCOMPARE(textos(mensageiro_.mensagens), QStringList{kSemBanco});
+  // The exact first line, then where it looked and how to make one.
+  QCOMPARE(textos(mensageiro_.mensagens),
+           QStringList{kSemBanco + u"\nPasta procurada: "_s + QDir::currentPath() +
+                       u"\nPara criar um banco vazio nela, use: tarvo-paletra-cli criar-banco"_s});
   QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Critico);
   QVERIFY(!janela.isVisible());
   QCOMPARE(controle<QLineEdit>(janela, u"txtCaminho"_s)->text(), QString());
@@ -307,11 +310,9 @@ void JanelaTest::fecharGravaAsPastas() {
   QVERIFY(janela.close());
 
   QVERIFY(!janela.isVisible());
-  QByteArrayList linhas = lerArquivo(ini()).split('\n');
-  linhas.removeAll(QByteArray());
-  QCOMPARE(linhas, QByteArrayList({"; kept", "[Geral]", "Usuario=ana", "[Tintas]",
-                                   "Drive Paletra=/escolhida",
-                                   "Diretorio Paletra=" + tabelas().toLocal8Bit() + "/sub"}));
+  // Only the changed value's bytes differ.
+  QCOMPARE(lerArquivo(ini()),
+           "; kept\n[Geral]\nUsuario=ana\n" + iniCom(u"/escolhida"_s, tabelas() + u"/sub"_s));
 }
 
 void JanelaTest::dir1MostraAcimaEDentro() {
@@ -518,18 +519,23 @@ void JanelaTest::botMarcarDuranteImportacao() {
 void JanelaTest::erroNaImportacao_data() {
   QTest::addColumn<QString>("caso");
   QTest::addColumn<QString>("mensagem");
+  QTest::addColumn<QString>("fim");
   QTest::addColumn<QList<bool>>("travas");
-  QTest::newRow("database gone") << u"sem banco"_s << kSemBanco << QList<bool>();
+  QTest::newRow("database gone") << u"sem banco"_s << kSemBanco + u'\n'
+                                 << u"tarvo-paletra-cli criar-banco"_s << QList<bool>();
   QTest::newRow("not a database") << u"banco inválido"_s << u"Ocorreu o erro 3343 - "_s
+                                  << u"Paletra.mdb' não reconhecido."_s
                                   << QList<bool>({false, true});
+  // The error's own line, then the file and line to mend.
   QTest::newRow("price that does not convert")
-      << u"preço inválido"_s << u"Ocorreu o erro 13 - Tipos incompatíveis"_s
-      << QList<bool>({false, true});
+      << u"preço inválido"_s << u"Ocorreu o erro 13 - Tipos incompatíveis\n"_s
+      << u"\nArquivo tabela.txt, linha 16"_s << QList<bool>({false, true});
 }
 
 void JanelaTest::erroNaImportacao() {
   QFETCH(QString, caso);
   QFETCH(QString, mensagem);
+  QFETCH(QString, fim);
   QFETCH(QList<bool>, travas);
   pasta_->criarBanco();
   pasta_->escrever(u"tabela.txt"_s,
@@ -549,6 +555,8 @@ void JanelaTest::erroNaImportacao() {
   QCOMPARE(mensageiro_.mensagens.size(), 1);
   QVERIFY2(mensageiro_.mensagens[0].texto.startsWith(mensagem),
            qPrintable(mensageiro_.mensagens[0].texto));
+  QVERIFY2(mensageiro_.mensagens[0].texto.endsWith(fim),
+           qPrintable(mensageiro_.mensagens[0].texto));
   QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Critico);
   QCOMPARE(janela.travas, travas);
   QVERIFY(controle<QWidget>(janela, u"BotaoImportar"_s)->isEnabled());
@@ -567,7 +575,7 @@ int processoFilho(int argc, char** argv) {
   SeletorFalso seletor;
   seletor.resposta = [] { return QDir::current().filePath(u"tabelas"_s); };
   SteadyClock relogio;
-  ConverteGravada janela(ServicosConverte{mensageiro, seletor, relogio, caminhoDoTarvoIni()});
+  ConverteGravada janela(ServicosConverte{mensageiro, seletor, relogio, Configuracoes::caminhoPadrao()});
   // The user closes the window in the turn at the first line of the second file.
   janela.antesDeCeder = [&] {
     if (janela.ultimoProgresso.startsWith(u"Importando arquivo tabela-esmaltes.txt"_s)) {

@@ -1,0 +1,14 @@
+#include "Saida.h"
+
+using namespace Qt::StringLiterals;
+
+namespace saida {
+
+void linha(std::FILE* destino, const QString& texto) {
+  std::fputs((texto + u'\n').toLocal8Bit().constData(), destino);
+  std::fflush(destino);
+}
+
+void erro(const QString& texto) { linha(stderr, u"tarvo-paletra-cli: "_s + texto); }
+
+}  // namespace saida

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+
+// The command-line tool's lines of output, in the locale's encoding.
+namespace saida {
+
+// `texto` and a line end on `destino`, flushed at once so that it shows in order with the
+// progress bar.
+void linha(std::FILE* destino, const QString& texto);
+
+// An error or a warning on standard error, in the usual form "tarvo-paletra-cli: texto".
+void erro(const QString& texto);
+
+}  // namespace saida

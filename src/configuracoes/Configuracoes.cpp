@@ -1,0 +1,46 @@
+#include "Configuracoes.h"
+
+#include "Perfil.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSecao = u"Tintas"_s;
+const QString kChaveDrive = u"Drive Paletra"_s;
+const QString kChaveDiretorio = u"Diretorio Paletra"_s;
+const QString kChavePontos = u"Pontos de restauracao"_s;
+
+// The profile services read into a buffer of this size, NUL included.
+constexpr int kTamanhoBuffer = 255;
+
+}  // namespace
+
+QString Configuracoes::caminhoPadrao() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+      .filePath(u"Tarvo.ini"_s);
+}
+
+QString Configuracoes::ler(const QString& chave) const {
+  QString valor;
+  lerPerfil(kSecao, chave, QString(), valor, kTamanhoBuffer, arquivo_);
+  return valor;
+}
+
+QString Configuracoes::drive() const { return ler(kChaveDrive); }
+
+QString Configuracoes::diretorio() const { return ler(kChaveDiretorio); }
+
+bool Configuracoes::gravarPastas(const QString& drive, const QString& diretorio) const {
+  const bool driveGravado = gravarPerfil(kSecao, kChaveDrive, drive, arquivo_);
+  return gravarPerfil(kSecao, kChaveDiretorio, diretorio, arquivo_) && driveGravado;
+}
+
+int Configuracoes::pontosDeRestauracao(int padrao) const {
+  bool numero = false;
+  const int quantidade = ler(kChavePontos).trimmed().toInt(&numero);
+  return numero && quantidade >= 0 ? quantidade : padrao;
+}
