@@ -23,3 +23,9 @@ Erro Erro::comMotivo(int codigoDoSistema) const {
     comMotivo.motivo_ = QString::fromLocal8Bit(std::strerror(codigoDoSistema));
   return comMotivo;
 }
+
+Erro Erro::comReferencia(int64_t referencia) const {
+  Erro comReferencia = *this;
+  if (!comReferencia.referencia_) comReferencia.referencia_ = referencia;
+  return comReferencia;
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 // The one error type of the tool: a number the user can look up and a description in
@@ -20,6 +22,11 @@ class Erro : public std::runtime_error {
   // which a command line shows after the description.
   Erro comMotivo(int codigoDoSistema) const;
 
+  // The same error tied to what the caller called the work that failed (a line of a list),
+  // for work that fails after the call that sent it returned.
+  Erro comReferencia(int64_t referencia) const;
+  const std::optional<int64_t>& referencia() const { return referencia_; }
+
   int numero() const { return numero_; }
   const QString& descricao() const { return descricao_; }
   const QString& motivoDoSistema() const { return motivo_; }
@@ -28,4 +35,5 @@ class Erro : public std::runtime_error {
   int numero_;
   QString descricao_;
   QString motivo_;
+  std::optional<int64_t> referencia_;
 };

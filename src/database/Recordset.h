@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <initializer_list>
 
 // A table-type recordset of the engine: one table, positioned through the index named by
@@ -47,6 +48,27 @@ class Recordset {
   static constexpr int kDbUpdateRegular = 1;
   virtual void Update(int tipo = kDbUpdateRegular, bool forcar = false) = 0;
 
+  // Writes one entry by the keys of the current index, as the import does (an upsert): seeks
+  // `chaves`; not found, a new row with the index's fields set to `chaves` and `campo` to
+  // `valor`; found, the row keeps its keys and gets `campo` = `valor`. Each row is committed
+  // on its own. An engine may send rows ahead of their confirmation (over a network, so as not
+  // to wait for each round trip): confirmar() returns once every row sent is stored, and an
+  // error of a row may come out of a later call or of confirmar(), as an Erro whose
+  // referencia() is the `referencia` given with that row. This one does the seek, AddNew or
+  // Edit, and Update, and confirms each row before it returns.
+  virtual void GravarPorChave(std::initializer_list<QStringView> chaves, const QString& campo,
+                              Moeda valor, int64_t referencia);
+  virtual void confirmar() {}
+  // The rows GravarPorChave added and updated, among those confirmed.
+  struct Contagem {
+    int64_t incluidos = 0;
+    int64_t atualizados = 0;
+  };
+  Contagem contagem() const { return contagem_; }
+
+  // The fields of the current index, in its order.
+  virtual const QStringList& camposDoIndice() const = 0;
+
   // Reading in the order of the current index: MoveFirst then MoveNext until Eof() (the original
   // engine's EOF, a name the C library takes as a macro). The values
   // of the row read are texto() and moeda() (13 for a price that is no exact amount, naming
@@ -64,4 +86,7 @@ class Recordset {
   virtual QStringList camposObrigatorios() const = 0;
 
   virtual void Close() = 0;
+
+ protected:
+  Contagem contagem_;
 };

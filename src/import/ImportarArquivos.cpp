@@ -110,6 +110,7 @@ void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Databas
   LeitorLinhas leitor(caminho_);
   janela_.arquivoIniciado(caminho_, leitor.tamanho());
   JanelaImportacao::ResumoArquivo resumo{caminho_, 0, 0, 0};
+  const Recordset::Contagem antes = tabela.contagem();
   tpColunas colunas;
   // One buffer for the per-line progress text: a host that keeps the text shares it, one that
   // does not costs no allocation per line.
@@ -122,8 +123,7 @@ void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Databas
     linha_ = ++resumo.linhas;
     if (fInterpretarLinha(linha, linha_, produto_, colunas)) {
       garantirPonto(banco);
-      pGravarProduto(tabela, produto_);
-      ++(tabela.NoMatch() ? resumo.incluidos : resumo.atualizados);
+      pGravarProduto(tabela, produto_, linha_);
     }
     progresso.truncate(tamanhoDoPrefixo);
     const auto fim = std::to_chars(numero, numero + sizeof numero, linha_).ptr;
@@ -132,18 +132,25 @@ void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Databas
     janela_.linhaLida(leitor.bytesLidos());
     if (linha_ == 1 || linha_ % kLinhasEntreTurnos == 0) janela_.yieldToEvents();
   }
+  // Every row of the file stored before it is reported.
+  tabela.confirmar();
+  resumo.incluidos = tabela.contagem().incluidos - antes.incluidos;
+  resumo.atualizados = tabela.contagem().atualizados - antes.atualizados;
   janela_.arquivoConcluido(resumo);
 }
 
 void relatarErro(JanelaImportacao& janela, const Erro& erro, const Importacao& importacao) {
   janela.pHabilitarControles(true);
   janela.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
-  janela.erroOcorrido(erro, importacao.caminho(), importacao.linha());
+  // The line of a row the engine confirmed late is the row's own, not where the reading was.
+  const int32_t linha =
+      erro.referencia() ? static_cast<int32_t>(*erro.referencia()) : importacao.linha();
+  janela.erroOcorrido(erro, importacao.caminho(), linha);
   QString mensagem = mensagemDeErro(erro);
   // Where the run stopped, so that the user can find the line to mend.
   if (!importacao.caminho().isEmpty()) {
     mensagem += u"\nArquivo "_s + QFileInfo(importacao.caminho()).fileName();
-    if (importacao.linha() > 0) mensagem += u", linha "_s + QString::number(importacao.linha());
+    if (linha > 0) mensagem += u", linha "_s + QString::number(linha);
   }
   janela.mostrarMensagem(mensagem, JanelaImportacao::Icone::Critico);
 }

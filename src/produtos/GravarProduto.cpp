@@ -19,18 +19,15 @@ void pVerificarTabelaDeProdutos(const Recordset& Tabela) {
 
 void pZerarProdutos(Database& banco) { banco.Execute(u"DELETE * FROM "_s + produtos::tabela()); }
 
-void pGravarProduto(Recordset& Tabela, const tpProduto& Produto) {
-  const produtos::Campos& campos = produtos::campos();
-  Tabela.Seek(u"=", {Produto.Acabamento, Produto.Codigo, Produto.Cor, Produto.Embalagem});
-  if (Tabela.NoMatch()) {
-    Tabela.AddNew();
-    Tabela.setField(campos.acabamento, Produto.Acabamento.left(produtos::kTamanhoAcabamento));
-    Tabela.setField(campos.codigo, Produto.Codigo.left(produtos::kTamanhoCodigo));
-    Tabela.setField(campos.cor, Produto.Cor.left(produtos::kTamanhoCor));
-    Tabela.setField(campos.embalagem, Produto.Embalagem.left(produtos::kTamanhoEmbalagem));
-  } else {
-    Tabela.Edit();
-  }
-  Tabela.setField(campos.preco, Produto.Preco);
-  Tabela.Update(Recordset::kDbUpdateRegular, false);
+void pGravarProduto(Recordset& Tabela, const tpProduto& Produto, int64_t referencia) {
+  // The keys cut to their fields, for the seek and the new row alike: a key stored cut is
+  // found again.
+  const auto cortar = [](const QString& texto, int tamanho) {
+    return QStringView(texto).left(tamanho);
+  };
+  Tabela.GravarPorChave({cortar(Produto.Acabamento, produtos::kTamanhoAcabamento),
+                         cortar(Produto.Codigo, produtos::kTamanhoCodigo),
+                         cortar(Produto.Cor, produtos::kTamanhoCor),
+                         cortar(Produto.Embalagem, produtos::kTamanhoEmbalagem)},
+                        produtos::campos().preco, Produto.Preco, referencia);
 }

@@ -15,6 +15,7 @@ void pZerarProdutos(Database& banco);
 // Writes one entry as an upsert: seeks its key on `Tabela` (a table-type recordset on
 // PRODUTOS whose index is ID_PRODUTO); a new key gets a new row with its texts cut to the
 // fields' widths (50, 20, 20, 12), a known key keeps its row and key fields. Either way the
-// row gets Produto.Preco and is stored before the call returns. Afterwards Tabela.NoMatch()
-// tells whether the row was added.
-void pGravarProduto(Recordset& Tabela, const tpProduto& Produto);
+// row gets Produto.Preco. The row is stored on its own; an engine may confirm it later
+// (Recordset::GravarPorChave), an error of it then carrying `referencia`. Tabela.contagem()
+// counts the rows added and updated.
+void pGravarProduto(Recordset& Tabela, const tpProduto& Produto, int64_t referencia = 0);

@@ -140,6 +140,8 @@ void SqliteRecordset::setIndex(const QString& indice) {
   camposDoIndice_ = std::move(camposDoIndice);
   comparacoesDoIndice_ = std::move(comparacoes);
   ordemDoIndice_ = std::move(ordem);
+  nomesDoIndice_.clear();
+  for (int campo : camposDoIndice_) nomesDoIndice_ << campos_[campo].nome;
   leitura_.reset();
   buscas_.clear();
   buscas_.resize(camposDoIndice_.size() + 1);

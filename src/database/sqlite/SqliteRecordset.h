@@ -38,6 +38,7 @@ class SqliteRecordset final : public Recordset {
   bool Eof() const override { return !leitura_ || fimDaLeitura_; }
   QString texto(const QString& campo) const override;
   Moeda moeda(const QString& campo, const QStringList& chaves) const override;
+  const QStringList& camposDoIndice() const override { return nomesDoIndice_; }
   bool existeCampo(const QString& campo) const override;
   QStringList camposObrigatorios() const override;
   void Close() override;
@@ -82,6 +83,7 @@ class SqliteRecordset final : public Recordset {
 
   QString indice_;
   std::vector<int> camposDoIndice_;
+  QStringList nomesDoIndice_;
   std::vector<QString> comparacoesDoIndice_;  // "field = ?n COLLATE c", in the index's order
   std::vector<QString> ordemDoIndice_;        // "field COLLATE c", in the index's order
   std::vector<Instrucao> buscas_;             // by the number of keys given, at first use
