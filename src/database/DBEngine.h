@@ -49,9 +49,10 @@ class DBEngine {
   enum class ModoDeReserva { Compartilhada, Exclusiva };
   virtual std::unique_ptr<Reserva> reservar(ModoDeReserva modo) = 0;
 
-  // Gives back the room of deleted rows after a clearing, with the database closed: a file is
-  // copied compacted and renamed into place, the previous file kept as its backup.
-  virtual void compactar(Yielder& eventos, Clock& relogio) = 0;
+  // Gives back the room of deleted rows after a clearing of `tabela`, with the database closed:
+  // a file is copied compacted and renamed into place, the previous file kept as its backup; a
+  // server vacuums the table.
+  virtual void compactar(const QString& tabela, Yielder& eventos, Clock& relogio) = 0;
 
   // Restore points: copies of the table taken before a run first changes it.
   struct Ponto {

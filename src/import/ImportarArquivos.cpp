@@ -87,7 +87,7 @@ void Importacao::executar() {
   sessao.fecharBanco();
   if (apagar) {
     janela_.definirProgresso(QString::fromUtf16(kCompactando), true);
-    motor_.compactar(janela_, janela_.relogio());
+    motor_.compactar(produtos::tabela(), janela_, janela_.relogio());
   }
   janela_.pHabilitarControles(true);
   janela_.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);

@@ -1,5 +1,6 @@
 #include "database/motores/Motores.h"
 
+#include "database/postgres/PostgresEngine.h"
 #include "database/sqlite/SqliteEngine.h"
 
 #include <QRegularExpression>
@@ -17,5 +18,6 @@ bool ehServidor(const QString& destino) {
 }
 
 std::unique_ptr<DBEngine> motorPara(const QString& destino) {
+  if (ehServidor(destino)) return std::make_unique<postgres::PostgresEngine>(destino);
   return std::make_unique<sqlite::SqliteEngine>(destino);
 }

@@ -136,7 +136,7 @@ std::unique_ptr<DBEngine::Reserva> SqliteEngine::reservar(ModoDeReserva modo) {
   return std::make_unique<ReservaDeCarga>(arquivo_, modo);
 }
 
-void SqliteEngine::compactar(Yielder& eventos, Clock& relogio) {
+void SqliteEngine::compactar(const QString& /*tabela*/, Yielder& eventos, Clock& relogio) {
   pCompactarBanco(arquivo_, eventos, relogio);
 }
 
