@@ -175,13 +175,16 @@ class Fim:
 
 
 class Processo:
-    """One run of a program of ours in `pasta`, its output in files beside the folder."""
+    """One run of a program of ours in `pasta`, its output and the preload's mark in files."""
 
     def __init__(self, amb, pasta, args, morte=None, casa=None, limite_kb=None, programa=None,
                  extra=None):
         self.morte = morte
-        descritor, base = tempfile.mkstemp(prefix=os.path.basename(pasta) + ".",
-                                           dir=os.path.dirname(pasta))
+        # Beside the work folder, not in it: a full or read-only disk must not take the
+        # messages with it.
+        registros = os.path.join(amb.raiz, "registros")
+        os.makedirs(registros, exist_ok=True)
+        descritor, base = tempfile.mkstemp(prefix=os.path.basename(pasta) + ".", dir=registros)
         os.close(descritor)
         self.marca = base + ".marca"
         self._saida, self._erros = base + ".out", base + ".err"
@@ -569,7 +572,7 @@ PASSOS_DA_RESTAURACAO = {
     "copia-meio": Morte("escrever", RESTAURACAO, "100", 0, "antes"),
     "ponto": Morte("escrever", ".parcial", "1", 0, "antes"),
     "ponto-publicado": Morte("ligar", ".parcial"),
-    "renomeado": Morte("renomear", "/" + BANCO),
+    "renomeado": Morte("renomear", BANCO),  # relative: the target, not "…-restauracao"
 }
 
 
@@ -1396,6 +1399,11 @@ class Linha:
     pulada: str = ""
 
 
+def descrever(parametros):
+    return " ".join(f"{k}={v.name if isinstance(v, signal.Signals) else v}"
+                    for k, v in parametros.items()) or "-"
+
+
 def executar_caso(amb, caso, parametros):
     try:
         return caso.funcao(amb, **parametros)
@@ -1427,16 +1435,16 @@ def executar(amb, casos, filtro=None):
                 else:
                     # A kill that missed its phase proves nothing: never a right outcome.
                     tentativa.certa = False
-                    fora_de_fase.append(f"{caso.falha} {parametros}: {tentativa.nota}")
+                    fora_de_fase.append(f"{caso.falha} [{descrever(parametros)}]: {tentativa.nota}")
             linha.tentativas += 1
             linha.certas += tentativa.certa
             linha.perdidas += tentativa.perdidas
             linha.corrompidos += tentativa.corrompidos
             estado = "ok" if tentativa.certa else "ERRADO"
-            print(f"  {parametros} {estado} ({time.monotonic() - inicio:.1f} s)"
+            print(f"  [{descrever(parametros)}] {estado} ({time.monotonic() - inicio:.1f} s)"
                   + ("" if tentativa.certa else f": {tentativa.nota}"), file=sys.stderr, flush=True)
             if not tentativa.certa:
-                erradas.append(f"{caso.falha} {parametros}: {tentativa.nota}")
+                erradas.append(f"{caso.falha} [{descrever(parametros)}]: {tentativa.nota}")
     return linhas, erradas, fora_de_fase
 
 
