@@ -33,4 +33,18 @@ void Database::Execute(const QString& sql) {
   sqlite::check(db, rc, nome_);
 }
 
-void Database::Close() { conexao_.reset(); }
+void Database::definirInterrupcao(std::function<bool()> parar) {
+  // Every thousand steps of the engine's machine: rarely within a statement of the import,
+  // often enough within one that runs away (a trigger that loops) to stop it at once.
+  constexpr int kPassos = 1000;
+  parar_ = std::make_unique<std::function<bool()>>(std::move(parar));
+  sqlite3_progress_handler(
+      conexao(), kPassos,
+      [](void* contexto) { return (*static_cast<std::function<bool()>*>(contexto))() ? 1 : 0; },
+      parar_.get());
+}
+
+void Database::Close() {
+  conexao_.reset();
+  parar_.reset();
+}

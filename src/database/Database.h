@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // An open database file. It owns its connection; the recordsets it opens must be closed (or
@@ -21,6 +22,11 @@ class Database {
   // Runs one statement. The engine's "DELETE * FROM table" form is accepted as written.
   void Execute(const QString& sql);
 
+  // Lets a long statement be stopped: while one runs, `parar` is asked every so often (from
+  // inside the engine, so it must not throw), and when it answers true the statement ends with
+  // 3059, its changes undone. Rows committed before it stay.
+  void definirInterrupcao(std::function<bool()> parar);
+
   void Close();
   bool aberto() const { return conexao_ != nullptr; }
   const QString& nome() const { return nome_; }
@@ -31,4 +37,6 @@ class Database {
  private:
   sqlite::Conexao conexao_;
   QString nome_;
+  // Held here, with a stable address, for the engine's callback.
+  std::unique_ptr<std::function<bool()>> parar_;
 };

@@ -60,6 +60,8 @@ QString modelo(int numero) {
       return u"O registro foi excluído por outro processo em '%1'."_s;
     case kEmUso:
       return u"Não foi possível usar '%1'; o arquivo já está em uso."_s;
+    case kCancelado:
+      return u"Operação cancelada pelo usuário."_s;
     case kBancoJaExiste:
       return u"O banco de dados '%1' já existe."_s;
     case kBloqueado:

@@ -34,6 +34,7 @@ inline constexpr int kTabelaNaoEncontrada = 3078;
 inline constexpr int kCampoPequenoDemais = 3163;
 inline constexpr int kRegistroExcluido = 3167;
 inline constexpr int kEmUso = 3045;
+inline constexpr int kCancelado = 3059;
 inline constexpr int kBancoJaExiste = 3204;
 inline constexpr int kBloqueado = 3218;
 inline constexpr int kItemNaoEncontrado = 3265;

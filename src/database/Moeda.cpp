@@ -1,7 +1,11 @@
 #include "Moeda.h"
 
+#include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <string_view>
 
 QString Moeda::paraTexto() const {
   // Work on the magnitude as unsigned so that the smallest value has a magnitude too.
@@ -12,4 +16,36 @@ QString Moeda::paraTexto() const {
   std::snprintf(texto, sizeof texto, "%s%" PRIu64 ".%04" PRIu64, negativo ? "-" : "",
                 magnitude / kEscala, magnitude % kEscala);
   return QString::fromLatin1(texto);
+}
+
+std::optional<Moeda> Moeda::deReal(double valor) {
+  if (!std::isfinite(valor)) return std::nullopt;
+  // The shortest text that reads back as the same double is what the other program meant:
+  // 12.34 is stored as 12.339999999999999857..., and written back as "12.34".
+  char texto[64];
+  const auto [fim, erro] =
+      std::to_chars(texto, texto + sizeof texto, valor, std::chars_format::fixed);
+  if (erro != std::errc()) return std::nullopt;
+  std::string_view numero(texto, static_cast<size_t>(fim - texto));
+  const bool negativo = !numero.empty() && numero.front() == '-';
+  if (negativo) numero.remove_prefix(1);
+  const size_t ponto = numero.find('.');
+  const std::string_view inteira = numero.substr(0, ponto);
+  const std::string_view decimais =
+      ponto == std::string_view::npos ? std::string_view() : numero.substr(ponto + 1);
+  if (decimais.size() > 4) return std::nullopt;
+  uint64_t magnitude = 0;
+  for (const char digito : inteira) {
+    if (magnitude > (std::numeric_limits<uint64_t>::max() - 9) / 10) return std::nullopt;
+    magnitude = magnitude * 10 + static_cast<uint64_t>(digito - '0');
+  }
+  for (size_t i = 0; i < 4; ++i) {
+    const uint64_t digito = i < decimais.size() ? static_cast<uint64_t>(decimais[i] - '0') : 0;
+    if (magnitude > (std::numeric_limits<uint64_t>::max() - 9) / 10) return std::nullopt;
+    magnitude = magnitude * 10 + digito;
+  }
+  const uint64_t limite =
+      static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (negativo ? 1 : 0);
+  if (magnitude > limite) return std::nullopt;
+  return Moeda(negativo ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude));
 }

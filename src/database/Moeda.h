@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 
 // The engine's currency: a signed 64-bit count of ten-thousandths, so prices add and compare
 // exactly. The whole range of int64 is valid, as on the original engine.
@@ -13,6 +14,11 @@ class Moeda {
 
   constexpr Moeda() = default;
   static constexpr Moeda deDezMilesimos(int64_t valor) { return Moeda(valor); }
+
+  // The price a floating-point number written by another program stands for (12.5 is 12.5000),
+  // when its shortest decimal form has four decimals at most and fits; none otherwise, so that
+  // no price is ever rounded on the way in.
+  static std::optional<Moeda> deReal(double valor);
 
   constexpr int64_t dezMilesimos() const { return dezMilesimos_; }
 

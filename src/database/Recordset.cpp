@@ -53,8 +53,26 @@ Recordset::Recordset(sqlite3* conexao, QString tabela)
   sqlite::check(conexao_, rc, tabela_);
   if (campos_.empty()) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela_);
   // A key of several fields, INTEGER or not, is no row id.
-  if (idDaLinha_ && chavesPrimarias > 1) campos_[*idDaLinha_].obrigatorio = true;
+  if (idDaLinha_ && chavesPrimarias > 1) {
+    campos_[*idDaLinha_].obrigatorio = true;
+    idDaLinha_.reset();
+  }
+  idDaLinhaSql_ = nomeDoIdDaLinha();
   pendentes_.resize(campos_.size());
+}
+
+QString Recordset::nomeDoIdDaLinha() const {
+  // A column of the table may be called rowid, and then "rowid" names it, not the row id: an
+  // update "WHERE rowid = ?" would reach every row holding that value. The first of the row
+  // id's three names that no column takes is the row id's; an INTEGER PRIMARY KEY is the row
+  // id itself.
+  for (const QString& nome : {u"rowid"_s, u"_rowid_"_s, u"oid"_s}) {
+    if (!existeCampo(nome)) return nome;
+  }
+  if (idDaLinha_) return sqlite::identificador(campos_[*idDaLinha_].nome);
+  throw Erro(erros::kMotorGenerico,
+             erros::descricao(erros::kMotorGenerico, tabela_) +
+                 u": as colunas rowid, _rowid_ e oid escondem a identificação das linhas"_s);
 }
 
 bool Recordset::existeCampo(const QString& campo) const {
@@ -130,8 +148,9 @@ sqlite3_stmt* Recordset::instrucaoDeBusca(size_t chaves) {
     QStringList condicao;
     for (size_t i = 0; i < chaves; ++i) condicao << comparacoesDoIndice_[i];
     busca = sqlite::preparar(conexao_,
-                             u"SELECT rowid FROM "_s + sqlite::identificador(tabela_) +
-                                 u" INDEXED BY "_s + sqlite::identificador(indice_) + u" WHERE "_s +
+                             u"SELECT "_s + idDaLinhaSql_ + u" FROM "_s +
+                                 sqlite::identificador(tabela_) + u" INDEXED BY "_s +
+                                 sqlite::identificador(indice_) + u" WHERE "_s +
                                  condicao.join(u" AND "_s) + u" LIMIT 1"_s,
                              tabela_);
   }
@@ -186,8 +205,8 @@ bool Recordset::buscarPorVarredura(const std::vector<QStringView>& chaves) {
   }
   sqlite::Instrucao busca =
       sqlite::preparar(conexao_,
-                       u"SELECT rowid FROM "_s + sqlite::identificador(tabela_) + u" WHERE "_s +
-                           condicao.join(u" AND "_s) + u" LIMIT 1"_s,
+                       u"SELECT "_s + idDaLinhaSql_ + u" FROM "_s + sqlite::identificador(tabela_) +
+                           u" WHERE "_s + condicao.join(u" AND "_s) + u" LIMIT 1"_s,
                        tabela_);
   std::vector<QString> dobradas;
   for (QStringView chave : chaves) dobradas.push_back(dobrarCaixa(chave));
@@ -213,6 +232,12 @@ void Recordset::Seek(QStringView comparacao, std::initializer_list<QStringView> 
     if (tamanho && cortadas[i].size() > *tamanho) cortadas[i] = cortadas[i].first(*tamanho);
   }
   linhaAtual_.reset();
+  // Kept for an error message; truncate and append reuse the strings' room.
+  ultimasChaves_.resize(static_cast<qsizetype>(cortadas.size()));
+  for (size_t i = 0; i < cortadas.size(); ++i) {
+    ultimasChaves_[static_cast<qsizetype>(i)].truncate(0);
+    ultimasChaves_[static_cast<qsizetype>(i)].append(cortadas[i]);
+  }
   semResultado_ = !buscar(cortadas) && !buscarEmOutraCaixa(cortadas);
 }
 
@@ -277,10 +302,10 @@ sqlite3_stmt* Recordset::prepararGravacao() {
     for (qsizetype i = 0; i < nomes.size(); ++i) {
       atribuicoes << nomes[i] + u" = ?"_s + QString::number(i + 1);
     }
-    // Nothing assigned still stores the row, as the original engine does: rewrite rowid.
-    if (atribuicoes.isEmpty()) atribuicoes << u"rowid = rowid"_s;
-    sql = u"UPDATE "_s + tabela + u" SET "_s + atribuicoes.join(u", "_s) + u" WHERE rowid = ?"_s +
-          QString::number(nomes.size() + 1);
+    // Nothing assigned still stores the row, as the original engine does: rewrite its id.
+    if (atribuicoes.isEmpty()) atribuicoes << idDaLinhaSql_ + u" = "_s + idDaLinhaSql_;
+    sql = u"UPDATE "_s + tabela + u" SET "_s + atribuicoes.join(u", "_s) + u" WHERE "_s +
+          idDaLinhaSql_ + u" = ?"_s + QString::number(nomes.size() + 1);
   }
   gravacoes_.push_back({edicao_, std::move(atribuidos), sqlite::preparar(conexao_, sql, tabela_)});
   return gravacoes_.back().instrucao.get();
@@ -296,22 +321,45 @@ void Recordset::Update(int /*tipo*/, bool /*forcar*/) {
     if (const QString* texto = std::get_if<QString>(&*pendente)) {
       textos_.vincular(gravacao, posicao++, *texto);
     } else {
-      sqlite3_bind_int64(gravacao, posicao++, std::get<Moeda>(*pendente).dezMilesimos());
+      sqlite::check(
+          db, sqlite3_bind_int64(gravacao, posicao++, std::get<Moeda>(*pendente).dezMilesimos()),
+          tabela_);
     }
   }
-  if (edicao_ == Edicao::Existente) sqlite3_bind_int64(gravacao, posicao, *linhaAtual_);
+  if (edicao_ == Edicao::Existente) {
+    sqlite::check(db, sqlite3_bind_int64(gravacao, posicao, *linhaAtual_), tabela_);
+  }
   const int rc = sqlite3_step(gravacao);
   sqlite3_reset(gravacao);
   sqlite3_clear_bindings(gravacao);
-  sqlite::check(db, rc, tabela_);
-  // The row found by the seek can be gone by now, deleted by another process in between; an
-  // update of nothing must not pass for a stored row.
-  if (edicao_ == Edicao::Existente && sqlite3_changes(db) == 0) {
-    edicao_ = Edicao::Nenhuma;
-    throw Erro::doCatalogo(erros::kRegistroExcluido, tabela_);
-  }
+  const Edicao edicao = edicao_;
   edicao_ = Edicao::Nenhuma;
+  sqlite::check(db, rc, tabela_);
+  // Exactly one row must have changed: none means the row was deleted by another process
+  // since the seek, or a trigger of the table discarded the write; either way it is not stored.
+  if (sqlite3_changes(db) != 1) {
+    if (edicao == Edicao::Existente) {
+      throw Erro(erros::kRegistroExcluido, erros::descricao(erros::kRegistroExcluido, tabela_) +
+                                               u" Registro: ("_s + ultimasChaves_.join(u", "_s) +
+                                               u")."_s);
+    }
+    throw Erro(erros::kMotorGenerico,
+               erros::descricao(erros::kMotorGenerico, tabela_) + u": o registro ("_s +
+                   chavesPendentes().join(u", "_s) +
+                   u") não foi incluído; o banco de dados não gravou nenhuma linha (um gatilho "
+                   u"da tabela pode tê-lo descartado)"_s);
+  }
   for (auto& pendente : pendentes_) pendente.reset();
+}
+
+QStringList Recordset::chavesPendentes() const {
+  QStringList chaves;
+  for (int campo : camposDoIndice_) {
+    const auto& pendente = pendentes_[campo];
+    const QString* texto = pendente ? std::get_if<QString>(&*pendente) : nullptr;
+    chaves << (texto ? *texto : QString());
+  }
+  return chaves;
 }
 
 void Recordset::Close() {

@@ -81,7 +81,11 @@ class Recordset {
   sqlite3* conexao_;
   QString tabela_;
   std::vector<Campo> campos_;
-  std::optional<size_t> idDaLinha_;
+  std::optional<size_t> idDaLinha_;  // an INTEGER PRIMARY KEY field
+  QString idDaLinhaSql_;             // how statements name the row id
+
+  QString nomeDoIdDaLinha() const;
+  QStringList chavesPendentes() const;
 
   sqlite3_stmt* instrucaoDeBusca(size_t chaves);
   bool buscar(const std::vector<QStringView>& chaves);
@@ -96,6 +100,7 @@ class Recordset {
   std::vector<QString> comparacoesDoIndice_;  // "field = ?n COLLATE c", in the index's order
   std::vector<sqlite::Instrucao> buscas_;     // by the number of keys given, at first use
   std::vector<QStringView> chavesDaBusca_;    // kept from seek to seek, to allocate nothing
+  QStringList ultimasChaves_;                 // the last seek's keys, for error messages
   bool semResultado_ = true;
   std::optional<int64_t> linhaAtual_;
 

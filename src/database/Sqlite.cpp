@@ -52,6 +52,8 @@ int numeroDoMotor(sqlite3* conexao, int rc) {
     case SQLITE_READONLY:
     case SQLITE_AUTH:
       return erros::kSemPermissao;
+    case SQLITE_INTERRUPT:
+      return erros::kCancelado;
     case SQLITE_CONSTRAINT:
       if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
         return erros::kValorDuplicado;
@@ -91,6 +93,13 @@ Conexao abrir(const QString& arquivo, int flags) {
                                  flags | SQLITE_OPEN_EXRESCODE, nullptr);
   Conexao conexao(bruto);
   if (rc != SQLITE_OK) check(conexao.get(), rc, arquivo);
+  // The file is shared with other programs, which may have put triggers and views in it:
+  // those then run without functions that have side effects, and nothing can corrupt the
+  // file through writable schema or journal tricks.
+  check(conexao.get(), sqlite3_db_config(conexao.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr),
+        arquivo);
+  check(conexao.get(), sqlite3_db_config(conexao.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr),
+        arquivo);
   return conexao;
 }
 

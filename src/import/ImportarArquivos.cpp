@@ -103,6 +103,7 @@ void importar(JanelaImportacao& janela, const QString& banco, std::unique_ptr<Re
   ReservaDeCarga reserva(
       banco, apagar ? ReservaDeCarga::Modo::Exclusiva : ReservaDeCarga::Modo::Compartilhada);
   gBancoDoPrograma = DBEngine::OpenDatabase(banco, false, false);
+  gBancoDoPrograma->definirInterrupcao([&janela] { return janela.encerramentoPedido(); });
   tabela = gBancoDoPrograma->OpenRecordset(u"PRODUTOS"_s);
   tabela->setIndex(u"ID_PRODUTO"_s);
   // A table the rows cannot go into fails now, before the clearing could take its rows.
@@ -191,6 +192,11 @@ void pImportarArquivos(JanelaImportacao& janela) {
   try {
     importar(janela, banco, tabela, posicao);
   } catch (const Erro& erro) {
+    // A statement stopped because the program was closed: the close goes on, as at a yield.
+    if (erro.numero() == erros::kCancelado) {
+      fechar();
+      throw ProgramaEncerrado{};
+    }
     relatarErro(janela, erro, posicao);
     fechar();
   } catch (const std::bad_alloc&) {

@@ -35,6 +35,12 @@ class JanelaImportacao : public Yielder {
   // How many restore points to keep (0: none is made); the settings' "Pontos de restauracao".
   virtual int pontosDeRestauracao() = 0;
 
+  // Asked now and then while one database statement runs long (a trigger of the table that
+  // loops, say): true when the user closed the program meanwhile, which then stops the
+  // statement. Called from inside the engine: it must not throw. A window handles its pending
+  // events here, so that its close box works.
+  virtual bool encerramentoPedido() { return false; }
+
   // What a host may want to know beyond the window's texts; all optional. Positions are in
   // bytes, for a progress bar.
   struct ResumoArquivo {

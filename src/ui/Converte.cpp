@@ -10,6 +10,7 @@
 #include "ListaDeArquivos.h"
 #include "ListaDePastas.h"
 #include "PontosDeRestauracao.h"
+#include "SinaisDeEncerramento.h"
 #include "TituloAplicativo.h"
 #include "Twips.h"
 #include "Versao.h"
@@ -180,6 +181,9 @@ int Converte::executar() {
   if (const QScreen* tela = screen()) {
     move(tela->availableGeometry().center() - rect().center());
   }
+  // A session's end, a kill or Ctrl+C close the window as its close box does.
+  SinaisDeEncerramento sinais;
+  connect(&sinais, &SinaisDeEncerramento::recebido, this, &QWidget::close);
   show();
   activateWindow();
   txtCaminho_->setFocus();
@@ -339,6 +343,15 @@ Clock& Converte::relogio() { return servicos_.relogio; }
 
 int Converte::pontosDeRestauracao() {
   return configuracoes_.pontosDeRestauracao(pontos::kQuantidadePadrao);
+}
+
+bool Converte::encerramentoPedido() {
+  constexpr qint64 kIntervaloMs = 50;
+  if (!desdeOsUltimosEventos_.isValid() || desdeOsUltimosEventos_.elapsed() >= kIntervaloMs) {
+    desdeOsUltimosEventos_.start();
+    QCoreApplication::processEvents();
+  }
+  return encerrando_;
 }
 
 void Converte::yieldToEvents() {

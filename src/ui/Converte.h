@@ -5,6 +5,7 @@
 #include "ServicosConverte.h"
 #include "SuperficieDegrade.h"
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 
@@ -58,6 +59,8 @@ class Converte : public QWidget, public JanelaImportacao, public SuperficieDegra
   int pontosDeRestauracao() override;
   // Handles the pending events; throws ProgramaEncerrado when the window was closed meanwhile.
   void yieldToEvents() override;
+  // Handles the pending events at most every 50 ms; true once the window was closed.
+  bool encerramentoPedido() override;
 
   // SuperficieDegrade: the window's inner area in twips, painted into its persistent background.
   double ScaleWidth() const override;
@@ -88,6 +91,7 @@ class Converte : public QWidget, public JanelaImportacao, public SuperficieDegra
   QPixmap fundo_;
   bool encerrando_ = false;
   bool ampulheta_ = false;
+  QElapsedTimer desdeOsUltimosEventos_;
   // The run sets the progress on every line; the label takes it only at the next turn of the
   // event loop, when it could be seen, since relaying out a label costs more than a line.
   QString progressoPendente_;

@@ -33,6 +33,7 @@ class JanelaConsole final : public JanelaImportacao {
   Clock& relogio() override { return relogio_; }
   int pontosDeRestauracao() override { return pontos_; }
   void yieldToEvents() override;
+  bool encerramentoPedido() override { return interrompido.load(); }
 
   void arquivoIniciado(const QString& caminho, int64_t tamanho) override;
   void linhaLida(int64_t bytesLidos) override;

@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -145,6 +147,7 @@ class JanelaTest : public QObject {
   void botMarcarDuranteImportacao();
   void erroNaImportacao_data();
   void erroNaImportacao();
+  void fecharDuranteImportacao_data();
   void fecharDuranteImportacao();
 
   void escolherPasta_data();
@@ -575,11 +578,18 @@ int processoFilho(int argc, char** argv) {
   SeletorFalso seletor;
   seletor.resposta = [] { return QDir::current().filePath(u"tabelas"_s); };
   SteadyClock relogio;
-  ConverteGravada janela(ServicosConverte{mensageiro, seletor, relogio, Configuracoes::caminhoPadrao()});
-  // The user closes the window in the turn at the first line of the second file.
+  ConverteGravada janela(
+      ServicosConverte{mensageiro, seletor, relogio, Configuracoes::caminhoPadrao()});
+  // The user closes the window (or the session ends it with a signal) in the turn at the first
+  // line of the second file.
+  const int sinal = argc > 2 ? std::atoi(argv[2]) : 0;
   janela.antesDeCeder = [&] {
     if (janela.ultimoProgresso.startsWith(u"Importando arquivo tabela-esmaltes.txt"_s)) {
-      QMetaObject::invokeMethod(&janela, &QWidget::close, Qt::QueuedConnection);
+      if (sinal != 0) {
+        ::raise(sinal);
+      } else {
+        QMetaObject::invokeMethod(&janela, &QWidget::close, Qt::QueuedConnection);
+      }
     }
   };
   // Once the window is up; the start-up's own turn of the event loop comes before that.
@@ -599,7 +609,16 @@ int processoFilho(int argc, char** argv) {
   return saida;
 }
 
+void JanelaTest::fecharDuranteImportacao_data() {
+  QTest::addColumn<int>("sinal");
+  QTest::newRow("close box") << 0;
+  QTest::newRow("SIGTERM") << int(SIGTERM);
+  QTest::newRow("SIGHUP") << int(SIGHUP);
+  QTest::newRow("SIGINT") << int(SIGINT);
+}
+
 void JanelaTest::fecharDuranteImportacao() {
+  QFETCH(int, sinal);
   // The rows of the first file alone, imported by a window in a folder of its own.
   QStringList soPrimeiro;
   {
@@ -625,7 +644,7 @@ void JanelaTest::fecharDuranteImportacao() {
   filho.setProcessEnvironment(ambiente);
   filho.setWorkingDirectory(pasta_->caminho());
   filho.start(QCoreApplication::applicationFilePath(),
-              {QString::fromLatin1(kModoFecharDuranteImportacao)});
+              {QString::fromLatin1(kModoFecharDuranteImportacao), QString::number(sinal)});
   QVERIFY(filho.waitForFinished(60000));
 
   const QByteArray saida = filho.readAllStandardOutput();

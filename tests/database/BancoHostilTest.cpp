@@ -1,0 +1,183 @@
+// Databases that other programs changed in ways that would make a careless engine report rows
+// stored that are not, change rows it was not asked to, or never stop.
+#include "DBEngine.h"
+#include "ExportarCsv.h"
+#include "GravarProduto.h"
+#include "NumeroDoErro.h"
+#include "PastaDeTrabalho.h"
+#include "Sqlite.h"
+#include "TabelaAberta.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void executar(const QString& sql) {
+  sqlite::Conexao c = sqlite::abrir(u"Paletra.mdb"_s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  // The foreign program works with its own, default settings.
+  sqlite3_db_config(c.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
+  sqlite3_db_config(c.get(), SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+  sqlite::executar(c.get(), sql, {});
+}
+
+tpProduto produto(const QString& codigo, int64_t preco) {
+  return {u"FOSCO"_s, codigo, u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(preco)};
+}
+
+class BancoHostilTest : public ::testing::Test {
+ protected:
+  PastaDeTrabalho pasta_;
+};
+
+TEST_F(BancoHostilTest, ColunaChamadaRowidNaoDesviaAAtualizacao) {
+  struct Caso {
+    // Before the product fields; every row holds 2 in each, the row id of the row updated, so
+    // that an update addressed through one of them reaches every row.
+    const char* colunas;
+    int extras;
+    bool aceita;
+  };
+  const Caso casos[] = {
+      {"rowid", 1, true},
+      {"oid", 1, true},
+      {"_rowid_", 1, true},
+      {"rowid, oid", 2, true},
+      // No name left for the row id: refused before anything is written.
+      {"rowid, oid, _rowid_", 3, false},
+  };
+  for (const Caso& caso : casos) {
+    QFile::remove(u"Paletra.mdb"_s);
+    QStringList uns;
+    for (int i = 0; i < caso.extras; ++i) uns << u"%1"_s;
+    const QString valores = uns.join(u", "_s) + u", "_s;
+    executar(
+        u"CREATE TABLE PRODUTOS (%1, Acabamento, Codigo, Cor, Embalagem, Preco);"
+        u"CREATE UNIQUE INDEX ID_PRODUTO ON PRODUTOS (Acabamento, Codigo, Cor, Embalagem);"_s.arg(
+            QString::fromLatin1(caso.colunas)) +
+        u"INSERT INTO PRODUTOS VALUES ("_s + QString(valores).replace(u"%1"_s, u"2"_s) +
+        u"'FOSCO', 'A1', 'AZUL', 'GL', 10), ("_s + QString(valores).replace(u"%1"_s, u"2"_s) +
+        u"'FOSCO', 'A2', 'AZUL', 'GL', 20), ("_s + QString(valores).replace(u"%1"_s, u"2"_s) +
+        u"'FOSCO', 'A3', 'AZUL', 'GL', 30)"_s);
+    const int numero =
+        numeroDoErro([] { pGravarProduto(*TabelaAberta::abrir().tabela, produto(u"A2"_s, 99)); });
+    EXPECT_EQ(numero, caso.aceita ? 0 : 3000) << caso.colunas;
+    EXPECT_EQ(linhasDeProdutos(),
+              QStringList({u"FOSCO|A1|AZUL|GL|10"_s,
+                           caso.aceita ? u"FOSCO|A2|AZUL|GL|99"_s : u"FOSCO|A2|AZUL|GL|20"_s,
+                           u"FOSCO|A3|AZUL|GL|30"_s}))
+        << caso.colunas;
+  }
+}
+
+TEST_F(BancoHostilTest, GatilhoQueDescartaAGravacaoEhErro) {
+  pasta_.criarBanco();
+  pGravarProduto(*TabelaAberta::abrir().tabela, produto(u"A1"_s, 10));
+  executar(
+      u"CREATE TRIGGER descarta_inclusao BEFORE INSERT ON PRODUTOS BEGIN "
+      u"SELECT RAISE(IGNORE); END;"
+      u"CREATE TRIGGER descarta_alteracao BEFORE UPDATE ON PRODUTOS BEGIN "
+      u"SELECT RAISE(IGNORE); END;"_s);
+  TabelaAberta aberta = TabelaAberta::abrir();
+  try {
+    pGravarProduto(*aberta.tabela, produto(u"A2"_s, 20));
+    FAIL() << "an insert that stored nothing passed";
+  } catch (const Erro& erro) {
+    EXPECT_EQ(erro.numero(), 3000);
+    EXPECT_TRUE(erro.descricao().contains(u"FOSCO, A2, AZUL, GL"_s))
+        << erro.descricao().toStdString();
+  }
+  try {
+    pGravarProduto(*aberta.tabela, produto(u"A1"_s, 30));
+    FAIL() << "an update that stored nothing passed";
+  } catch (const Erro& erro) {
+    EXPECT_EQ(erro.numero(), 3167);
+    EXPECT_TRUE(erro.descricao().contains(u"FOSCO, A1, AZUL, GL"_s))
+        << erro.descricao().toStdString();
+  }
+  EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO|A1|AZUL|GL|10"_s}));
+}
+
+TEST_F(BancoHostilTest, GatilhoSemFimPodeSerInterrompido) {
+  pasta_.criarBanco();
+  pGravarProduto(*TabelaAberta::abrir().tabela, produto(u"A1"_s, 10));
+  executar(
+      u"CREATE TRIGGER sem_fim BEFORE INSERT ON PRODUTOS BEGIN SELECT count(*) FROM "
+      u"(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c); "
+      u"END;"_s);
+  TabelaAberta aberta = TabelaAberta::abrir();
+  int perguntas = 0;
+  aberta.banco->definirInterrupcao([&] { return ++perguntas == 100; });
+  EXPECT_EQ(numeroDoErro([&] { pGravarProduto(*aberta.tabela, produto(u"A2"_s, 20)); }), 3059);
+  EXPECT_EQ(perguntas, 100);
+  // The statement was undone; the connection goes on and rows before it stay.
+  pGravarProduto(*aberta.tabela, produto(u"A1"_s, 11));
+  EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO|A1|AZUL|GL|11"_s}));
+}
+
+TEST_F(BancoHostilTest, ConexoesNaoConfiamNoEsquemaAlheio) {
+  pasta_.criarBanco();
+  TabelaAberta aberta = TabelaAberta::abrir();
+  sqlite3* db = aberta.banco->conexao();
+  int defensivo = -1;
+  int confiavel = -1;
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensivo);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &confiavel);
+  EXPECT_EQ(defensivo, 1);
+  EXPECT_EQ(confiavel, 0);
+  // A view of another program that calls a function with side effects does not run it for us.
+  executar(u"CREATE VIEW v AS SELECT load_extension('x') AS y"_s);
+  EXPECT_NE(numeroDoErro([&] { aberta.banco->Execute(u"SELECT * FROM v"_s); }), 0);
+}
+
+QByteArray exportar() {
+  std::FILE* saida = std::tmpfile();
+  exportarProdutosCsv(u"Paletra.mdb"_s, saida);
+  std::rewind(saida);
+  QByteArray texto;
+  char bloco[4096];
+  size_t lidos;
+  while ((lidos = std::fread(bloco, 1, sizeof bloco, saida)) > 0) texto.append(bloco, lidos);
+  std::fclose(saida);
+  return texto;
+}
+
+TEST_F(BancoHostilTest, PrecoDeOutroTipoNuncaViraOutroNumero) {
+  struct Caso {
+    const char* preco;
+    const char* exportado;  // nullptr: an error naming the row
+  };
+  const Caso casos[] = {
+      {"125000", "12.5000"}, {"12.5", "12.5000"},  {"12.34", "12.3400"}, {"-0.0001", "-0.0001"},
+      {"1e3", "1000.0000"},  {"0.00001", nullptr}, {"'12,50'", nullptr}, {"'125000'", nullptr},
+      {"x'00'", nullptr},    {"NULL", nullptr},    {"1e300", nullptr},
+  };
+  for (const Caso& caso : casos) {
+    QFile::remove(u"Paletra.mdb"_s);
+    executar(
+        u"CREATE TABLE PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco);"
+        u"CREATE UNIQUE INDEX ID_PRODUTO ON PRODUTOS (Acabamento, Codigo, Cor, Embalagem);"
+        u"INSERT INTO PRODUTOS VALUES ('FOSCO', 'A1', 'AZUL', 'GL', %1)"_s.arg(
+            QString::fromLatin1(caso.preco)));
+    if (caso.exportado) {
+      EXPECT_TRUE(exportar().endsWith(QByteArray("FOSCO,A1,AZUL,GL,") + caso.exportado + "\r\n"))
+          << caso.preco;
+    } else {
+      try {
+        exportar();
+        ADD_FAILURE() << caso.preco << " was exported";
+      } catch (const Erro& erro) {
+        EXPECT_EQ(erro.numero(), 13) << caso.preco;
+        EXPECT_TRUE(erro.descricao().contains(u"(FOSCO, A1, AZUL, GL)"_s))
+            << erro.descricao().toStdString();
+      }
+    }
+  }
+}
+
+}  // namespace
