@@ -288,6 +288,7 @@ class Conferencia:
 
     def __init__(self):
         self.falhas, self.perdidas, self.corrompidos = [], 0, 0
+        self.desfecho = ""  # how a try whose outcome may vary ended, for the log
 
     def exigir(self, condicao, nota):
         if not condicao:
@@ -327,7 +328,9 @@ class Conferencia:
             self.exigir(not os.path.lexists(os.path.join(pasta, nome)), f"{nome} ficou para trás")
 
     def tentativa(self, no_alvo=None):
-        return resultado(self.falhas, self.perdidas, self.corrompidos, no_alvo)
+        t = resultado(self.falhas, self.perdidas, self.corrompidos, no_alvo)
+        t.nota = t.nota or self.desfecho
+        return t
 
 
 def md5(caminho):
@@ -649,6 +652,7 @@ def juntas_livres(amb, args_a, args_b, finais):
     fim_a, fim_b = a.esperar(), b.esperar()
     c = Conferencia()
     chave = (fim_a.status == 0, fim_b.status == 0)
+    c.desfecho = f"status {fim_a.status}/{fim_b.status}, erro {fim_a.erro()}/{fim_b.erro()}"
     for fim, nome in ((fim_a, "a"), (fim_b, "b")):
         c.exigir(fim.status == 0 or recusada(fim), f"{nome} falhou sem ser recusada: {fim.resumo()}")
     estados = finais.get(chave)
@@ -716,6 +720,7 @@ def duas_importacoes(amb, modo):
     a = Processo(amb, pasta, ["importar", amb.grande.txt])
     b = Processo(amb, pasta, ["importar", amb.outra.txt])
     fim_a, fim_b = a.esperar(), b.esperar()
+    c.desfecho = f"status {fim_a.status}/{fim_b.status}, erro {fim_a.erro()}/{fim_b.erro()}"
     grande, outra = amb.grande.entradas, amb.outra.entradas
     if fim_a.status == 0 and fim_b.status == 0:
         perdidas, corrompidos = vb.conferir(pasta, amb.antes, outra, completa=True,
@@ -1142,7 +1147,15 @@ def gatilho_ignorar(amb, so_uma):
     return c.tentativa()
 
 
-def gatilho_sem_fim(amb, sinal):
+# Trigger bodies that never end: a recursive CTE with no stop, and a join too big to finish.
+CORPOS_SEM_FIM = {
+    "cte": "SELECT (WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+           "SELECT count(*) FROM r);",
+    "juncao": "SELECT count(*) FROM PRODUTOS a, PRODUTOS b, PRODUTOS c, PRODUTOS d;",
+}
+
+
+def gatilho_sem_fim(amb, corpo, sinal):
     """A trigger that never ends on one key, then Ctrl+C or SIGTERM: the run stops within a few
     seconds with 128+N, the rows before it kept."""
     pasta = nova_pasta(amb)
@@ -1151,8 +1164,7 @@ def gatilho_sem_fim(amb, sinal):
     alvo = entradas[500][0]
     codigo = alvo.split("|")[1]
     executar_sql(banco, f"CREATE TRIGGER sem_fim BEFORE INSERT ON PRODUTOS "
-                        f"WHEN NEW.Codigo = '{codigo}' BEGIN "
-                        "SELECT count(*) FROM PRODUTOS a, PRODUTOS b, PRODUTOS c, PRODUTOS d; END;")
+                        f"WHEN NEW.Codigo = '{codigo}' BEGIN {CORPOS_SEM_FIM[corpo]} END;")
     primeira = next(i for i, (k, _) in enumerate(entradas) if k == alvo)
     esperado = vb.aplicar(amb.antes, entradas[:primeira])
     processo = Processo(amb, pasta, ["importar", amb.outra.txt])
@@ -1269,8 +1281,10 @@ def sinal_na_janela(amb, sinal):
         f.write(original)
     # The mark only (signal 0) when the window reads its settings, just before it shows.
     morte = Morte("abrir", "Tarvo.ini", sinal=0)
+    execucao = os.path.join(casa, "execucao")
+    os.mkdir(execucao, 0o700)
     processo = Processo(amb, pasta, [], morte=morte, casa=casa, programa=amb.janela,
-                        extra={"QT_QPA_PLATFORM": "offscreen"})
+                        extra={"QT_QPA_PLATFORM": "offscreen", "XDG_RUNTIME_DIR": execucao})
     c = Conferencia()
     prazo = time.monotonic() + 60
     parado_desde = None
@@ -1375,7 +1389,9 @@ CASOS = (
     Caso("BEFORE INSERT trigger dropping the row", gatilho_ignorar,
          (t(so_uma=False), t(so_uma=True))),
     Caso("trigger that never ends, then SIGINT, SIGTERM", gatilho_sem_fim,
-         (t(sinal=signal.SIGINT), t(sinal=signal.SIGTERM))),
+         (t(corpo="cte", sinal=signal.SIGINT), t(corpo="cte", sinal=signal.SIGTERM),
+          t(corpo="juncao", sinal=signal.SIGINT)),
+         (t(corpo="cte", sinal=signal.SIGINT), t(corpo="juncao", sinal=signal.SIGTERM))),
     Caso("Preco stored as TEXT, REAL or BLOB (exportar)", preco_de_outro_programa,
          tuple(t(tipo=x) for x in ("texto", "real", "blob"))),
     Caso("Tarvo.ini a FIFO, /dev/zero, 5 MB, NUL, UTF-16", configuracao_estranha,
@@ -1442,7 +1458,7 @@ def executar(amb, casos, filtro=None):
             linha.corrompidos += tentativa.corrompidos
             estado = "ok" if tentativa.certa else "ERRADO"
             print(f"  [{descrever(parametros)}] {estado} ({time.monotonic() - inicio:.1f} s)"
-                  + ("" if tentativa.certa else f": {tentativa.nota}"), file=sys.stderr, flush=True)
+                  + (f": {tentativa.nota}" if tentativa.nota else ""), file=sys.stderr, flush=True)
             if not tentativa.certa:
                 erradas.append(f"{caso.falha} [{descrever(parametros)}]: {tentativa.nota}")
     return linhas, erradas, fora_de_fase
