@@ -9,12 +9,14 @@
 //                           either path; for escrever and sincronizar: the descriptor's file)
 //   TARVO_MORTE_VEZ         the N-th call that counts (1 when unset); with a transaction,
 //                           "ultima" is its last write, the page of its commit frame
-//   TARVO_MORTE_TRANSACAO   escrever on a WAL log: count only the writes of its K-th
-//                           transaction, told apart by the commit frames' headers
+//   TARVO_MORTE_TRANSACAO   escrever on a WAL log: count only the writes of the K-th
+//                           transaction written to the logs (files ending in -wal), told
+//                           apart by the commit frames' headers
 //   TARVO_MORTE_QUANDO      antes | depois: the signal before the call is made, or after it
 //                           has returned (depois when unset)
 //   TARVO_MORTE_SINAL       the signal (SIGKILL when unset; 0 only writes the mark); fires once
-//   TARVO_MORTE_MARCA       a file written just before the signal: what fired, where, when
+//   TARVO_MORTE_MARCA       a file written just before the signal: what fired, where, when,
+//                           and how many transactions the logs held whole by then
 //   TARVO_MORTE_RASTRO      a file that gets one line per call seen on a regular file
 //
 // The process's own calls reach these through the dynamic symbols, SQLite's included: its
@@ -52,8 +54,9 @@ static int rastro = -1;
 
 static int disparado;
 static long contadas;
-// Per WAL log of the suffix: transactions whose commit frame is written whole, and whether the
-// last write was a commit frame's header (its page comes next and ends the transaction).
+// Over the WAL logs (files ending in -wal) the process writes: transactions whose commit frame
+// is written whole, and whether the last write was a commit frame's header (its page comes next
+// and ends the transaction).
 static long concluidas;
 static int commitPendente;
 
@@ -120,9 +123,10 @@ static void disparar(enum Chamada chamada, const char* caminho, const char* dest
   if (marca) {
     char texto[8400];
     snprintf(texto, sizeof texto,
-             "chamada=%s\nvez=%ld\ntransacao=%ld\nquando=%s\nsinal=%d\ncaminho=%s\ndestino=%s\n",
-             kNomes[chamada], contadas, t, antes ? "antes" : "depois", sinal, caminho ? caminho : "",
-             destino ? destino : "");
+             "chamada=%s\nvez=%ld\ntransacao=%ld\nconcluidas=%ld\nquando=%s\nsinal=%d\n"
+             "caminho=%s\ndestino=%s\n",
+             kNomes[chamada], contadas, t, concluidas, antes ? "antes" : "depois", sinal,
+             caminho ? caminho : "", destino ? destino : "");
     const int fd = (int)syscall(SYS_openat, AT_FDCWD, marca, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd >= 0) {
       escreverInteiro(fd, texto);
@@ -132,26 +136,35 @@ static void disparar(enum Chamada chamada, const char* caminho, const char* dest
   if (sinal > 0) kill(getpid(), sinal);
 }
 
-// Decides, under the lock, whether this call is the one; for writes to a WAL log also keeps the
-// transaction count. Returns 1 when the signal is due (before or after the call, per `antes`).
+// Keeps the transaction count of the WAL logs: `*t` gets the transaction a write to a log
+// belongs to (0 for other files), `*fim` whether it is that transaction's last write.
+static void acompanharLog(enum Chamada chamada, const char* caminho, const void* dados,
+                          size_t bytes, long* t, int* fim) {
+  *t = 0;
+  *fim = 0;
+  if (chamada != ESCREVER || !terminaCom(caminho, "-wal")) return;
+  *t = concluidas + 1;
+  *fim = commitPendente;
+  // A frame header is 24 bytes; bytes 4-7 hold the database size in pages on a commit frame
+  // only.
+  const unsigned char* d = dados;
+  if (*fim) {
+    ++concluidas;
+    commitPendente = 0;
+  } else if (bytes == 24 && (d[4] | d[5] | d[6] | d[7]) != 0) {
+    commitPendente = 1;
+  }
+}
+
+// Decides, under the lock, whether this call is the one. Returns 1 when the signal is due
+// (before or after the call, per `antes`).
 static int avaliar(enum Chamada chamada, const char* a, const char* b, const void* dados,
                    size_t bytes, long* t) {
-  *t = 0;
+  int fim;
+  acompanharLog(chamada, a, dados, bytes, t, &fim);
   if (chamada != alvo || disparado) return 0;
   if (sufixo && !terminaCom(a, sufixo) && !terminaCom(b, sufixo)) return 0;
   if (chamada == ESCREVER && transacao > 0) {
-    *t = concluidas + 1;
-    const int fim = commitPendente;
-    // A frame header is 24 bytes; bytes 4-7 hold the database size in pages on a commit frame
-    // only.
-    const unsigned char* d = dados;
-    const int cabecalhoDeCommit = bytes == 24 && (d[4] | d[5] | d[6] | d[7]) != 0;
-    if (fim) {
-      ++concluidas;
-      commitPendente = 0;
-    } else if (cabecalhoDeCommit) {
-      commitPendente = 1;
-    }
     if (*t != transacao) return 0;
     ++contadas;
     return ultima ? fim : contadas == vez;
@@ -183,10 +196,13 @@ static int avaliar(enum Chamada chamada, const char* a, const char* b, const voi
     }                                                              \
   } while (0)
 
+// Whether a call on a descriptor needs its file's name: while armed, every write does, so that
+// the logs' transaction count is right whatever call the signal waits for.
 static int precisaDoCaminho(enum Chamada chamada) {
   pthread_mutex_lock(&trava);
   configurar();
-  const int sim = (alvo == chamada && !disparado) || rastro >= 0;
+  const int armado = alvo != NENHUMA && !disparado;
+  const int sim = (armado && (alvo == chamada || chamada == ESCREVER)) || rastro >= 0;
   pthread_mutex_unlock(&trava);
   return sim;
 }

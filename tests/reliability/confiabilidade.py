@@ -376,19 +376,27 @@ def falha_de_alvo(fim, morte):
 
 # ---- kills during an import and its compaction -------------------------------------------------
 
-def matar_gravando(amb, transacao, vez, quando):
-    """SIGKILL at a write of the transaction of the N-th entry: exactly the entries before it
-    (and it too, once its commit frame is written) are in the file."""
+def matar_gravando(amb, chamada, arquivo, vez, quando, transacao=0):
+    """SIGKILL while an import writes its rows. At a write of the log's transaction of the N-th
+    entry: exactly the entries before it are in the file (and it too, once its commit frame is
+    written). At a write or sync of the database file itself, a checkpoint copying the log
+    into it: exactly the entries the log held whole by then, as the mark counts them."""
     pasta = nova_pasta(amb)
     md5_backup = md5(os.path.join(pasta, BACKUP))
-    morte = Morte("escrever", "/" + LOG, vez, transacao, quando)
+    morte = Morte(chamada, "/" + arquivo, vez, transacao, quando)
     fim = rodar(amb, pasta, "importar", amb.grande.txt, morte=morte)
     alvo = no_alvo(fim, morte)
+    if arquivo == LOG:
+        feitas = transacao if (vez, quando) == ("ultima", "depois") else transacao - 1
+    else:
+        # Each entry is one transaction of the log, and a checkpoint runs between two.
+        feitas = int(fim.marca["concluidas"]) if fim.marca else 0
+        alvo = alvo and feitas > 0
     c = Conferencia()
     c.exigir(alvo, falha_de_alvo(fim, morte))
-    feitas = transacao if (vez, quando) == ("ultima", "depois") else transacao - 1
     c.banco(os.path.join(pasta, BANCO), [amb.grande.estado(amb.antes, feitas)])
     c.backup(pasta, md5_backup)
+    c.desfecho = f"{feitas} entradas gravadas"
     recuperar(amb, pasta, c)
     return c.tentativa(alvo)
 
@@ -477,6 +485,7 @@ def sinal_renomeando(amb, sinal):
     c = Conferencia()
     c.exigir(alvo, falha_de_alvo(fim, morte))
     c.exigir(fim.status in (0, 128 + sinal), "status esperado 0 ou 128+N: " + fim.resumo())
+    c.desfecho = f"status {fim.status}"
     linhas = amb.media.estado()
     c.banco(os.path.join(pasta, BANCO), [linhas])
     c.backup(pasta, estados=[linhas])
@@ -597,6 +606,7 @@ def sinal_restaurando(amb, passo, sinal):
         c.exigir(fim.status in (0, 128 + sinal, -sinal), "status inesperado: " + fim.resumo())
         indice = c.banco(banco, [atual, do_ponto])
         c.exigir(fim.status != 0 or indice == 1, "relatou a restauração sem tê-la feito")
+        c.desfecho = f"status {fim.status}, " + ("restaurado" if indice == 1 else "como antes")
     # The undo point, once published, holds the rows the restore replaced.
     conferir_pontos(amb, pasta, c, pontos, 1, atual)
     fim = rodar(amb, pasta, "restaurar", restaurado)
@@ -1329,9 +1339,15 @@ SIGNAIS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 CASOS = (
     Caso("SIGKILL while rows are written", matar_gravando,
-         (t(transacao=2000, vez="1", quando="antes"), t(transacao=25000, vez="ultima", quando="depois"),
-          t(transacao=50000, vez="ultima", quando="antes")),
-         (t(transacao=2000, vez="1", quando="antes"), t(transacao=25000, vez="ultima", quando="depois"))),
+         (t(chamada="escrever", arquivo=LOG, transacao=2000, vez="1", quando="antes"),
+          t(chamada="escrever", arquivo=LOG, transacao=25000, vez="ultima", quando="depois"),
+          t(chamada="escrever", arquivo=LOG, transacao=50000, vez="ultima", quando="antes"),
+          t(chamada="escrever", arquivo=BANCO, vez="1", quando="antes"),
+          t(chamada="escrever", arquivo=BANCO, vez="300", quando="antes"),
+          t(chamada="sincronizar", arquivo=BANCO, vez="2", quando="antes")),
+         (t(chamada="escrever", arquivo=LOG, transacao=2000, vez="1", quando="antes"),
+          t(chamada="escrever", arquivo=LOG, transacao=25000, vez="ultima", quando="depois"),
+          t(chamada="escrever", arquivo=BANCO, vez="300", quando="antes"))),
     Caso("SIGKILL after clearing, rows written", matar_apos_zerar,
          (t(entrada=1), t(entrada=1000), t(entrada=15000)), (t(entrada=1), t(entrada=15000))),
     Caso("SIGKILL during the clearing", matar_zerando,
