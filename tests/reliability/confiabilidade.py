@@ -56,6 +56,21 @@ class Lista:
     def estado(self, inicio=None, n=None):
         return vb.aplicar(inicio or {}, self.entradas[:n] if n is not None else self.entradas)
 
+    def apos_transacoes(self, inicio, k):
+        """The table once the run has committed k transactions: each entry that changes it (a
+        new key, or another price) is one; one that gives a row the price it has writes
+        nothing, SQLite leaving an unchanged record's page clean."""
+        estado = dict(inicio or {})
+        if k <= 0:
+            return estado
+        for chave, preco in self.entradas:
+            if estado.get(chave) != preco:
+                estado[chave] = preco
+                k -= 1
+                if k == 0:
+                    break
+        return estado
+
 
 @dataclasses.dataclass(frozen=True)
 class Ambiente:
@@ -389,30 +404,30 @@ def matar_gravando(amb, chamada, arquivo, vez, quando, transacao=0):
     if arquivo == LOG:
         feitas = transacao if (vez, quando) == ("ultima", "depois") else transacao - 1
     else:
-        # Each entry is one transaction of the log, and a checkpoint runs between two.
+        # A checkpoint runs between two transactions of the log, which the mark counts.
         feitas = int(fim.marca["concluidas"]) if fim.marca else 0
         alvo = alvo and feitas > 0
     c = Conferencia()
     c.exigir(alvo, falha_de_alvo(fim, morte))
-    c.banco(os.path.join(pasta, BANCO), [amb.grande.estado(amb.antes, feitas)])
+    c.banco(os.path.join(pasta, BANCO), [amb.grande.apos_transacoes(amb.antes, feitas)])
     c.backup(pasta, md5_backup)
-    c.desfecho = f"{feitas} entradas gravadas"
+    c.desfecho = f"{feitas} transações gravadas"
     recuperar(amb, pasta, c)
     return c.tentativa(alvo)
 
 
 def matar_apos_zerar(amb, entrada):
-    """SIGKILL as the N-th entry after the clearing starts its write: the table holds exactly
-    the entries before it."""
+    """SIGKILL as the N-th row after the clearing starts its write: the table holds exactly the
+    rows before it."""
     pasta = nova_pasta(amb)
     md5_backup = md5(os.path.join(pasta, BACKUP))
-    # The clearing is the log's first transaction; each entry is one more.
+    # The clearing is the log's first transaction; each row written is one more.
     morte = Morte("escrever", "/" + LOG, "1", 1 + entrada, "antes")
     fim = rodar(amb, pasta, "importar", "--zerar", amb.media.txt, morte=morte)
     alvo = no_alvo(fim, morte)
     c = Conferencia()
     c.exigir(alvo, falha_de_alvo(fim, morte))
-    c.banco(os.path.join(pasta, BANCO), [amb.media.estado({}, entrada - 1)])
+    c.banco(os.path.join(pasta, BANCO), [amb.media.apos_transacoes({}, entrada - 1)])
     c.backup(pasta, md5_backup)
     recuperar(amb, pasta, c)
     return c.tentativa(alvo)
@@ -617,6 +632,36 @@ def sinal_restaurando(amb, passo, sinal):
     return c.tentativa(alvo)
 
 
+def restaurar_em_uso(amb, modo):
+    """A restore while another program has the database open, or an import is under way:
+    refused (3045) before it makes its undo point, the database and the points untouched."""
+    pasta, pontos, restaurado, atual = preparar_restauracao(amb)
+    banco = os.path.join(pasta, BANCO)
+    c = Conferencia()
+    if modo == "importacao":
+        a = parar_em(amb, pasta, ["importar", amb.outra.txt],
+                     Morte("escrever", "/" + LOG, "1", 100, "antes"))
+        if not c.exigir(a is not None, "a importação não parou no ponto marcado"):
+            return c.tentativa(False)
+        # The import's own point is made before its first row, so it is one of the points now.
+        pontos = pontos_no_disco(pasta)
+        fim = rodar(amb, pasta, "restaurar", restaurado)
+        durante = amb.outra.apos_transacoes(atual, 99)
+        c.banco(banco, [durante])
+        a.continuar()
+        fim_a = a.esperar()
+        c.exigir(fim_a.status == 0, "a importação não terminou: " + fim_a.resumo())
+        c.banco(banco, [amb.outra.estado(atual)])
+    else:
+        with Segurador(banco, modo):
+            fim = rodar(amb, pasta, "restaurar", restaurado)
+            c.banco(banco, [atual])
+    c.exigir(recusada(fim), "esperado o erro 3045: " + fim.resumo())
+    conferir_pontos(amb, pasta, c, pontos)
+    c.sem_resto(pasta, RESTAURACAO)
+    return c.tentativa(True if modo == "importacao" else None)
+
+
 # ---- two processes on one database --------------------------------------------------------------
 
 def parar_em(amb, pasta, args, morte):
@@ -683,7 +728,7 @@ def duas_zerando(amb, modo):
         return lado_a_lado(amb, ["importar", "--zerar", amb.media.txt],
                            Morte("escrever", "/" + LOG, "1", 1 + 1000, "antes"),
                            ["importar", "--zerar", amb.outra.txt], media,
-                           amb.media.estado({}, 999))
+                           amb.media.apos_transacoes({}, 999))
     return lado_a_lado(amb, ["importar", "--zerar", amb.media.txt],
                        Morte("escrever", ".parcial", "1", 0, "antes"),
                        ["importar", "--zerar", amb.outra.txt], media, dict(amb.antes))
@@ -695,12 +740,12 @@ def zerando_ao_lado(amb, modo):
         return lado_a_lado(amb, ["importar", amb.grande.txt],
                            Morte("escrever", "/" + LOG, "1", 2000, "antes"),
                            ["importar", "--zerar", amb.outra.txt],
-                           amb.grande.estado(amb.antes), amb.grande.estado(amb.antes, 1999))
+                           amb.grande.estado(amb.antes), amb.grande.apos_transacoes(amb.antes, 1999))
     if modo == "zerar-parado":
         return lado_a_lado(amb, ["importar", "--zerar", amb.media.txt],
                            Morte("escrever", "/" + LOG, "1", 1 + 1000, "antes"),
                            ["importar", amb.outra.txt], amb.media.estado(),
-                           amb.media.estado({}, 999))
+                           amb.media.apos_transacoes({}, 999))
     media = amb.media.estado()
     return juntas_livres(
         amb, ["importar", amb.outra.txt], ["importar", "--zerar", amb.media.txt],
@@ -1201,14 +1246,16 @@ def gatilho_sem_fim(amb, corpo, sinal):
 
 
 def preco_de_outro_programa(amb, tipo):
-    """Preco stored by another program as TEXT '12,50', REAL 12.5 or a BLOB: exportar prints
-    12.5000 for the exact REAL and fails naming the row for the others, never a wrong number."""
+    """Preco stored by another program as TEXT '12,50', REAL 12.5, REAL 12.34567 or a BLOB:
+    exportar prints 12.5000 for the REAL exact to four decimals and fails naming the row for the
+    others, never a wrong number."""
     pasta = nova_pasta(amb, backup=False)
     banco = os.path.join(pasta, BANCO)
     chaves = sorted(amb.antes)
     alvo = chaves[len(chaves) // 3]
     codigo = alvo.split("|")[1]
-    valor = {"texto": "12,50", "real": 12.5, "blob": b"\x00\x01\x02\x03"}[tipo]
+    valor = {"texto": "12,50", "real": 12.5, "real-inexato": 12.34567,
+             "blob": b"\x00\x01\x02\x03"}[tipo]
     executar_sql(banco, "UPDATE PRODUTOS SET Preco = ? WHERE Acabamento = ? AND Codigo = ? "
                         "AND Cor = ? AND Embalagem = ?",
                  parametros=[(valor,) + tuple(alvo.split("|"))])
@@ -1226,8 +1273,8 @@ def preco_de_outro_programa(amb, tipo):
                       if k != alvo and linhas.get(k) != f"{p // 10000}.{p % 10000:04d}")
         c.exigir(erradas == 0, f"{erradas} outras linhas com outro preço ou faltando")
     else:
-        c.exigir(fim.status == 1 and codigo in fim.erros,
-                 f"esperado status 1 nomeando {codigo}: " + fim.resumo())
+        c.exigir(fim.status == 1 and fim.erro() == 13 and codigo in fim.erros,
+                 f"esperado o erro 13 nomeando {codigo}: " + fim.resumo())
         c.exigir(alvo not in linhas, f"a linha saiu com o preço {linhas.get(alvo)!r}")
     if not c.exigir(md5(banco) == md5_banco, "exportar mudou o banco"):
         c.corrompidos += 1
@@ -1377,6 +1424,8 @@ CASOS = (
          tuple(t(passo=p, sinal=s) for s in (signal.SIGTERM, signal.SIGINT) for p in PASSOS_DA_RESTAURACAO),
          (t(passo="copia", sinal=signal.SIGTERM), t(passo="ponto-publicado", sinal=signal.SIGINT),
           t(passo="renomeado", sinal=signal.SIGTERM))),
+    Caso("restore while the database is in use", restaurar_em_uso,
+         tuple(t(modo=x) for x in ("aberto", "leitura", "importacao"))),
     Caso("two imports at once", duas_importacoes,
          (t(modo="livre"), t(modo="livre"), t(modo="trava-parada")),
          (t(modo="livre"), t(modo="trava-parada"))),
@@ -1409,7 +1458,7 @@ CASOS = (
           t(corpo="juncao", sinal=signal.SIGINT)),
          (t(corpo="cte", sinal=signal.SIGINT), t(corpo="juncao", sinal=signal.SIGTERM))),
     Caso("Preco stored as TEXT, REAL or BLOB (exportar)", preco_de_outro_programa,
-         tuple(t(tipo=x) for x in ("texto", "real", "blob"))),
+         tuple(t(tipo=x) for x in ("texto", "real", "real-inexato", "blob"))),
     Caso("Tarvo.ini a FIFO, /dev/zero, 5 MB, NUL, UTF-16", configuracao_estranha,
          tuple(t(tipo=x) for x in ("fifo", "dev-zero", "5mb", "nul", "utf16"))),
     Caso("SIGTERM, SIGHUP to the window", sinal_na_janela,
