@@ -37,8 +37,8 @@
 
 enum Chamada { NENHUMA, ABRIR, ESCREVER, SINCRONIZAR, RENOMEAR, LIGAR, APAGAR };
 
-static const char* const kNomes[] = {"", "abrir", "escrever", "sincronizar", "renomear", "ligar",
-                                     "apagar"};
+static const char* const kNomes[] = {"",         "abrir", "escrever", "sincronizar",
+                                     "renomear", "ligar", "apagar"};
 
 static pthread_mutex_t trava = PTHREAD_MUTEX_INITIALIZER;
 static int configurado;
@@ -83,7 +83,9 @@ static void configurar(void) {
   marca = getenv("TARVO_MORTE_MARCA");
   texto = getenv("TARVO_MORTE_RASTRO");
   // Straight to the kernel: our own open would count itself.
-  if (texto) rastro = (int)syscall(SYS_openat, AT_FDCWD, texto, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (texto)
+    rastro =
+        (int)syscall(SYS_openat, AT_FDCWD, texto, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 }
 
 static int terminaCom(const char* caminho, const char* fim) {
@@ -127,7 +129,8 @@ static void disparar(enum Chamada chamada, const char* caminho, const char* dest
              "caminho=%s\ndestino=%s\n",
              kNomes[chamada], contadas, t, concluidas, antes ? "antes" : "depois", sinal,
              caminho ? caminho : "", destino ? destino : "");
-    const int fd = (int)syscall(SYS_openat, AT_FDCWD, marca, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd =
+        (int)syscall(SYS_openat, AT_FDCWD, marca, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd >= 0) {
       escreverInteiro(fd, texto);
       syscall(SYS_close, fd);
@@ -172,28 +175,28 @@ static int avaliar(enum Chamada chamada, const char* a, const char* b, const voi
   return ++contadas == vez;
 }
 
-#define REAL(nome)                    \
+#define REAL(nome)                      \
   static __typeof__(&nome) real_##nome; \
   if (!real_##nome) real_##nome = (__typeof__(&nome))dlsym(RTLD_NEXT, #nome)
 
 // One call through: count, maybe signal before, make it, maybe signal after.
-#define ATRAVES(chamada, a, b, dados, bytes, expressao)            \
-  do {                                                             \
-    pthread_mutex_lock(&trava);                                    \
-    configurar();                                                  \
-    long t;                                                        \
-    const int devido = avaliar(chamada, a, b, dados, bytes, &t);   \
-    anotar(chamada, a, (long)(bytes), t);                          \
-    if (devido && antes) disparar(chamada, a, b, t);                  \
-    pthread_mutex_unlock(&trava);                                  \
-    expressao;                                                     \
-    if (devido && !antes) {                                        \
-      const int e = errno;                                         \
-      pthread_mutex_lock(&trava);                                  \
-      disparar(chamada, a, b, t);                                  \
-      pthread_mutex_unlock(&trava);                                \
-      errno = e;                                                   \
-    }                                                              \
+#define ATRAVES(chamada, a, b, dados, bytes, expressao)          \
+  do {                                                           \
+    pthread_mutex_lock(&trava);                                  \
+    configurar();                                                \
+    long t;                                                      \
+    const int devido = avaliar(chamada, a, b, dados, bytes, &t); \
+    anotar(chamada, a, (long)(bytes), t);                        \
+    if (devido && antes) disparar(chamada, a, b, t);             \
+    pthread_mutex_unlock(&trava);                                \
+    expressao;                                                   \
+    if (devido && !antes) {                                      \
+      const int e = errno;                                       \
+      pthread_mutex_lock(&trava);                                \
+      disparar(chamada, a, b, t);                                \
+      pthread_mutex_unlock(&trava);                              \
+      errno = e;                                                 \
+    }                                                            \
   } while (0)
 
 // Whether a call on a descriptor needs its file's name: while armed, every write does, so that
@@ -207,8 +210,8 @@ static int precisaDoCaminho(enum Chamada chamada) {
   return sim;
 }
 
-static ssize_t escrita(int fd, const void* dados, size_t bytes, ssize_t (*fazer)(int, const void*, size_t, off_t),
-                       off_t posicao) {
+static ssize_t escrita(int fd, const void* dados, size_t bytes,
+                       ssize_t (*fazer)(int, const void*, size_t, off_t), off_t posicao) {
   char caminho[4096] = "";
   if (precisaDoCaminho(ESCREVER)) caminhoDe(fd, caminho, sizeof caminho);
   if (!*caminho) return fazer(fd, dados, bytes, posicao);

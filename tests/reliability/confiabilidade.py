@@ -46,7 +46,7 @@ class Pular(Exception):
     """The fault cannot be injected here (no mounts, no immutable flag): the row is skipped."""
 
 
-# ---- the data every case reads, never writes ---------------------------------------------------
+# ---- the data every case reads, never writes -----------------------------------------------------
 
 @dataclasses.dataclass(frozen=True)
 class Lista:
@@ -280,7 +280,7 @@ def ler_marca(caminho):
     return dict(l.split("=", 1) for l in texto.splitlines() if "=" in l)
 
 
-# ---- one try's result -------------------------------------------------------------------------------
+# ---- one try's result ----------------------------------------------------------------------------
 
 @dataclasses.dataclass
 class Tentativa:
@@ -389,7 +389,7 @@ def falha_de_alvo(fim, morte):
             f"transação {morte.transacao}): status {fim.status}, marca {fim.marca}")
 
 
-# ---- kills during an import and its compaction -------------------------------------------------
+# ---- kills during an import and its compaction ---------------------------------------------------
 
 def matar_gravando(amb, chamada, arquivo, vez, quando, transacao=0):
     """SIGKILL while an import writes its rows. At a write of the log's transaction of the N-th
@@ -509,7 +509,7 @@ def sinal_renomeando(amb, sinal):
     return c.tentativa(alvo)
 
 
-# ---- restore points and the restore command -----------------------------------------------------
+# ---- restore points and the restore command ------------------------------------------------------
 
 def pontos_no_disco(pasta):
     """name -> md5 of every published point."""
@@ -547,7 +547,8 @@ def conferir_pontos(amb, pasta, c, antes_da_falha, novos_permitidos=0, estado_no
     listados = re.findall(r"^(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(?:_\d+)?)\s", fim.saida, re.M)
     c.exigir("parcial" not in fim.saida and "ilegível" not in fim.saida,
              "pontos lista um ponto pela metade: " + fim.saida)
-    c.exigir(sorted(listados) == sorted(agora), f"pontos lista {listados}, o disco tem {sorted(agora)}")
+    c.exigir(sorted(listados) == sorted(agora),
+             f"pontos lista {listados}, o disco tem {sorted(agora)}")
     for nome in listados:
         caminho = os.path.join(pasta, PONTOS, nome + ".mdb")
         if not c.exigir(vb.integro(caminho), f"o ponto {nome} falha no integrity_check"):
@@ -662,7 +663,7 @@ def restaurar_em_uso(amb, modo):
     return c.tentativa(True if modo == "importacao" else None)
 
 
-# ---- two processes on one database --------------------------------------------------------------
+# ---- two processes on one database ---------------------------------------------------------------
 
 def parar_em(amb, pasta, args, morte):
     """A run stopped (SIGSTOP from the preload) at an exact point; None when it never got there."""
@@ -709,7 +710,8 @@ def juntas_livres(amb, args_a, args_b, finais):
     chave = (fim_a.status == 0, fim_b.status == 0)
     c.desfecho = f"status {fim_a.status}/{fim_b.status}, erro {fim_a.erro()}/{fim_b.erro()}"
     for fim, nome in ((fim_a, "a"), (fim_b, "b")):
-        c.exigir(fim.status == 0 or recusada(fim), f"{nome} falhou sem ser recusada: {fim.resumo()}")
+        c.exigir(fim.status == 0 or recusada(fim),
+                 f"{nome} falhou sem ser recusada: {fim.resumo()}")
     estados = finais.get(chave)
     if c.exigir(estados is not None, f"desfecho não previsto: {chave}"):
         c.banco(os.path.join(pasta, BANCO), estados)
@@ -740,7 +742,8 @@ def zerando_ao_lado(amb, modo):
         return lado_a_lado(amb, ["importar", amb.grande.txt],
                            Morte("escrever", "/" + LOG, "1", 2000, "antes"),
                            ["importar", "--zerar", amb.outra.txt],
-                           amb.grande.estado(amb.antes), amb.grande.apos_transacoes(amb.antes, 1999))
+                           amb.grande.estado(amb.antes),
+                           amb.grande.apos_transacoes(amb.antes, 1999))
     if modo == "zerar-parado":
         return lado_a_lado(amb, ["importar", "--zerar", amb.media.txt],
                            Morte("escrever", "/" + LOG, "1", 1 + 1000, "antes"),
@@ -864,7 +867,7 @@ def aberto_em_outro(amb, modo):
     return c.tentativa()
 
 
-# ---- file-system faults ---------------------------------------------------------------------------
+# ---- file-system faults --------------------------------------------------------------------------
 
 def disco_cheio(fim):
     return fim.status == 1 and fim.erro() in (3026, 3043)
@@ -1024,7 +1027,8 @@ def lista_removida(amb):
     lista = os.path.join(pasta, "lista.txt")
     shutil.copyfile(amb.grande.txt, lista)
     c = Conferencia()
-    a = parar_em(amb, pasta, ["importar", "lista.txt"], Morte("escrever", "/" + LOG, "1", 3000, "antes"))
+    a = parar_em(amb, pasta, ["importar", "lista.txt"],
+                 Morte("escrever", "/" + LOG, "1", 3000, "antes"))
     if not c.exigir(a is not None, "não parou no ponto marcado"):
         return c.tentativa(False)
     os.remove(lista)
@@ -1060,7 +1064,8 @@ def lista_truncada(amb, quartos):
         dados = f.read()
     corte = dados.index(b".", len(dados) * quartos // 4) + 1
     c = Conferencia()
-    a = parar_em(amb, pasta, ["importar", "lista.txt"], Morte("escrever", "/" + LOG, "1", 1000, "antes"))
+    a = parar_em(amb, pasta, ["importar", "lista.txt"],
+                 Morte("escrever", "/" + LOG, "1", 1000, "antes"))
     if not c.exigir(a is not None, "não parou no ponto marcado"):
         return c.tentativa(False)
     os.truncate(lista, corte)
@@ -1085,14 +1090,15 @@ def banco_de_lixo(amb, lixo):
     md5_banco = md5(banco)
     fim = rodar(amb, pasta, "importar", "--zerar", amb.outra.txt)
     c = Conferencia()
-    c.exigir(fim.status == 1 and fim.erro() in (3343, 3049), "esperado 3343 ou 3049: " + fim.resumo())
+    c.exigir(fim.status == 1 and fim.erro() in (3343, 3049),
+             "esperado 3343 ou 3049: " + fim.resumo())
     if not c.exigir(md5(banco) == md5_banco, "o arquivo mudou"):
         c.corrompidos += 1
     c.sem_resto(pasta, BACKUP, TEMPORARIO)
     return c.tentativa()
 
 
-# ---- databases another program shaped --------------------------------------------------------------
+# ---- databases another program shaped ------------------------------------------------------------
 
 ESQUEMA = """
 CREATE TABLE PRODUTOS (
@@ -1126,8 +1132,8 @@ def linhas_completas(banco):
     try:
         cursor = con.execute("SELECT * FROM PRODUTOS")
         nomes = [d[0] for d in cursor.description]
-        return {"|".join(str(l[nomes.index(n)]) for n in ("Acabamento", "Codigo", "Cor", "Embalagem")):
-                l for l in cursor.fetchall()}
+        chave = [nomes.index(n) for n in ("Acabamento", "Codigo", "Cor", "Embalagem")]
+        return {"|".join(str(l[i]) for i in chave): l for l in cursor.fetchall()}
     finally:
         con.close()
 
@@ -1155,8 +1161,8 @@ def coluna_rowid(amb, nome):
     executar_sql(banco, ESQUEMA.format(extra=f",\n  \"{nome}\" INTEGER"))
     estado = amb.outra.estado()
     chaves = sorted(estado)
-    executar_sql(banco, f"INSERT INTO PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco, \"{nome}\") "
-                 "VALUES (?, ?, ?, ?, ?, ?)",
+    executar_sql(banco, "INSERT INTO PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco, "
+                 f"\"{nome}\") VALUES (?, ?, ?, ?, ?, ?)",
                  parametros=[tuple(k.split("|")) + (estado[k], 1 + i % 7)
                              for i, k in enumerate(chaves)])
     antes = linhas_completas(banco)
@@ -1281,7 +1287,7 @@ def preco_de_outro_programa(amb, tipo):
     return c.tentativa()
 
 
-# ---- the settings file and the window ---------------------------------------------------------------
+# ---- the settings file and the window ------------------------------------------------------------
 
 def retrato(caminho):
     """What must not change: the entry itself (type, inode, times) and, for a regular file,
@@ -1333,7 +1339,8 @@ def sinal_na_janela(amb, sinal):
     casa = tempfile.mkdtemp(prefix="casa", dir=amb.raiz)
     os.mkdir(os.path.join(casa, ".config"))
     ini = os.path.join(casa, ".config", "Tarvo.ini")
-    original = b"; outro programa\r\n[Outro]\r\nChave=1\r\n\r\n[Tintas]\r\nPontos de restauracao=4\r\n"
+    original = (b"; outro programa\r\n[Outro]\r\nChave=1\r\n\r\n"
+                b"[Tintas]\r\nPontos de restauracao=4\r\n")
     with open(ini, "wb") as f:
         f.write(original)
     # The mark only (signal 0) when the window reads its settings, just before it shows.
@@ -1368,7 +1375,7 @@ def sinal_na_janela(amb, sinal):
     return c.tentativa()
 
 
-# ---- the table of cases -----------------------------------------------------------------------------
+# ---- the table of cases --------------------------------------------------------------------------
 
 @dataclasses.dataclass(frozen=True)
 class Caso:
@@ -1403,7 +1410,8 @@ CASOS = (
          (t(vez="2", quando="antes"), t(vez="ultima", quando="antes"),
           t(vez="ultima", quando="depois"))),
     Caso("SIGKILL during compaction (copy)", matar_copiando,
-         (t(chamada="escrever", vez="1", quando="antes"), t(chamada="escrever", vez="200", quando="antes"),
+         (t(chamada="escrever", vez="1", quando="antes"),
+          t(chamada="escrever", vez="200", quando="antes"),
           t(chamada="sincronizar", vez="1", quando="antes"),
           t(chamada="sincronizar", vez="2", quando="depois")),
          (t(chamada="escrever", vez="200", quando="antes"),
@@ -1414,14 +1422,18 @@ CASOS = (
     Caso("SIGINT, SIGTERM, SIGHUP during compaction renames", sinal_renomeando,
          tuple(t(sinal=s) for s in SIGNAIS)),
     Caso("SIGKILL while a run makes its restore point", matar_fazendo_ponto,
-         (t(chamada="escrever", vez="1", quando="antes"), t(chamada="escrever", vez="200", quando="antes"),
-          t(chamada="sincronizar", vez="2", quando="antes"), t(chamada="ligar", vez="1", quando="depois")),
-         (t(chamada="escrever", vez="200", quando="antes"), t(chamada="ligar", vez="1", quando="depois"))),
+         (t(chamada="escrever", vez="1", quando="antes"),
+          t(chamada="escrever", vez="200", quando="antes"),
+          t(chamada="sincronizar", vez="2", quando="antes"),
+          t(chamada="ligar", vez="1", quando="depois")),
+         (t(chamada="escrever", vez="200", quando="antes"),
+          t(chamada="ligar", vez="1", quando="depois"))),
     Caso("SIGKILL during restore", sinal_restaurando,
          tuple(t(passo=p, sinal=signal.SIGKILL) for p in PASSOS_DA_RESTAURACAO),
          tuple(t(passo=p, sinal=signal.SIGKILL) for p in ("copia", "ponto", "renomeado"))),
     Caso("SIGTERM, SIGINT during restore", sinal_restaurando,
-         tuple(t(passo=p, sinal=s) for s in (signal.SIGTERM, signal.SIGINT) for p in PASSOS_DA_RESTAURACAO),
+         tuple(t(passo=p, sinal=s)
+               for s in (signal.SIGTERM, signal.SIGINT) for p in PASSOS_DA_RESTAURACAO),
          (t(passo="copia", sinal=signal.SIGTERM), t(passo="ponto-publicado", sinal=signal.SIGINT),
           t(passo="renomeado", sinal=signal.SIGTERM))),
     Caso("restore while the database is in use", restaurar_em_uso,
@@ -1466,7 +1478,7 @@ CASOS = (
 )
 
 
-# ---- the runner ---------------------------------------------------------------------------------------
+# ---- the runner ----------------------------------------------------------------------------------
 
 @dataclasses.dataclass
 class Linha:
@@ -1491,7 +1503,8 @@ def executar_caso(amb, caso, parametros):
     except Pular:
         raise
     except Exception:  # a fault of the run itself never passes
-        return Tentativa(False, nota="exceção: " + traceback.format_exc(limit=3).replace("\n", " | "))
+        return Tentativa(False, nota="exceção: "
+                         + traceback.format_exc(limit=3).replace("\n", " | "))
 
 
 def executar(amb, casos, filtro=None):
