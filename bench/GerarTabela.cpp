@@ -5,6 +5,7 @@
 //
 // The list has the report heading, finish titles, column titles and separators the import
 // reads, and entries of which about 70% bring a new key and 30% repeat one of the same finish.
+// Names carry the accents real lists have, in Windows-1252 (the CSV is in UTF-8).
 
 #include <cstdint>
 #include <cstdio>
@@ -20,13 +21,38 @@ struct Entrada {
   std::string codigo, cor, embalagem;
 };
 
-const char* const kCores[] = {"BRANCO NEVE", "PEROLA",       "CAMURCA",      "AZUL CEU",
-                              "VERDE MACA",  "AMARELO OURO", "CINZA URBANO", "TERRACOTA",
-                              "PALHA",       "GELO",         "GRAFITE",      "VERMELHO COLONIAL"};
-const char* const kEmbalagens[] = {"900 ML", "3600 ML", "18 L", "1/4 GL", "GALAO"};
-const char* const kAcabamentos[] = {"ACRILICO FOSCO",    "ACRILICO SEMIBRILHO", "ESMALTE BRILHANTE",
-                                    "ESMALTE ACETINADO", "LATEX PVA",           "VERNIZ MARITIMO",
-                                    "TEXTURA RUSTICA",   "EPOXI INDUSTRIAL"};
+const char* const kCores[] = {"BRANCO NEVE",
+                              "P\xC9ROLA",
+                              "CAMUR\xC7"
+                              "A",
+                              "AZUL C\xC9U",
+                              "VERDE MA\xC7\xC3",
+                              "AMARELO OURO",
+                              "CINZA URBANO",
+                              "TERRACOTA",
+                              "PALHA",
+                              "GELO",
+                              "GRAFITE",
+                              "VERMELHO COLONIAL"};
+const char* const kEmbalagens[] = {"900 ML", "3600 ML", "18 L", "1/4 GL", "GAL\xC3O"};
+const char* const kAcabamentos[] = {
+    "ACR\xCDLICO FOSCO", "ACR\xCDLICO SEMIBRILHO", "ESMALTE BRILHANTE",  "ESMALTE ACETINADO",
+    "L\xC1TEX PVA",      "VERNIZ MAR\xCDTIMO",     "TEXTURA R\xDASTICA", "EP\xD3XI INDUSTRIAL"};
+
+// Windows-1252 text of the names above (all within Latin-1) as UTF-8, for the CSV.
+std::string utf8(const std::string& texto) {
+  std::string convertido;
+  for (const char c : texto) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      convertido += c;
+    } else {
+      convertido += static_cast<char>(0xC0 | (byte >> 6));
+      convertido += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return convertido;
+}
 
 std::string ajustar(const std::string& texto, size_t largura) {
   std::string resultado = texto.substr(0, largura);
@@ -125,8 +151,8 @@ int main(int argc, char* argv[]) {
     linha(ajustar(entrada.codigo, 12) + ajustar(entrada.cor, 22) + ajustar(entrada.embalagem, 9) +
           preco);
     if (csv) {
-      std::fprintf(csv, "%s,%s,%s,%s,%llu\n", acabamento.c_str(), entrada.codigo.c_str(),
-                   entrada.cor.c_str(), entrada.embalagem.c_str(),
+      std::fprintf(csv, "%s,%s,%s,%s,%llu\n", utf8(acabamento).c_str(), entrada.codigo.c_str(),
+                   utf8(entrada.cor).c_str(), utf8(entrada.embalagem).c_str(),
                    static_cast<unsigned long long>(centavos * 100));
     }
   }

@@ -132,7 +132,7 @@ case "$case" in
     run 0 --help
     contains out "importar [--zerar] ARQUIVO..."
     run 0 --version
-    case "$(cat out)" in "tarvo-paletra-cli 7."*) ;; *) fail "version: $(cat out)" ;; esac
+    [ "$(cat out)" = "tarvo-paletra-cli 7.05.08" ] || fail "version: $(cat out)"
     run 0 importar --help
     contains out "Uso: tarvo-paletra-cli importar [--zerar] ARQUIVO..."
     run 0 restaurar -h

@@ -5,14 +5,98 @@
 #include "MensageiroQt.h"
 #include "SeletorDePastaQt.h"
 #include "TituloAplicativo.h"
+#include "Versao.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr int kSucesso = 0;
+constexpr int kUso = 2;
+
+void escrever(std::FILE* saida, const QString& texto) {
+  std::fputs(texto.toLocal8Bit().constData(), saida);
+}
+
+// Qt's own texts (the folder chooser's buttons, the parser's messages) in the window's
+// language: the tool speaks Portuguese whatever the user's locale. Without Qt's translations
+// installed they stay in English and the tool still works.
+void carregarTraducoesDoQt(QTranslator& traducoes) {
+  (void)traducoes.load(u"qtbase_pt_BR"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+// Into the application object of the moment: each one keeps its own list.
+void instalar(QTranslator& traducoes) {
+  if (!traducoes.isEmpty()) QCoreApplication::installTranslator(&traducoes);
+}
+
+struct Argumentos {
+  std::optional<int> saida;  // set when the run ends here: help, version or a usage error
+  QString banco;
+};
+
+// Reads the command line before any window system is touched, so that --help and --version
+// work without a display. A core application lives for the parse alone: the parser takes the
+// program's name and its translated messages from it.
+Argumentos lerArgumentos(int argc, char* argv[], QTranslator& traducoes) {
+  int argcDoNucleo = argc;
+  const QCoreApplication nucleo(argcDoNucleo, argv);
+  instalar(traducoes);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      u"Carrega em uma janela as tabelas de preços Paletra (*.txt) na tabela PRODUTOS\n"
+      u"do banco de dados."_s);
+  const QCommandLineOption ajuda({u"h"_s, u"help"_s}, u"Mostra esta ajuda e sai."_s);
+  const QCommandLineOption versao(u"version"_s, u"Mostra a versão e sai."_s);
+  const QCommandLineOption banco(
+      u"banco"_s,
+      u"O banco de dados: um arquivo SQLite ou um servidor PostgreSQL "
+      u"(postgresql://... ou \"host=... dbname=...\"). Padrão: Paletra.mdb na pasta atual."_s,
+      u"DESTINO"_s);
+  parser.addOptions({ajuda, versao, banco});
+
+  const auto uso = [](const QString& problema) {
+    escrever(stderr, u"tarvo-paletra: %1\nUse 'tarvo-paletra --help' para ver as opções.\n"_s.arg(
+                         problema));
+    return Argumentos{kUso, {}};
+  };
+  if (!parser.parse(QCoreApplication::arguments())) return uso(parser.errorText());
+  if (parser.isSet(ajuda)) {
+    escrever(stdout, parser.helpText());
+    return {kSucesso, {}};
+  }
+  if (parser.isSet(versao)) {
+    std::printf("tarvo-paletra %s\n", kVersaoTexto);
+    return {kSucesso, {}};
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    return uso(u"argumento inesperado: "_s + parser.positionalArguments().constFirst());
+  }
+  return {std::nullopt, parser.value(banco)};
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  QTranslator traducoesDoQt;
+  carregarTraducoesDoQt(traducoesDoQt);
+  const Argumentos argumentos = lerArgumentos(argc, argv, traducoesDoQt);
+  if (argumentos.saida) return *argumentos.saida;
+  // TODO: handed to the window once the engine choice exists.
+  [[maybe_unused]] const QString banco = argumentos.banco;
+
   QApplication app(argc, argv);
+  instalar(traducoesDoQt);
   QApplication::setApplicationName(tituloAplicativo());
   // Lets the desktop match the window to tarvo-paletra.desktop and its icon.
   QGuiApplication::setDesktopFileName(u"tarvo-paletra"_s);
