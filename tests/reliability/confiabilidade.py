@@ -635,10 +635,25 @@ def sinal_restaurando(amb, passo, sinal):
 
 def restaurar_em_uso(amb, modo):
     """A restore while another program has the database open, or an import is under way:
-    refused (3045) before it makes its undo point, the database and the points untouched."""
+    refused (3045) before it makes its undo point, the database and the points untouched. An
+    import started while a restore runs is refused the same way, and the restore finishes."""
     pasta, pontos, restaurado, atual = preparar_restauracao(amb)
     banco = os.path.join(pasta, BANCO)
     c = Conferencia()
+    if modo == "importacao-ao-lado":
+        r = parar_em(amb, pasta, ["restaurar", restaurado], PASSOS_DA_RESTAURACAO["copia"])
+        if not c.exigir(r is not None, "a restauração não parou no ponto marcado"):
+            return c.tentativa(False)
+        fim = rodar(amb, pasta, "importar", amb.outra.txt)
+        c.exigir(recusada(fim), "a importação não foi recusada com 3045: " + fim.resumo())
+        c.banco(banco, [atual])
+        r.continuar()
+        fim = r.esperar()
+        c.exigir(fim.status == 0, "a restauração não terminou: " + fim.resumo())
+        c.banco(banco, [dict(amb.antes)])
+        conferir_pontos(amb, pasta, c, pontos, 1, atual)
+        c.sem_resto(pasta, RESTAURACAO)
+        return c.tentativa(True)
     if modo == "importacao":
         a = parar_em(amb, pasta, ["importar", amb.outra.txt],
                      Morte("escrever", "/" + LOG, "1", 100, "antes"))
@@ -1118,7 +1133,10 @@ def executar_sql(banco, *instrucoes, parametros=()):
         con.execute("PRAGMA journal_mode=WAL")
         for sql in instrucoes:
             if parametros:
+                # One transaction: a commit per row would cost a sync each.
+                con.execute("BEGIN")
                 con.executemany(sql, parametros)
+                con.execute("COMMIT")
             else:
                 con.executescript(sql)
     finally:
@@ -1437,7 +1455,7 @@ CASOS = (
          (t(passo="copia", sinal=signal.SIGTERM), t(passo="ponto-publicado", sinal=signal.SIGINT),
           t(passo="renomeado", sinal=signal.SIGTERM))),
     Caso("restore while the database is in use", restaurar_em_uso,
-         tuple(t(modo=x) for x in ("aberto", "leitura", "importacao"))),
+         tuple(t(modo=x) for x in ("aberto", "leitura", "importacao", "importacao-ao-lado"))),
     Caso("two imports at once", duas_importacoes,
          (t(modo="livre"), t(modo="livre"), t(modo="trava-parada")),
          (t(modo="livre"), t(modo="trava-parada"))),
