@@ -194,7 +194,6 @@ class Processo:
 
     def __init__(self, amb, pasta, args, morte=None, casa=None, limite_kb=None, programa=None,
                  extra=None):
-        self.morte = morte
         # Beside the work folder, not in it: a full or read-only disk must not take the
         # messages with it.
         registros = os.path.join(amb.raiz, "registros")
@@ -392,10 +391,11 @@ def falha_de_alvo(fim, morte):
 # ---- kills during an import and its compaction ---------------------------------------------------
 
 def matar_gravando(amb, chamada, arquivo, vez, quando, transacao=0):
-    """SIGKILL while an import writes its rows. At a write of the log's transaction of the N-th
-    entry: exactly the entries before it are in the file (and it too, once its commit frame is
-    written). At a write or sync of the database file itself, a checkpoint copying the log
-    into it: exactly the entries the log held whole by then, as the mark counts them."""
+    """SIGKILL while an import writes its rows. At a write of the log's N-th transaction:
+    exactly the rows of the transactions before it are in the file (and its own, once its
+    commit frame is written). At a write or sync of the database file itself, a checkpoint
+    copying the log into it: exactly the rows of the transactions the log held whole by then,
+    as the mark counts them."""
     pasta = nova_pasta(amb)
     md5_backup = md5(os.path.join(pasta, BACKUP))
     morte = Morte(chamada, "/" + arquivo, vez, transacao, quando)
@@ -888,17 +888,36 @@ def disco_cheio(fim):
     return fim.status == 1 and fim.erro() in (3026, 3043)
 
 
+def entradas_antes_da_linha(lista_txt, numero):
+    """Priced lines of the list before its line `numero` (from 1)."""
+    with open(lista_txt, "rb") as f:
+        return sum(1 for i, linha in enumerate(f, 1)
+                   if i < numero and re.match(rb"[PQR]\d{7} ", linha))
+
+
+def conferir_linhas_ate_o_erro(c, pasta, amb, lista, fim):
+    """A run of `lista` on the starting rows, stopped by an error at the line its message
+    names: every entry before that line is in, that line's too at most (a checkpoint failing
+    after its commit reports the error on a row already written), nothing after it."""
+    linha = re.search(r":(\d+): Ocorreu o erro", fim.erros)
+    if not c.exigir(linha is not None, "o erro não nomeia a linha: " + fim.resumo()):
+        return
+    n = entradas_antes_da_linha(lista.txt, int(linha.group(1)))
+    c.desfecho = f"parou na linha {linha.group(1)}, depois de {n} entradas"
+    c.banco(os.path.join(pasta, BANCO),
+            [lista.estado(amb.antes, n), lista.estado(amb.antes, n + 1)])
+
+
 def limite_de_tamanho(amb, folga_kb):
     """A file-size limit: writes past it fail with EFBIG (the tool ignores SIGXFSZ); the rows
-    written stay, and the next run without the limit finishes."""
+    before the line the error names stay, and the next run without the limit finishes."""
     pasta = nova_pasta(amb)
     md5_backup = md5(os.path.join(pasta, BACKUP))
     limite = os.path.getsize(amb.base) // 1024 + folga_kb
     fim = rodar(amb, pasta, "importar", amb.grande.txt, limite_kb=limite)
     c = Conferencia()
     c.exigir(disco_cheio(fim), "esperado o erro de disco cheio: " + fim.resumo())
-    perdidas, corrompidos = vb.conferir(pasta, amb.antes, amb.grande.entradas)
-    c.perdidas, c.corrompidos = perdidas, corrompidos
+    conferir_linhas_ate_o_erro(c, pasta, amb, amb.grande, fim)
     c.backup(pasta, md5_backup)
     recuperar(amb, pasta, c)
     return c.tentativa()
@@ -928,14 +947,15 @@ class Tmpfs:
 def cheio_importando(amb):
     """A full disk during the import: the disk-full error, the rows written stay."""
     tamanho = os.path.getsize(amb.base) // 1024
-    # Room for the database, its backup and its restore point, and 1 MiB more.
-    with Tmpfs(tempfile.mkdtemp(prefix="cheio", dir=amb.raiz), 3 * tamanho + 1024) as disco:
+    # Room for the database, its backup and its restore point, and 6 MiB more: the log fills
+    # and is copied into the database a few times before the disk is full.
+    with Tmpfs(tempfile.mkdtemp(prefix="cheio", dir=amb.raiz), 3 * tamanho + 6 * 1024) as disco:
         pasta = nova_pasta(amb, disco.caminho)
         md5_backup = md5(os.path.join(pasta, BACKUP))
         fim = rodar(amb, pasta, "importar", amb.grande.txt)
         c = Conferencia()
         c.exigir(disco_cheio(fim), "esperado o erro de disco cheio: " + fim.resumo())
-        c.perdidas, c.corrompidos = vb.conferir(pasta, amb.antes, amb.grande.entradas)
+        conferir_linhas_ate_o_erro(c, pasta, amb, amb.grande, fim)
         c.backup(pasta, md5_backup)
         if c.exigir(disco.remontar("size=256m"), "remount falhou"):
             recuperar(amb, pasta, c)
