@@ -1017,7 +1017,7 @@ def arquivo_imutavel(amb, zerar):
     banco = os.path.join(pasta, BANCO)
     md5_banco = md5(banco)
     if subprocess.run(["chattr", "+i", banco], stderr=subprocess.DEVNULL).returncode != 0:
-        raise Pular("no immutable flag on this file system")
+        raise Pular("the immutable flag cannot be set here")
     try:
         fim = rodar(amb, pasta, "importar", *(["--zerar"] if zerar else []), amb.outra.txt)
     finally:
@@ -1056,8 +1056,8 @@ def lista_nao_regular(amb, tipo):
 
 
 def lista_removida(amb):
-    """A list removed while it is read (the run paused at its 3000th entry): the open file is
-    read to its end."""
+    """A list removed while it is read (the run paused as it writes its 3000th row): the open
+    file is read to its end."""
     pasta = nova_pasta(amb)
     lista = os.path.join(pasta, "lista.txt")
     shutil.copyfile(amb.grande.txt, lista)
@@ -1089,9 +1089,9 @@ def entradas_antes_de(lista_txt, corte):
 
 
 def lista_truncada(amb, quartos):
-    """A list truncated while read (the run paused at its 1000th entry), in the middle of a
-    price: the run stops with error 57 and does not take the cut line; every entry before it
-    is in."""
+    """A list truncated while read (the run paused as it writes its 1000th row), in the middle
+    of a price: the run stops with error 57 and does not take the cut line; every entry before
+    it is in."""
     pasta = nova_pasta(amb)
     lista = os.path.join(pasta, "lista.txt")
     shutil.copyfile(amb.grande.txt, lista)
