@@ -28,6 +28,7 @@ function(tarvo_library nome)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;PUBLIC;PRIVATE")
   add_library(tarvo_${nome} STATIC ${ARG_SOURCES})
   add_library(tarvo::${nome} ALIAS tarvo_${nome})
-  target_include_directories(tarvo_${nome} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  # Includes name their layer ("database/Recordset.h"), so the root of the sources is the path.
+  target_include_directories(tarvo_${nome} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(tarvo_${nome} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} tarvo::warnings)
 endfunction()

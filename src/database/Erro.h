@@ -13,11 +13,19 @@ class Erro : public std::runtime_error {
 
   // An error of the catalogue in Erros.h, with its standard description naming `objeto`.
   static Erro doCatalogo(int numero, const QString& objeto = {});
+  // The same, with what went wrong in particular after it: "description: detalhe".
+  static Erro comDetalhe(int numero, const QString& detalhe, const QString& objeto = {});
+
+  // The same error with the system's reason for it (errno's text, in the locale's language),
+  // which a command line shows after the description.
+  Erro comMotivo(int codigoDoSistema) const;
 
   int numero() const { return numero_; }
   const QString& descricao() const { return descricao_; }
+  const QString& motivoDoSistema() const { return motivo_; }
 
  private:
   int numero_;
   QString descricao_;
+  QString motivo_;
 };

@@ -1,4 +1,4 @@
-#include "Moeda.h"
+#include "database/Moeda.h"
 
 #include <charconv>
 #include <cinttypes>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Clock.h"
-#include "Erro.h"
-#include "Yielder.h"
+#include "database/Clock.h"
+#include "database/Erro.h"
+#include "database/Yielder.h"
 
 #include <QString>
 

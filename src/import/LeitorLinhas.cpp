@@ -1,12 +1,9 @@
-#include "LeitorLinhas.h"
+#include "import/LeitorLinhas.h"
 
-#include "Erro.h"
-#include "Erros.h"
-
-#include <QFile>
+#include "database/Erro.h"
+#include "database/Erros.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -18,27 +15,12 @@ namespace {
 constexpr char kMarcaUtf8[] = "\xEF\xBB\xBF";
 
 Erro linhaLongaDemais() {
-  return Erro(erros::kMemoriaInsuficiente,
-              erros::descricao(erros::kMemoriaInsuficiente) +
-                  u": linha com mais de %1 caracteres"_s.arg(LeitorLinhas::kMaiorLinha));
+  return Erro::comDetalhe(erros::kMemoriaInsuficiente,
+                          u"linha com mais de %1 caracteres"_s.arg(LeitorLinhas::kMaiorLinha));
 }
 
 Erro arquivoEncurtado() {
-  return Erro(erros::kErroEntradaSaida, erros::descricao(erros::kErroEntradaSaida) +
-                                            u": o arquivo encurtou durante a leitura"_s);
-}
-
-int numeroDoErroDeAbrir(int codigo) {
-  switch (codigo) {
-    case ENOENT:
-    case ENOTDIR:
-      return erros::kArquivoNaoEncontrado;
-    case EACCES:
-    case EPERM:
-      return erros::kPermissaoNegada;
-    default:
-      return erros::kErroAcessoCaminho;
-  }
+  return Erro::comDetalhe(erros::kErroEntradaSaida, u"o arquivo encurtou durante a leitura"_s);
 }
 
 // read() that retries when interrupted; throws 57 on any other failure.
@@ -46,7 +28,7 @@ ssize_t lerBloco(int fd, char* destino, size_t tamanho, int64_t deslocamento) {
   for (;;) {
     const ssize_t lidos = ::pread(fd, destino, tamanho, deslocamento);
     if (lidos >= 0) return lidos;
-    if (errno != EINTR) throw Erro::doCatalogo(erros::kErroEntradaSaida);
+    if (errno != EINTR) throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(errno);
   }
 }
 
@@ -60,28 +42,15 @@ bool temByteAlto(const char* bytes, ssize_t tamanho) {
 }  // namespace
 
 LeitorLinhas::LeitorLinhas(const QString& caminho, size_t tamanhoDoBloco)
-    : bytes_(std::max<size_t>(tamanhoDoBloco, 1)) {
-  fd_ =
-      ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) throw Erro::doCatalogo(numeroDoErroDeAbrir(errno));
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd_);
-    throw Erro::doCatalogo(erros::kErroAcessoCaminho);
-  }
-  tamanho_ = info.st_size;
-  try {
-    codificacao_ = detectarCodificacao();
-  } catch (...) {
-    ::close(fd_);
-    throw;
-  }
+    : arquivo_(caminho),
+      fd_(arquivo_.descritor()),
+      tamanho_(arquivo_.tamanho()),
+      bytes_(std::max<size_t>(tamanhoDoBloco, 1)) {
+  codificacao_ = detectarCodificacao();
   decodificador_ = codificacao_ == Codificacao::Utf8 ? QStringDecoder(QStringConverter::Utf8)
                                                      : QStringDecoder("windows-1252");
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
-
-LeitorLinhas::~LeitorLinhas() { ::close(fd_); }
 
 LeitorLinhas::Codificacao LeitorLinhas::detectarCodificacao() {
   // One pass through the file before the first line, a chunk at a time, so that memory stays
@@ -137,7 +106,7 @@ bool LeitorLinhas::encher() {
       if (bytesAntesDoBloco_ < tamanho_) throw arquivoEncurtado();
       return false;
     }
-    if (errno != EINTR) throw Erro::doCatalogo(erros::kErroEntradaSaida);
+    if (errno != EINTR) throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(errno);
   }
 }
 

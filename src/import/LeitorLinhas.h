@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/ArquivoComum.h"
+
 #include <QString>
 #include <QStringDecoder>
 
@@ -26,7 +28,6 @@ class LeitorLinhas {
   // `tamanhoDoBloco` is how much is read at a time; only the fuzzer makes it small, so that
   // every case of a line crossing chunks is reached with small inputs.
   explicit LeitorLinhas(const QString& caminho, size_t tamanhoDoBloco = kTamanhoDoBloco);
-  ~LeitorLinhas();
   LeitorLinhas(const LeitorLinhas&) = delete;
   LeitorLinhas& operator=(const LeitorLinhas&) = delete;
 
@@ -48,8 +49,9 @@ class LeitorLinhas {
   void acrescentar(QStringView parte);
   qsizetype proximoFimDeLinha();
 
-  int fd_ = -1;
-  int64_t tamanho_ = 0;
+  ArquivoComum arquivo_;
+  int fd_;
+  int64_t tamanho_;
   Codificacao codificacao_ = Codificacao::Windows1252;
   std::vector<char> bytes_;
   QString bloco_;  // the current chunk, decoded

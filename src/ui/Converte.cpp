@@ -1,19 +1,18 @@
-#include "Converte.h"
+#include "ui/Converte.h"
 
-#include "Aparar.h"
-#include "Arquivos.h"
-#include "Degrade.h"
-#include "Erro.h"
-#include "EscolherPasta.h"
-#include "FiguraClicavel.h"
-#include "ImportarArquivos.h"
-#include "ListaDeArquivos.h"
-#include "ListaDePastas.h"
-#include "PontosDeRestauracao.h"
-#include "SinaisDeEncerramento.h"
-#include "TituloAplicativo.h"
-#include "Twips.h"
 #include "Versao.h"
+#include "database/Arquivos.h"
+#include "database/Erro.h"
+#include "import/Aparar.h"
+#include "import/ImportarArquivos.h"
+#include "ui/Degrade.h"
+#include "ui/EscolherPasta.h"
+#include "ui/FiguraClicavel.h"
+#include "ui/ListaDeArquivos.h"
+#include "ui/ListaDePastas.h"
+#include "ui/SinaisDeEncerramento.h"
+#include "ui/TituloAplicativo.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -159,8 +158,9 @@ void Converte::criarControles() {
 }
 
 bool Converte::carregar() {
-  if (!fArquivoExiste(QString::fromUtf16(kArquivoBanco), *this)) {
-    mostrarMensagem(mensagemBancoNaoEncontrado() + u'\n' + orientacaoBancoNaoEncontrado(),
+  if (!servicos_.motor.existe(*this)) {
+    mostrarMensagem(mensagemBancoNaoEncontrado(servicos_.motor.nome()) + u'\n' +
+                        orientacaoBancoNaoEncontrado(servicos_.motor.nome()),
                     Icone::Critico);
     return false;
   }
@@ -248,7 +248,7 @@ void Converte::botMarcar_Click() {
 
 void Converte::BotaoImportar_Click() {
   try {
-    pImportarArquivos(*this);
+    pImportarArquivos(*this, servicos_.motor);
   } catch (const ProgramaEncerrado&) {
     encerrar();
   } catch (const std::exception& erro) {
@@ -341,9 +341,7 @@ void Converte::mostrarMensagem(const QString& texto, Icone icone) {
 
 Clock& Converte::relogio() { return servicos_.relogio; }
 
-int Converte::pontosDeRestauracao() {
-  return configuracoes_.pontosDeRestauracao(pontos::kQuantidadePadrao);
-}
+int Converte::pontosDeRestauracao() { return configuracoes_.pontosDeRestauracao(); }
 
 bool Converte::encerramentoPedido() {
   constexpr qint64 kIntervaloMs = 50;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Configuracoes.h"
-#include "JanelaImportacao.h"
-#include "ServicosConverte.h"
-#include "SuperficieDegrade.h"
+#include "configuracoes/Configuracoes.h"
+#include "import/JanelaImportacao.h"
+#include "ui/ServicosConverte.h"
+#include "ui/SuperficieDegrade.h"
 
 #include <QElapsedTimer>
 #include <QPixmap>

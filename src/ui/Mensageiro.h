@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JanelaImportacao.h"
+#include "import/JanelaImportacao.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "MensageiroQt.h"
+#include "ui/MensageiroQt.h"
 
-#include "TituloAplicativo.h"
+#include "ui/TituloAplicativo.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Mensageiro.h"
+#include "ui/Mensageiro.h"
 
 // Message boxes titled with the application's name, one icon and an OK button only.
 class MensageiroQt final : public Mensageiro {

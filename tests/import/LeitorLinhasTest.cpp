@@ -1,7 +1,7 @@
-#include "Erro.h"
-#include "LeitorLinhas.h"
 #include "NumeroDoErro.h"
 #include "PastaDeTrabalho.h"
+#include "database/Erro.h"
+#include "import/LeitorLinhas.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
-#include "CheckXP.h"
+#include "ui/controls/CheckXP.h"
 
-#include "ControlUnits.h"
-#include "PropertyStore.h"
-#include "ScreenPointerProbe.h"
+#include "ui/controls/ControlUnits.h"
+#include "ui/controls/PropertyStore.h"
+#include "ui/controls/ScreenPointerProbe.h"
 
 #include <QApplication>
 #include <QCheckBox>

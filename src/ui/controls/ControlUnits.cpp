@@ -1,4 +1,4 @@
-#include "ControlUnits.h"
+#include "ui/controls/ControlUnits.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mensageiro.h"
-#include "SeletorDePasta.h"
+#include "ui/Mensageiro.h"
+#include "ui/SeletorDePasta.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "BloqueioExclusivo.h"
+#include "database/sqlite/BloqueioExclusivo.h"
 
-#include "DBEngine.h"
-#include "Erro.h"
-#include "Erros.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
+#include "database/sqlite/SqliteEngine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace sqlite {
+
 BloqueioExclusivo BloqueioExclusivo::tomar(const QString& banco, int numeroSeEmUso) {
   // Opened in exclusive locking mode, a WAL database keeps its index in this process's memory
   // rather than in the shared -shm file, which SQLite allows only while no other process has
@@ -18,10 +20,10 @@ BloqueioExclusivo BloqueioExclusivo::tomar(const QString& banco, int numeroSeEmU
   // make another user close the file.
   // The checkpoint empties the WAL, so that a copy made now holds every row.
   try {
-    std::unique_ptr<Database> aberto =
-        DBEngine::OpenDatabase(banco, true, false, std::chrono::milliseconds{0});
+    std::unique_ptr<SqliteDatabase> aberto =
+        abrirArquivo(banco, true, false, std::chrono::milliseconds{0});
     sqlite3* db = aberto->conexao();
-    sqlite::executar(db, u"BEGIN EXCLUSIVE; COMMIT; PRAGMA wal_checkpoint(TRUNCATE);"_s, banco);
+    executar(db, u"BEGIN EXCLUSIVE; COMMIT; PRAGMA wal_checkpoint(TRUNCATE);"_s, banco);
     return BloqueioExclusivo(std::move(aberto));
   } catch (const Erro& erro) {
     if (erro.numero() != erros::kBloqueado) throw;
@@ -37,3 +39,5 @@ void BloqueioExclusivo::descartarLog() {
   const QFileInfo info(log);
   if (info.isFile() && !info.isSymLink() && info.size() == 0) QFile::remove(log);
 }
+
+}  // namespace sqlite

@@ -1,8 +1,8 @@
-#include "Sqlite.h"
+#include "database/sqlite/Sqlite.h"
 
-#include "Erro.h"
-#include "Erros.h"
-#include "GrafiasDeCaixa.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
+#include "database/sqlite/GrafiasDeCaixa.h"
 
 #include <QFile>
 
@@ -18,20 +18,20 @@ namespace {
 // file-size limit: SQLite calls only a whole write refused with ENOSPC full, and a write past
 // the limit (EFBIG) an I/O error, though to the user both are a full disk. Each file keeps
 // its own errno; sqlite3_system_errno() gives whatever the last system call left.
-bool semEspaco(sqlite3* conexao) {
-  if (!conexao) return false;
+int errnoDeSemEspaco(sqlite3* conexao) {
+  if (!conexao) return 0;
   auto cheio = [](int numero) { return numero == EFBIG || numero == ENOSPC; };
   int numero = 0;
   sqlite3_file_control(conexao, "main", SQLITE_FCNTL_LAST_ERRNO, &numero);
-  if (cheio(numero)) return true;
+  if (cheio(numero)) return numero;
   sqlite3_file* log = nullptr;
   if (sqlite3_file_control(conexao, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
       !log || !log->pMethods) {
-    return false;
+    return 0;
   }
   numero = 0;
   log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &numero);
-  return cheio(numero);
+  return cheio(numero) ? numero : 0;
 }
 
 int numeroDoMotor(sqlite3* conexao, int rc) {
@@ -42,7 +42,7 @@ int numeroDoMotor(sqlite3* conexao, int rc) {
     case SQLITE_FULL:
       return erros::kDiscoCheio;
     case SQLITE_IOERR:
-      return semEspaco(conexao) ? erros::kDiscoCheio : erros::kErroDisco;
+      return errnoDeSemEspaco(conexao) != 0 ? erros::kDiscoCheio : erros::kErroDisco;
     case SQLITE_CORRUPT:
       return erros::kBancoCorrompido;
     case SQLITE_NOTADB:
@@ -59,11 +59,6 @@ int numeroDoMotor(sqlite3* conexao, int rc) {
         return erros::kValorDuplicado;
       }
       return erros::kMotorGenerico;
-    case SQLITE_ERROR:
-      if (conexao && QByteArrayView(sqlite3_errmsg(conexao)).startsWith("no such table")) {
-        return erros::kTabelaNaoEncontrada;
-      }
-      return erros::kMotorGenerico;
     default:
       return erros::kMotorGenerico;
   }
@@ -74,17 +69,21 @@ int numeroDoMotor(sqlite3* conexao, int rc) {
 void check(sqlite3* conexao, int rc, const QString& objeto) {
   if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
   const int numero = numeroDoMotor(conexao, rc);
-  // A statement's missing table is named by the engine, not by the caller.
-  const QString nomeado = numero == erros::kTabelaNaoEncontrada
-                              ? QString::fromUtf8(sqlite3_errmsg(conexao)).section(u": "_s, 1)
-                              : objeto;
-  QString descricao = erros::descricao(numero, nomeado);
+  QString descricao = erros::descricao(numero, objeto);
   if (numero == erros::kMotorGenerico) {
     // No number of ours fits: keep the engine's own words, so nothing is lost.
     const char* mensagem = conexao ? sqlite3_errmsg(conexao) : sqlite3_errstr(rc);
     descricao += u": "_s + QString::fromUtf8(mensagem);
   }
-  throw Erro(numero, descricao);
+  // The system's own words where a system call failed (a full disk, a file it may not open).
+  int codigo = 0;
+  if (numero == erros::kDiscoCheio) {
+    codigo = errnoDeSemEspaco(conexao);
+    if (codigo == 0) codigo = ENOSPC;
+  } else if ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN) {
+    codigo = conexao ? sqlite3_system_errno(conexao) : 0;
+  }
+  throw Erro(numero, descricao).comMotivo(codigo);
 }
 
 Conexao abrir(const QString& arquivo, int flags) {
@@ -138,6 +137,16 @@ void registrarDobraDeCaixa(sqlite3* conexao) {
                                    SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                                    dobrar, nullptr, nullptr, nullptr),
         QString());
+}
+
+void exigirTabela(sqlite3* conexao, const QString& tabela) {
+  Instrucao existe = preparar(
+      conexao, u"SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE"_s,
+      tabela);
+  vincularTexto(existe.get(), 1, tabela);
+  const int rc = sqlite3_step(existe.get());
+  check(conexao, rc, tabela);
+  if (rc != SQLITE_ROW) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela);
 }
 
 QString identificador(const QString& nome) {

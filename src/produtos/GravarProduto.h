@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Database.h"
-#include "Recordset.h"
-#include "tpProduto.h"
+#include "database/Database.h"
+#include "database/Recordset.h"
+#include "produtos/tpProduto.h"
 
 // Checks, before anything is changed, that `Tabela` (a recordset on PRODUTOS) can take the
 // rows pGravarProduto writes: throws 3265 naming a field it writes that the table lacks, and

@@ -1,7 +1,7 @@
-#include "ReservaDeCarga.h"
+#include "database/sqlite/ReservaDeCarga.h"
 
-#include "Erro.h"
-#include "Erros.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
 
 #include <QFile>
 
@@ -12,14 +12,16 @@
 
 using namespace Qt::StringLiterals;
 
-ReservaDeCarga::ReservaDeCarga(const QString& banco, Modo modo) {
+namespace sqlite {
+
+ReservaDeCarga::ReservaDeCarga(const QString& banco, DBEngine::ModoDeReserva modo) {
   fd_ = ::open(QFile::encodeName(banco).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd_ < 0) {
     throw Erro::doCatalogo(errno == ENOENT || errno == ENOTDIR ? erros::kArquivoBancoNaoEncontrado
                                                                : erros::kSemPermissao,
                            banco);
   }
-  const int operacao = (modo == Modo::Exclusiva ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  const int operacao = (modo == DBEngine::ModoDeReserva::Exclusiva ? LOCK_EX : LOCK_SH) | LOCK_NB;
   int rc;
   while ((rc = ::flock(fd_, operacao)) != 0 && errno == EINTR) {
   }
@@ -36,3 +38,5 @@ ReservaDeCarga::ReservaDeCarga(const QString& banco, Modo modo) {
 }
 
 ReservaDeCarga::~ReservaDeCarga() { ::close(fd_); }
+
+}  // namespace sqlite

@@ -1,14 +1,16 @@
-#include "Recordset.h"
+#include "database/sqlite/SqliteRecordset.h"
 
-#include "Erro.h"
-#include "Erros.h"
-#include "GrafiasDeCaixa.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
+#include "database/sqlite/GrafiasDeCaixa.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace sqlite {
 
 namespace {
 
@@ -29,13 +31,13 @@ QString textoDaColuna(sqlite3_stmt* instrucao, int coluna) {
 
 }  // namespace
 
-Recordset::Recordset(sqlite3* conexao, QString tabela)
+SqliteRecordset::SqliteRecordset(sqlite3* conexao, QString tabela)
     : conexao_(conexao), tabela_(std::move(tabela)) {
-  sqlite::Instrucao colunas = sqlite::preparar(
+  Instrucao colunas = preparar(
       conexao_,
       u"SELECT name, type, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info(?1)"_s,
       tabela_);
-  sqlite::vincularTexto(colunas.get(), 1, tabela_);
+  vincularTexto(colunas.get(), 1, tabela_);
   int chavesPrimarias = 0;
   int rc;
   while ((rc = sqlite3_step(colunas.get())) == SQLITE_ROW) {
@@ -50,7 +52,7 @@ Recordset::Recordset(sqlite3* conexao, QString tabela)
         {textoDaColuna(colunas.get(), 0), tamanhoDeclarado(tipo), semPadrao && !idDaLinha});
     if (idDaLinha) idDaLinha_ = campos_.size() - 1;
   }
-  sqlite::check(conexao_, rc, tabela_);
+  check(conexao_, rc, tabela_);
   if (campos_.empty()) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela_);
   // A key of several fields, INTEGER or not, is no row id.
   if (idDaLinha_ && chavesPrimarias > 1) {
@@ -61,7 +63,7 @@ Recordset::Recordset(sqlite3* conexao, QString tabela)
   pendentes_.resize(campos_.size());
 }
 
-QString Recordset::nomeDoIdDaLinha() const {
+QString SqliteRecordset::nomeDoIdDaLinha() const {
   // A column of the table may be called rowid, and then "rowid" names it, not the row id: an
   // update "WHERE rowid = ?" would reach every row holding that value. The first of the row
   // id's three names that no column takes is the row id's; an INTEGER PRIMARY KEY is the row
@@ -69,19 +71,19 @@ QString Recordset::nomeDoIdDaLinha() const {
   for (const QString& nome : {u"rowid"_s, u"_rowid_"_s, u"oid"_s}) {
     if (!existeCampo(nome)) return nome;
   }
-  if (idDaLinha_) return sqlite::identificador(campos_[*idDaLinha_].nome);
-  throw Erro(erros::kMotorGenerico,
-             erros::descricao(erros::kMotorGenerico, tabela_) +
-                 u": as colunas rowid, _rowid_ e oid escondem a identificação das linhas"_s);
+  if (idDaLinha_) return identificador(campos_[*idDaLinha_].nome);
+  throw Erro::comDetalhe(erros::kMotorGenerico,
+                         u"as colunas rowid, _rowid_ e oid escondem a identificação das linhas"_s,
+                         tabela_);
 }
 
-bool Recordset::existeCampo(const QString& campo) const {
+bool SqliteRecordset::existeCampo(const QString& campo) const {
   return std::any_of(campos_.begin(), campos_.end(), [&](const Campo& c) {
     return c.nome.compare(campo, Qt::CaseInsensitive) == 0;
   });
 }
 
-QStringList Recordset::camposObrigatorios() const {
+QStringList SqliteRecordset::camposObrigatorios() const {
   QStringList obrigatorios;
   for (const Campo& campo : campos_) {
     if (campo.obrigatorio) obrigatorios << campo.nome;
@@ -89,12 +91,12 @@ QStringList Recordset::camposObrigatorios() const {
   return obrigatorios;
 }
 
-sqlite3* Recordset::conexaoAberta() const {
+sqlite3* SqliteRecordset::conexaoAberta() const {
   if (!conexao_) throw Erro::doCatalogo(erros::kObjetoFechado);
   return conexao_;
 }
 
-int Recordset::campoPorNome(const QString& campo) const {
+int SqliteRecordset::campoPorNome(const QString& campo) const {
   // Names match ignoring case, as on the original engine; the exact spelling, which callers
   // nearly always use, is tried first because it is much cheaper.
   for (size_t i = 0; i < campos_.size(); ++i) {
@@ -106,35 +108,39 @@ int Recordset::campoPorNome(const QString& campo) const {
   throw Erro::doCatalogo(erros::kItemNaoEncontrado, campo);
 }
 
-void Recordset::setIndex(const QString& indice) {
+void SqliteRecordset::setIndex(const QString& indice) {
   sqlite3* db = conexaoAberta();
   // The index's own collation, so that the seek compares as the index does and can use it.
-  sqlite::Instrucao lista = sqlite::preparar(
+  Instrucao lista = preparar(
       db,
       u"SELECT il.name, ix.name, ix.coll FROM pragma_index_list(?1) AS il, "
       u"pragma_index_xinfo(il.name) AS ix WHERE il.name = ?2 COLLATE NOCASE AND ix.key = 1 "
       u"ORDER BY ix.seqno"_s,
       tabela_);
-  sqlite::vincularTexto(lista.get(), 1, tabela_);
-  sqlite::vincularTexto(lista.get(), 2, indice);
+  vincularTexto(lista.get(), 1, tabela_);
+  vincularTexto(lista.get(), 2, indice);
   QString nomeReal;
   std::vector<int> camposDoIndice;
   std::vector<QString> comparacoes;
+  std::vector<QString> ordem;
   int rc;
   while ((rc = sqlite3_step(lista.get())) == SQLITE_ROW) {
     nomeReal = textoDaColuna(lista.get(), 0);
     const int campo = campoPorNome(textoDaColuna(lista.get(), 1));
     camposDoIndice.push_back(campo);
-    comparacoes.push_back(sqlite::identificador(campos_[campo].nome) + u" = ?"_s +
-                          QString::number(camposDoIndice.size()) + u" COLLATE "_s +
-                          sqlite::identificador(textoDaColuna(lista.get(), 2)));
+    const QString comparacao = u" COLLATE "_s + identificador(textoDaColuna(lista.get(), 2));
+    comparacoes.push_back(identificador(campos_[campo].nome) + u" = ?"_s +
+                          QString::number(camposDoIndice.size()) + comparacao);
+    ordem.push_back(identificador(campos_[campo].nome) + comparacao);
   }
-  sqlite::check(db, rc, tabela_);
+  check(db, rc, tabela_);
   if (camposDoIndice.empty()) throw Erro::doCatalogo(erros::kNaoEhIndice, indice);
 
   indice_ = nomeReal;
   camposDoIndice_ = std::move(camposDoIndice);
   comparacoesDoIndice_ = std::move(comparacoes);
+  ordemDoIndice_ = std::move(ordem);
+  leitura_.reset();
   buscas_.clear();
   buscas_.resize(camposDoIndice_.size() + 1);
   // The full-key seek is the one every import row uses: prepare it now, so that an index the
@@ -142,22 +148,21 @@ void Recordset::setIndex(const QString& indice) {
   instrucaoDeBusca(camposDoIndice_.size());
 }
 
-sqlite3_stmt* Recordset::instrucaoDeBusca(size_t chaves) {
-  sqlite::Instrucao& busca = buscas_[chaves];
+sqlite3_stmt* SqliteRecordset::instrucaoDeBusca(size_t chaves) {
+  Instrucao& busca = buscas_[chaves];
   if (!busca) {
     QStringList condicao;
     for (size_t i = 0; i < chaves; ++i) condicao << comparacoesDoIndice_[i];
-    busca = sqlite::preparar(conexao_,
-                             u"SELECT "_s + idDaLinhaSql_ + u" FROM "_s +
-                                 sqlite::identificador(tabela_) + u" INDEXED BY "_s +
-                                 sqlite::identificador(indice_) + u" WHERE "_s +
-                                 condicao.join(u" AND "_s) + u" LIMIT 1"_s,
-                             tabela_);
+    busca = preparar(conexao_,
+                     u"SELECT "_s + idDaLinhaSql_ + u" FROM "_s + identificador(tabela_) +
+                         u" INDEXED BY "_s + identificador(indice_) + u" WHERE "_s +
+                         condicao.join(u" AND "_s) + u" LIMIT 1"_s,
+                     tabela_);
   }
   return busca.get();
 }
 
-bool Recordset::buscar(const std::vector<QStringView>& chaves) {
+bool SqliteRecordset::buscar(const std::vector<QStringView>& chaves) {
   sqlite3_stmt* busca = instrucaoDeBusca(chaves.size());
   int posicao = 1;
   for (QStringView chave : chaves) textos_.vincular(busca, posicao++, chave);
@@ -165,11 +170,11 @@ bool Recordset::buscar(const std::vector<QStringView>& chaves) {
   if (rc == SQLITE_ROW) linhaAtual_ = sqlite3_column_int64(busca, 0);
   sqlite3_reset(busca);
   sqlite3_clear_bindings(busca);
-  sqlite::check(conexao_, rc, tabela_);
+  check(conexao_, rc, tabela_);
   return rc == SQLITE_ROW;
 }
 
-bool Recordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves) {
+bool SqliteRecordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves) {
   // The index compares ignoring the case of ASCII letters only; a key that differs from a
   // stored one in the case of another letter is looked for under each of its spellings.
   std::vector<std::vector<QString>> grafias;
@@ -194,31 +199,30 @@ bool Recordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves) {
   return false;
 }
 
-bool Recordset::buscarPorVarredura(const std::vector<QStringView>& chaves) {
+bool SqliteRecordset::buscarPorVarredura(const std::vector<QStringView>& chaves) {
   // Too many spellings to try one by one: every row is compared folded, which is slow but
   // rare (keys with many letters outside ASCII).
-  sqlite::registrarDobraDeCaixa(conexao_);
+  registrarDobraDeCaixa(conexao_);
   QStringList condicao;
   for (size_t i = 0; i < chaves.size(); ++i) {
-    condicao << u"tarvo_dobrar_caixa("_s + sqlite::identificador(campos_[camposDoIndice_[i]].nome) +
+    condicao << u"tarvo_dobrar_caixa("_s + identificador(campos_[camposDoIndice_[i]].nome) +
                     u") = ?"_s + QString::number(i + 1);
   }
-  sqlite::Instrucao busca =
-      sqlite::preparar(conexao_,
-                       u"SELECT "_s + idDaLinhaSql_ + u" FROM "_s + sqlite::identificador(tabela_) +
-                           u" WHERE "_s + condicao.join(u" AND "_s) + u" LIMIT 1"_s,
-                       tabela_);
+  Instrucao busca = preparar(conexao_,
+                             u"SELECT "_s + idDaLinhaSql_ + u" FROM "_s + identificador(tabela_) +
+                                 u" WHERE "_s + condicao.join(u" AND "_s) + u" LIMIT 1"_s,
+                             tabela_);
   std::vector<QString> dobradas;
   for (QStringView chave : chaves) dobradas.push_back(dobrarCaixa(chave));
   int posicao = 1;
-  for (const QString& chave : dobradas) sqlite::vincularTexto(busca.get(), posicao++, chave);
+  for (const QString& chave : dobradas) vincularTexto(busca.get(), posicao++, chave);
   const int rc = sqlite3_step(busca.get());
   if (rc == SQLITE_ROW) linhaAtual_ = sqlite3_column_int64(busca.get(), 0);
-  sqlite::check(conexao_, rc, tabela_);
+  check(conexao_, rc, tabela_);
   return rc == SQLITE_ROW;
 }
 
-void Recordset::Seek(QStringView comparacao, std::initializer_list<QStringView> chaves) {
+void SqliteRecordset::Seek(QStringView comparacao, std::initializer_list<QStringView> chaves) {
   conexaoAberta();
   if (camposDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
   if (comparacao != u"=" || chaves.size() == 0 || chaves.size() > camposDoIndice_.size()) {
@@ -241,20 +245,20 @@ void Recordset::Seek(QStringView comparacao, std::initializer_list<QStringView> 
   semResultado_ = !buscar(cortadas) && !buscarEmOutraCaixa(cortadas);
 }
 
-void Recordset::AddNew() {
+void SqliteRecordset::AddNew() {
   conexaoAberta();
   edicao_ = Edicao::Novo;
   for (auto& pendente : pendentes_) pendente.reset();
 }
 
-void Recordset::Edit() {
+void SqliteRecordset::Edit() {
   conexaoAberta();
   if (!linhaAtual_) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
   edicao_ = Edicao::Existente;
   for (auto& pendente : pendentes_) pendente.reset();
 }
 
-void Recordset::atribuir(const QString& campo, Valor valor) {
+void SqliteRecordset::atribuir(const QString& campo, Valor valor) {
   conexaoAberta();
   if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
   const int indice = campoPorNome(campo);
@@ -266,11 +270,13 @@ void Recordset::atribuir(const QString& campo, Valor valor) {
   pendentes_[indice] = std::move(valor);
 }
 
-void Recordset::setField(const QString& campo, const QString& valor) { atribuir(campo, valor); }
+void SqliteRecordset::setField(const QString& campo, const QString& valor) {
+  atribuir(campo, valor);
+}
 
-void Recordset::setField(const QString& campo, Moeda valor) { atribuir(campo, valor); }
+void SqliteRecordset::setField(const QString& campo, Moeda valor) { atribuir(campo, valor); }
 
-sqlite3_stmt* Recordset::instrucaoDeGravacao() {
+sqlite3_stmt* SqliteRecordset::instrucaoDeGravacao() {
   for (const Gravacao& gravacao : gravacoes_) {
     if (gravacao.edicao != edicao_) continue;
     bool igual = true;
@@ -282,15 +288,15 @@ sqlite3_stmt* Recordset::instrucaoDeGravacao() {
   return prepararGravacao();
 }
 
-sqlite3_stmt* Recordset::prepararGravacao() {
+sqlite3_stmt* SqliteRecordset::prepararGravacao() {
   std::vector<bool> atribuidos(pendentes_.size());
   QStringList nomes;
   for (size_t i = 0; i < pendentes_.size(); ++i) {
     atribuidos[i] = pendentes_[i].has_value();
-    if (atribuidos[i]) nomes << sqlite::identificador(campos_[i].nome);
+    if (atribuidos[i]) nomes << identificador(campos_[i].nome);
   }
   QString sql;
-  const QString tabela = sqlite::identificador(tabela_);
+  const QString tabela = identificador(tabela_);
   if (edicao_ == Edicao::Novo) {
     QStringList parametros;
     for (qsizetype i = 0; i < nomes.size(); ++i) parametros << u"?"_s + QString::number(i + 1);
@@ -307,11 +313,11 @@ sqlite3_stmt* Recordset::prepararGravacao() {
     sql = u"UPDATE "_s + tabela + u" SET "_s + atribuicoes.join(u", "_s) + u" WHERE "_s +
           idDaLinhaSql_ + u" = ?"_s + QString::number(nomes.size() + 1);
   }
-  gravacoes_.push_back({edicao_, std::move(atribuidos), sqlite::preparar(conexao_, sql, tabela_)});
+  gravacoes_.push_back({edicao_, std::move(atribuidos), preparar(conexao_, sql, tabela_)});
   return gravacoes_.back().instrucao.get();
 }
 
-void Recordset::Update(int /*tipo*/, bool /*forcar*/) {
+void SqliteRecordset::Update(int /*tipo*/, bool /*forcar*/) {
   sqlite3* db = conexaoAberta();
   if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
   sqlite3_stmt* gravacao = instrucaoDeGravacao();
@@ -321,20 +327,19 @@ void Recordset::Update(int /*tipo*/, bool /*forcar*/) {
     if (const QString* texto = std::get_if<QString>(&*pendente)) {
       textos_.vincular(gravacao, posicao++, *texto);
     } else {
-      sqlite::check(
-          db, sqlite3_bind_int64(gravacao, posicao++, std::get<Moeda>(*pendente).dezMilesimos()),
-          tabela_);
+      check(db, sqlite3_bind_int64(gravacao, posicao++, std::get<Moeda>(*pendente).dezMilesimos()),
+            tabela_);
     }
   }
   if (edicao_ == Edicao::Existente) {
-    sqlite::check(db, sqlite3_bind_int64(gravacao, posicao, *linhaAtual_), tabela_);
+    check(db, sqlite3_bind_int64(gravacao, posicao, *linhaAtual_), tabela_);
   }
   const int rc = sqlite3_step(gravacao);
   sqlite3_reset(gravacao);
   sqlite3_clear_bindings(gravacao);
   const Edicao edicao = edicao_;
   edicao_ = Edicao::Nenhuma;
-  sqlite::check(db, rc, tabela_);
+  check(db, rc, tabela_);
   // Exactly one row must have changed: none means the row was deleted by another process
   // since the seek, or a trigger of the table discarded the write; either way it is not stored.
   if (sqlite3_changes(db) != 1) {
@@ -343,16 +348,16 @@ void Recordset::Update(int /*tipo*/, bool /*forcar*/) {
                                                u" Registro: ("_s + ultimasChaves_.join(u", "_s) +
                                                u")."_s);
     }
-    throw Erro(erros::kMotorGenerico,
-               erros::descricao(erros::kMotorGenerico, tabela_) + u": o registro ("_s +
-                   chavesPendentes().join(u", "_s) +
-                   u") não foi incluído; o banco de dados não gravou nenhuma linha (um gatilho "
-                   u"da tabela pode tê-lo descartado)"_s);
+    throw Erro::comDetalhe(erros::kMotorGenerico,
+                           u"o registro ("_s + chavesPendentes().join(u", "_s) +
+                               u") não foi incluído; o banco de dados não gravou nenhuma linha "
+                               u"(um gatilho da tabela pode tê-lo descartado)"_s,
+                           tabela_);
   }
   for (auto& pendente : pendentes_) pendente.reset();
 }
 
-QStringList Recordset::chavesPendentes() const {
+QStringList SqliteRecordset::chavesPendentes() const {
   QStringList chaves;
   for (int campo : camposDoIndice_) {
     const auto& pendente = pendentes_[campo];
@@ -362,9 +367,67 @@ QStringList Recordset::chavesPendentes() const {
   return chaves;
 }
 
-void Recordset::Close() {
+void SqliteRecordset::Close() {
   conexaoAberta();
   gravacoes_.clear();
   buscas_.clear();
+  leitura_.reset();
   conexao_ = nullptr;
 }
+
+void SqliteRecordset::MoveFirst() {
+  sqlite3* db = conexaoAberta();
+  if (ordemDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
+  QStringList colunas;
+  for (const Campo& campo : campos_) colunas << identificador(campo.nome);
+  leitura_ = preparar(db,
+                      u"SELECT "_s + colunas.join(u", "_s) + u" FROM "_s + identificador(tabela_) +
+                          u" INDEXED BY "_s + identificador(indice_) + u" ORDER BY "_s +
+                          QStringList(ordemDoIndice_.begin(), ordemDoIndice_.end()).join(u", "_s),
+                      tabela_);
+  lerProxima();
+}
+
+void SqliteRecordset::MoveNext() {
+  conexaoAberta();
+  if (Eof()) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
+  lerProxima();
+}
+
+void SqliteRecordset::lerProxima() {
+  const int rc = sqlite3_step(leitura_.get());
+  fimDaLeitura_ = rc != SQLITE_ROW;
+  check(conexao_, rc, tabela_);
+}
+
+QString SqliteRecordset::texto(const QString& campo) const {
+  conexaoAberta();
+  if (Eof()) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
+  return textoDaColuna(leitura_.get(), campoPorNome(campo));
+}
+
+Moeda SqliteRecordset::moeda(const QString& campo, const QStringList& chaves) const {
+  conexaoAberta();
+  if (Eof()) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
+  // Amounts are integers of ten-thousandths; another program may have stored something else,
+  // which is taken only when exact, and is otherwise an error naming the row: never a wrong
+  // number.
+  sqlite3_stmt* linha = leitura_.get();
+  const int coluna = campoPorNome(campo);
+  const int tipo = sqlite3_column_type(linha, coluna);
+  if (tipo == SQLITE_INTEGER) return Moeda::deDezMilesimos(sqlite3_column_int64(linha, coluna));
+  if (tipo == SQLITE_FLOAT) {
+    if (auto valor = Moeda::deReal(sqlite3_column_double(linha, coluna))) return *valor;
+  }
+  static const char* const kTipos[] = {"", "INTEGER", "REAL", "TEXT", "BLOB", "NULL"};
+  QString valor = QString::fromLatin1(kTipos[tipo]);
+  if (tipo == SQLITE_TEXT || tipo == SQLITE_FLOAT) {
+    valor += u" '"_s + textoDaColuna(linha, coluna) + u"'"_s;
+  }
+  throw Erro::comDetalhe(erros::kTiposIncompativeis, u"o campo "_s + campos_[coluna].nome +
+                                                         u" do registro ("_s +
+                                                         chaves.join(u", "_s) + u") é "_s + valor +
+                                                         u", não um valor monetário"_s);
+}
+
+}  // namespace sqlite

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Database.h"
+#include "database/sqlite/SqliteDatabase.h"
 
 #include <QString>
 
@@ -10,6 +10,8 @@
 // file's exclusive lock, so no other process can open, read or write it. Compaction holds one
 // from before its copy until after both renames, so no row written elsewhere is missed by the
 // copy and a file in use is never renamed under its user.
+namespace sqlite {
+
 class BloqueioExclusivo {
  public:
   // Throws what opening `banco` throws (missing, no database, read-only), and
@@ -17,7 +19,7 @@ class BloqueioExclusivo {
   // it open.
   static BloqueioExclusivo tomar(const QString& banco, int numeroSeEmUso = 75);
 
-  Database& banco() { return *banco_; }
+  SqliteDatabase& banco() { return *banco_; }
 
   // Removes the database's log, empty since the lock was taken, before the file leaves its
   // name: SQLite keeps the log of a database renamed while open, which would be left beside
@@ -28,6 +30,8 @@ class BloqueioExclusivo {
   void liberar() { banco_.reset(); }
 
  private:
-  explicit BloqueioExclusivo(std::unique_ptr<Database> banco) : banco_(std::move(banco)) {}
-  std::unique_ptr<Database> banco_;
+  explicit BloqueioExclusivo(std::unique_ptr<SqliteDatabase> banco) : banco_(std::move(banco)) {}
+  std::unique_ptr<SqliteDatabase> banco_;
 };
+
+}  // namespace sqlite

@@ -1,4 +1,4 @@
-#include "GrafiasDeCaixa.h"
+#include "database/sqlite/GrafiasDeCaixa.h"
 
 #include <QChar>
 #include <QHash>

@@ -40,6 +40,10 @@ void executar(sqlite3* conexao, const QString& sql, const QString& objeto);
 // `conexao` (only there: no schema may depend on it). Idempotent.
 void registrarDobraDeCaixa(sqlite3* conexao);
 
+// Throws 3078 unless `conexao`'s main database has a table `tabela`. Statements on a missing
+// table fail with SQLite's generic error; asking first gives the engine's own number.
+void exigirTabela(sqlite3* conexao, const QString& tabela);
+
 // `nome` as a quoted SQL identifier, so that no name can change what a statement does.
 QString identificador(const QString& nome);
 
