@@ -73,16 +73,17 @@ Conexao conectar(const QString& destino, const QString& nome) {
     const QString motivo = motivoDoLibpq(conexao.get());
     // A login refused (password, role) is the "cannot be opened" error; anything else (no
     // server, no such database) the "not found" one.
-    const bool recusado = PQconnectionNeedsPassword(conexao.get()) ||
-                          motivo.contains(u"authentication"_s) ||
-                          motivo.contains(u"autenticação"_s) ||
-                          motivo.contains(u"permission denied"_s);
+    const bool recusado =
+        PQconnectionNeedsPassword(conexao.get()) || motivo.contains(u"authentication"_s) ||
+        motivo.contains(u"autenticação"_s) || motivo.contains(u"permission denied"_s);
     throw Erro::comDetalhe(recusado ? erros::kSemPermissao : erros::kArquivoBancoNaoEncontrado,
                            motivo, nome);
   }
   PQsetClientEncoding(conexao.get(), "UTF8");
   executar(conexao.get(),
-           u"SET synchronous_commit TO off; SET application_name TO 'tarvo-paletra';"_s, nome);
+           u"SET synchronous_commit TO off; SET application_name TO 'tarvo-paletra'; "
+           u"SET client_min_messages TO warning;"_s,
+           nome);
   return conexao;
 }
 
@@ -92,9 +93,9 @@ Erro erroDoServidor(PGconn* conexao, const PGresult* resultado, const QString& o
   }
   const char* estado = resultado ? PQresultErrorField(resultado, PG_DIAG_SQLSTATE) : nullptr;
   const int numero = numeroDoEstado(QByteArray(estado ? estado : ""));
-  QString mensagem =
-      resultado ? QString::fromUtf8(PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY))
-                : motivoDoLibpq(conexao);
+  QString mensagem = resultado
+                         ? QString::fromUtf8(PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY))
+                         : motivoDoLibpq(conexao);
   if (mensagem.isEmpty()) mensagem = motivoDoLibpq(conexao);
   if (numero == erros::kCancelado) return Erro::doCatalogo(numero);
   // The catalogue's text, and the server's own words after it, so that nothing is lost.

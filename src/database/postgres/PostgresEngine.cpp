@@ -56,10 +56,10 @@ DBEngine::Ponto copiarParaPonto(PGconn* conexao, const QString& tabela, const QS
       u"INSERT INTO %1 (nome, linhas) VALUES ($1, (SELECT count(*) FROM %2)) "
       u"RETURNING id, quando, linhas"_s.arg(pontos(tabela), identificador(tabela)),
       {nomeDoPonto.toUtf8()}, nome);
-  executarComParametros(conexao,
-                        u"INSERT INTO %1 SELECT $1, * FROM %2"_s.arg(linhasDosPontos(tabela),
-                                                                     identificador(tabela)),
-                        {texto(ponto.get(), 0, 0).toUtf8()}, nome);
+  executarComParametros(
+      conexao,
+      u"INSERT INTO %1 SELECT $1, * FROM %2"_s.arg(linhasDosPontos(tabela), identificador(tabela)),
+      {texto(ponto.get(), 0, 0).toUtf8()}, nome);
   return {nomeDoPonto,
           QDateTime::fromString(texto(ponto.get(), 0, 1).left(19), u"yyyy-MM-dd HH:mm:ss"_s),
           texto(ponto.get(), 0, 2).toLongLong(), std::nullopt};
@@ -89,8 +89,7 @@ std::unique_ptr<Database> PostgresEngine::OpenDatabase(bool /*exclusivo*/, bool 
   // A server has no exclusive open; runs keep out of each other through reservar().
   Conexao conexao = conectar(destino_, nome_);
   executar(conexao.get(),
-           u"SET lock_timeout TO %1; SET default_transaction_read_only TO %2;"_s.arg(
-               espera.count())
+           u"SET lock_timeout TO %1; SET default_transaction_read_only TO %2;"_s.arg(espera.count())
                .arg(somenteLeitura ? u"on"_s : u"off"_s),
            nome_);
   return std::make_unique<PostgresDatabase>(std::move(conexao), nome_);
@@ -108,20 +107,20 @@ void PostgresEngine::criar(const DefinicaoDeTabela& tabela) {
                            u"PostgreSQL compilado com ICU (o do Debian é)"_s,
                            nome_);
   }
-  Resultado existe = executarComParametros(
-      c, u"SELECT to_regclass(quote_ident($1)) IS NOT NULL"_s, {tabela.nome.toUtf8()}, nome_);
+  Resultado existe = executarComParametros(c, u"SELECT to_regclass(quote_ident($1)) IS NOT NULL"_s,
+                                           {tabela.nome.toUtf8()}, nome_);
   if (texto(existe.get(), 0, 0) == u"t") {
     throw Erro::doCatalogo(erros::kBancoJaExiste, nome_ + u'/' + tabela.nome);
   }
   const QString colacao = identificador(QString::fromUtf16(kColacao));
   QStringList campos;
   for (const DefinicaoDeTabela::Campo& campo : tabela.campos) {
-    campos << (campo.tamanho ? u"%1 varchar(%2) COLLATE %3 NOT NULL DEFAULT ''"_s
-                                   .arg(identificador(campo.nome))
-                                   .arg(*campo.tamanho)
-                                   .arg(colacao)
-                             : u"%1 numeric(19, 4) NOT NULL DEFAULT 0"_s.arg(
-                                   identificador(campo.nome)));
+    campos << (campo.tamanho
+                   ? u"%1 varchar(%2) COLLATE %3 NOT NULL DEFAULT ''"_s
+                         .arg(identificador(campo.nome))
+                         .arg(*campo.tamanho)
+                         .arg(colacao)
+                   : u"%1 numeric(19, 4) NOT NULL DEFAULT 0"_s.arg(identificador(campo.nome)));
   }
   QStringList chaves;
   for (const QString& campo : tabela.camposDoIndice) chaves << identificador(campo);
@@ -140,7 +139,7 @@ void PostgresEngine::criar(const DefinicaoDeTabela& tabela) {
 std::unique_ptr<DBEngine::Reserva> PostgresEngine::reservar(ModoDeReserva modo) {
   Conexao conexao = conectar(destino_, nome_);
   const QString funcao = modo == ModoDeReserva::Exclusiva ? u"pg_try_advisory_lock"_s
-                                                           : u"pg_try_advisory_lock_shared"_s;
+                                                          : u"pg_try_advisory_lock_shared"_s;
   // The reservation is of the product table; its name keys the lock.
   Resultado tomada = executarComParametros(
       conexao.get(), u"SELECT %1(%2)"_s.arg(funcao, QString::fromLatin1(kChaveDaReserva)),
@@ -177,16 +176,16 @@ DBEngine::Ponto PostgresEngine::criarPonto(Database& banco, const QString& tabel
 
 std::vector<DBEngine::Ponto> PostgresEngine::listarPontos(const QString& tabela) {
   Conexao conexao = conectar(destino_, nome_);
-  Resultado existe = executarComParametros(
-      conexao.get(), u"SELECT to_regclass(quote_ident($1)) IS NOT NULL"_s,
-      {(tabela + u"_PONTOS"_s).toUtf8()}, nome_);
+  Resultado existe =
+      executarComParametros(conexao.get(), u"SELECT to_regclass(quote_ident($1)) IS NOT NULL"_s,
+                            {(tabela + u"_PONTOS"_s).toUtf8()}, nome_);
   std::vector<Ponto> lista;
   if (texto(existe.get(), 0, 0) != u"t") return lista;
-  Resultado todos = executar(
-      conexao.get(),
-      u"SELECT nome, to_char(quando, 'YYYY-MM-DD HH24:MI:SS'), linhas FROM %1 "
-      u"ORDER BY quando DESC, id DESC"_s.arg(pontos(tabela)),
-      nome_);
+  Resultado todos =
+      executar(conexao.get(),
+               u"SELECT nome, to_char(quando, 'YYYY-MM-DD HH24:MI:SS'), linhas FROM %1 "
+               u"ORDER BY quando DESC, id DESC"_s.arg(pontos(tabela)),
+               nome_);
   for (int i = 0; i < PQntuples(todos.get()); ++i) {
     lista.push_back({texto(todos.get(), i, 0),
                      QDateTime::fromString(texto(todos.get(), i, 1), u"yyyy-MM-dd HH:mm:ss"_s),

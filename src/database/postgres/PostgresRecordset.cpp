@@ -128,11 +128,11 @@ void PostgresRecordset::Seek(QStringView comparacao, std::initializer_list<QStri
     condicao << identificador(campo.nome) + u" = $"_s + QString::number(++i);
     parametros.push_back(chave.toUtf8().isNull() ? QByteArray("") : chave.toUtf8());
   }
-  Resultado achado = executarComParametros(
-      conexao,
-      u"SELECT ctid FROM "_s + identificador(tabela_) + u" WHERE "_s +
-          condicao.join(u" AND "_s) + u" LIMIT 1"_s,
-      parametros, tabela_, banco_->parar());
+  Resultado achado =
+      executarComParametros(conexao,
+                            u"SELECT ctid FROM "_s + identificador(tabela_) + u" WHERE "_s +
+                                condicao.join(u" AND "_s) + u" LIMIT 1"_s,
+                            parametros, tabela_, banco_->parar());
   semResultado_ = PQntuples(achado.get()) == 0;
   linhaAtual_ = semResultado_ ? QString() : postgres::texto(achado.get(), 0, 0);
 }
@@ -190,8 +190,9 @@ void PostgresRecordset::Update(int /*tipo*/, bool /*forcar*/) {
     for (qsizetype i = 0; i < nomes.size(); ++i) {
       atribuicoes << nomes[i] + u" = $"_s + QString::number(i + 1);
     }
-    if (atribuicoes.isEmpty()) atribuicoes << identificador(campos_.front().nome) + u" = "_s +
-                                                  identificador(campos_.front().nome);
+    if (atribuicoes.isEmpty())
+      atribuicoes << identificador(campos_.front().nome) + u" = "_s +
+                         identificador(campos_.front().nome);
     parametros.push_back(linhaAtual_.toUtf8());
     sql = u"UPDATE "_s + tabela + u" SET "_s + atribuicoes.join(u", "_s) + u" WHERE ctid = $"_s +
           QString::number(parametros.size()) + u"::tid"_s;
@@ -228,11 +229,11 @@ void PostgresRecordset::GravarPorChave(std::initializer_list<QStringView> chaves
       marcas << u"$"_s + QString::number(marcas.size() + 1);
     }
     const QString alvo = identificador(campos_[campoPorNome(campo)].nome);
-    const QString sql = u"INSERT INTO "_s + identificador(tabela_) + u" ("_s +
-                        nomes.join(u", "_s) + u", "_s + alvo + u") VALUES ("_s +
-                        marcas.join(u", "_s) + u", $"_s + QString::number(marcas.size() + 1) +
-                        u") ON CONFLICT ("_s + nomes.join(u", "_s) + u") DO UPDATE SET "_s + alvo +
-                        u" = EXCLUDED."_s + alvo + u" RETURNING (xmax = 0)"_s;
+    const QString sql = u"INSERT INTO "_s + identificador(tabela_) + u" ("_s + nomes.join(u", "_s) +
+                        u", "_s + alvo + u") VALUES ("_s + marcas.join(u", "_s) + u", $"_s +
+                        QString::number(marcas.size() + 1) + u") ON CONFLICT ("_s +
+                        nomes.join(u", "_s) + u") DO UPDATE SET "_s + alvo + u" = EXCLUDED."_s +
+                        alvo + u" RETURNING (xmax = 0)"_s;
     nomeDaGravacao_ = (prefixo_ + u"gravar"_s).toUtf8();
     Resultado preparado(
         PQprepare(conexao, nomeDaGravacao_.constData(), sql.toUtf8().constData(), 0, nullptr));
@@ -250,7 +251,8 @@ void PostgresRecordset::GravarPorChave(std::initializer_list<QStringView> chaves
   QString chavesDaLinha;
   for (QStringView chave : chaves) {
     const Campo& definicao = campos_[camposDoIndice_[i++]];
-    if (definicao.tamanho && chave.size() > *definicao.tamanho) chave = chave.first(*definicao.tamanho);
+    if (definicao.tamanho && chave.size() > *definicao.tamanho)
+      chave = chave.first(*definicao.tamanho);
     QByteArray utf8 = chave.toUtf8();
     parametros.push_back(utf8.isNull() ? QByteArray("") : utf8);
     if (!chavesDaLinha.isEmpty()) chavesDaLinha += u", "_s;
@@ -259,8 +261,8 @@ void PostgresRecordset::GravarPorChave(std::initializer_list<QStringView> chaves
   parametros.push_back(valor.paraTexto().toLatin1());
   std::vector<const char*> valores;
   for (const QByteArray& parametro : parametros) valores.push_back(parametro.constData());
-  if (!PQsendQueryPrepared(conexao, nomeDaGravacao_.constData(),
-                           static_cast<int>(valores.size()), valores.data(), nullptr, nullptr, 0) ||
+  if (!PQsendQueryPrepared(conexao, nomeDaGravacao_.constData(), static_cast<int>(valores.size()),
+                           valores.data(), nullptr, nullptr, 0) ||
       !PQpipelineSync(conexao)) {
     throw erroDoServidor(conexao, nullptr, tabela_).comReferencia(referencia);
   }
@@ -296,8 +298,8 @@ void PostgresRecordset::colherUm() {
   if (falha) {
     if (falha->numero() != erros::kTabelaNaoEncontrada && falha->numero() != erros::kCancelado &&
         !falha->descricao().contains(pendente.chaves)) {
-      falha = Erro(falha->numero(), falha->descricao() + u" Registro: ("_s + pendente.chaves +
-                                        u")."_s);
+      falha =
+          Erro(falha->numero(), falha->descricao() + u" Registro: ("_s + pendente.chaves + u")."_s);
     }
     throw falha->comReferencia(pendente.referencia);
   }
@@ -327,8 +329,8 @@ void PostgresRecordset::MoveFirst() {
   for (int i : camposDoIndice_) {
     ordem << u"lower("_s + identificador(campos_[i].nome) + u" COLLATE \"C\") COLLATE \"C\""_s;
   }
-  const QString sql = u"SELECT "_s + colunas.join(u", "_s) + u" FROM "_s +
-                      identificador(tabela_) + u" ORDER BY "_s + ordem.join(u", "_s);
+  const QString sql = u"SELECT "_s + colunas.join(u", "_s) + u" FROM "_s + identificador(tabela_) +
+                      u" ORDER BY "_s + ordem.join(u", "_s);
   if (!PQsendQuery(conexao, sql.toUtf8().constData()) || !PQsetSingleRowMode(conexao)) {
     throw erroDoServidor(conexao, nullptr, tabela_);
   }
@@ -374,10 +376,10 @@ Moeda PostgresRecordset::moeda(const QString& campo, const QStringList& chaves) 
   const QString valor = PQgetisnull(linhaLida_.get(), 0, coluna)
                             ? u"NULL"_s
                             : u"'"_s + postgres::texto(linhaLida_.get(), 0, coluna) + u"'"_s;
-  throw Erro::comDetalhe(erros::kTiposIncompativeis,
-                         u"o campo "_s + campos_[coluna].nome + u" do registro ("_s +
-                             chaves.join(u", "_s) + u") é "_s + valor +
-                             u", não um valor monetário"_s);
+  throw Erro::comDetalhe(erros::kTiposIncompativeis, u"o campo "_s + campos_[coluna].nome +
+                                                         u" do registro ("_s +
+                                                         chaves.join(u", "_s) + u") é "_s + valor +
+                                                         u", não um valor monetário"_s);
 }
 
 void PostgresRecordset::Close() {

@@ -37,8 +37,8 @@ class PostgresRecordset final : public Recordset {
   void setField(const QString& campo, const QString& valor) override;
   void setField(const QString& campo, Moeda valor) override;
   void Update(int tipo = kDbUpdateRegular, bool forcar = false) override;
-  void GravarPorChave(std::initializer_list<QStringView> chaves, const QString& campo,
-                      Moeda valor, int64_t referencia) override;
+  void GravarPorChave(std::initializer_list<QStringView> chaves, const QString& campo, Moeda valor,
+                      int64_t referencia) override;
   void confirmar() override;
   const QStringList& camposDoIndice() const override { return nomesDoIndice_; }
   void MoveFirst() override;
