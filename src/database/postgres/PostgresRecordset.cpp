@@ -5,6 +5,8 @@
 #include "database/postgres/PostgresDatabase.h"
 
 #include <atomic>
+#include <charconv>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +21,25 @@ QByteArray paraParametro(const std::variant<QString, Moeda>& valor) {
     return utf8;
   }
   return std::get<Moeda>(valor).paraTexto().toLatin1();
+}
+
+// `valor` as Moeda::paraTexto writes it ("-12.3400"), appended with its NUL.
+void acrescentarPreco(std::string& destino, Moeda valor) {
+  const int64_t dezMilesimos = valor.dezMilesimos();
+  // The magnitude as unsigned, so that the smallest value has one too.
+  const uint64_t magnitude = dezMilesimos < 0 ? 0 - static_cast<uint64_t>(dezMilesimos)
+                                              : static_cast<uint64_t>(dezMilesimos);
+  char texto[32];
+  char* fim = texto;
+  if (dezMilesimos < 0) *fim++ = '-';
+  fim = std::to_chars(fim, std::end(texto), magnitude / Moeda::kEscala).ptr;
+  *fim++ = '.';
+  uint64_t fracao = magnitude % Moeda::kEscala;
+  for (char* digito = fim + 3; digito >= fim; --digito, fracao /= 10) {
+    *digito = static_cast<char>('0' + fracao % 10);
+  }
+  destino.append(texto, fim + 4);
+  destino.push_back('\0');
 }
 
 }  // namespace
@@ -48,7 +69,7 @@ PostgresRecordset::PostgresRecordset(PostgresDatabase& banco, QString tabela)
 
 PostgresRecordset::~PostgresRecordset() {
   // Rows in flight are left to the server; closing the connection ends the session.
-  emVoo_.clear();
+  quantosEmVoo_ = 0;
 }
 
 PGconn* PostgresRecordset::conexaoAberta() const {
@@ -245,37 +266,57 @@ void PostgresRecordset::GravarPorChave(std::initializer_list<QStringView> chaves
   if (PQpipelineStatus(conexao) == PQ_PIPELINE_OFF && PQenterPipelineMode(conexao) != 1) {
     throw erroDoServidor(conexao, nullptr, tabela_);
   }
-  std::vector<QByteArray> parametros;
-  parametros.reserve(chaves.size() + 1);
+  // The row's parameters go into its slot of the ring, whose buffers are kept from the rows
+  // before: libpq copies them out at once, and an error of the row names its keys from there.
+  if (emVoo_.empty()) emVoo_.resize(kJanela);
+  Pendente& linha = emVoo_[(primeiroEmVoo_ + quantosEmVoo_) % kJanela];
+  linha.referencia = referencia;
+  linha.chaves = chaves.size();
+  linha.parametros.clear();
+  linha.inicios.clear();
   size_t i = 0;
-  QString chavesDaLinha;
   for (QStringView chave : chaves) {
     const Campo& definicao = campos_[camposDoIndice_[i++]];
     if (definicao.tamanho && chave.size() > *definicao.tamanho)
       chave = chave.first(*definicao.tamanho);
-    QByteArray utf8 = chave.toUtf8();
-    parametros.push_back(utf8.isNull() ? QByteArray("") : utf8);
-    if (!chavesDaLinha.isEmpty()) chavesDaLinha += u", "_s;
-    chavesDaLinha += chave;
+    const size_t inicio = linha.parametros.size();
+    linha.inicios.push_back(inicio);
+    linha.parametros.resize(inicio + static_cast<size_t>(utf8_.requiredSpace(chave.size())) + 1);
+    char* const fim = utf8_.appendToBuffer(linha.parametros.data() + inicio, chave);
+    *fim = '\0';
+    linha.parametros.resize(static_cast<size_t>(fim - linha.parametros.data()) + 1);
   }
-  parametros.push_back(valor.paraTexto().toLatin1());
-  std::vector<const char*> valores;
-  for (const QByteArray& parametro : parametros) valores.push_back(parametro.constData());
-  if (!PQsendQueryPrepared(conexao, nomeDaGravacao_.constData(), static_cast<int>(valores.size()),
-                           valores.data(), nullptr, nullptr, 0) ||
+  linha.inicios.push_back(linha.parametros.size());
+  acrescentarPreco(linha.parametros, valor);
+  valores_.clear();
+  for (const size_t inicio : linha.inicios) valores_.push_back(linha.parametros.data() + inicio);
+  if (!PQsendQueryPrepared(conexao, nomeDaGravacao_.constData(), static_cast<int>(valores_.size()),
+                           valores_.data(), nullptr, nullptr, 0) ||
       !PQpipelineSync(conexao)) {
     throw erroDoServidor(conexao, nullptr, tabela_).comReferencia(referencia);
   }
-  emVoo_.push_back({referencia, std::move(chavesDaLinha)});
-  if (emVoo_.size() >= kJanela) colherUm();
+  if (++quantosEmVoo_ >= kJanela) colherUm();
+}
+
+QString PostgresRecordset::chavesDe(const Pendente& pendente) const {
+  QString texto;
+  for (size_t i = 0; i < pendente.chaves; ++i) {
+    if (i > 0) texto += u", "_s;
+    // Each parameter without its NUL.
+    texto += QString::fromUtf8(
+        pendente.parametros.data() + pendente.inicios[i],
+        static_cast<qsizetype>(pendente.inicios[i + 1] - pendente.inicios[i] - 1));
+  }
+  return texto;
 }
 
 void PostgresRecordset::colherUm() {
   PGconn* conexao = banco_->conexao();
   // What is still in libpq's buffer goes out before anything is waited for.
   if (PQflush(conexao) != 0) throw erroDoServidor(conexao, nullptr, tabela_);
-  const Pendente pendente = std::move(emVoo_.front());
-  emVoo_.pop_front();
+  const Pendente& pendente = emVoo_[primeiroEmVoo_];
+  primeiroEmVoo_ = (primeiroEmVoo_ + 1) % kJanela;
+  --quantosEmVoo_;
   Resultado linha = proximoResultado(conexao, banco_->parar());
   std::optional<Erro> falha;
   if (!linha) {
@@ -284,22 +325,23 @@ void PostgresRecordset::colherUm() {
     falha = erroDoServidor(conexao, linha.get(), tabela_);
   } else if (PQntuples(linha.get()) != 1) {
     falha = Erro::comDetalhe(erros::kMotorGenerico,
-                             u"o registro ("_s + pendente.chaves +
+                             u"o registro ("_s + chavesDe(pendente) +
                                  u") não foi gravado; o banco de dados não gravou nenhuma linha "
                                  u"(um gatilho da tabela pode tê-lo descartado)"_s,
                              tabela_);
   } else {
-    ++(postgres::texto(linha.get(), 0, 0) == u"t" ? contagem_.incluidos : contagem_.atualizados);
+    ++(*PQgetvalue(linha.get(), 0, 0) == 't' ? contagem_.incluidos : contagem_.atualizados);
   }
   // The rest of this row's results: the end of its statement, then its sync point.
   while (Resultado resto = proximoResultado(conexao, nullptr)) {
   }
   Resultado sincronia = proximoResultado(conexao, nullptr);
   if (falha) {
+    const QString chavesDaLinha = chavesDe(pendente);
     if (falha->numero() != erros::kTabelaNaoEncontrada && falha->numero() != erros::kCancelado &&
-        !falha->descricao().contains(pendente.chaves)) {
+        !falha->descricao().contains(chavesDaLinha)) {
       falha =
-          Erro(falha->numero(), falha->descricao() + u" Registro: ("_s + pendente.chaves + u")."_s);
+          Erro(falha->numero(), falha->descricao() + u" Registro: ("_s + chavesDaLinha + u")."_s);
     }
     throw falha->comReferencia(pendente.referencia);
   }
@@ -311,7 +353,7 @@ void PostgresRecordset::colherUm() {
 void PostgresRecordset::confirmar() {
   if (!banco_) return;
   PGconn* conexao = banco_->conexao();
-  while (!emVoo_.empty()) colherUm();
+  while (quantosEmVoo_ > 0) colherUm();
   if (PQpipelineStatus(conexao) != PQ_PIPELINE_OFF && PQexitPipelineMode(conexao) != 1) {
     throw erroDoServidor(conexao, nullptr, tabela_);
   }

@@ -5,11 +5,12 @@
 #include "database/postgres/Postgres.h"
 
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <cstdint>
-#include <deque>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -61,15 +62,19 @@ class PostgresRecordset final : public Recordset {
   };
   using Valor = std::variant<QString, Moeda>;
   enum class Edicao { Nenhuma, Novo, Existente };
-  // A row sent and not yet confirmed: what an error of it is reported with.
+  // A row sent and not yet confirmed: its parameters as sent, which an error of it names.
+  // Slots are reused row after row, so that sending a row allocates nothing.
   struct Pendente {
-    int64_t referencia;
-    QString chaves;
+    int64_t referencia = 0;
+    std::string parametros;       // UTF-8, each parameter ended by a NUL
+    std::vector<size_t> inicios;  // where each parameter starts in `parametros`
+    size_t chaves = 0;            // how many of them are keys (the price comes last)
   };
 
   PGconn* conexaoAberta() const;
   int campoPorNome(const QString& campo) const;
   QString semPipeline();
+  QString chavesDe(const Pendente& pendente) const;
   void colherUm();
   void encerrarLeitura();
 
@@ -89,7 +94,11 @@ class PostgresRecordset final : public Recordset {
 
   QString campoGravado_;  // the field GravarPorChave's statement sets
   QByteArray nomeDaGravacao_;
-  std::deque<Pendente> emVoo_;
+  std::vector<Pendente> emVoo_;  // a ring of kJanela slots, from primeiroEmVoo_ on
+  size_t primeiroEmVoo_ = 0;
+  size_t quantosEmVoo_ = 0;
+  std::vector<const char*> valores_;
+  QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 
   Resultado linhaLida_;  // the current row of MoveFirst / MoveNext, in single-row mode
   bool lendo_ = false;
