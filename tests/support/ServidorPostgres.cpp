@@ -34,6 +34,9 @@ std::runtime_error falhaDoServidor(const QString& contexto, PGconn* conexao) {
 Resultado rodar(const QString& destino, const QString& sql) {
   Conexao conexao(PQconnectdb(destino.toUtf8().constData()));
   if (PQstatus(conexao.get()) != CONNECTION_OK) throw falhaDoServidor(destino, conexao.get());
+  // The server's notices ("drop cascades to…") are no news to a test.
+  PQsetNoticeProcessor(
+      conexao.get(), [](void*, const char*) {}, nullptr);
   Resultado resultado(PQexec(conexao.get(), sql.toUtf8().constData()));
   const ExecStatusType estado = PQresultStatus(resultado.get());
   if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {

@@ -66,7 +66,9 @@ void TesteComBanco::executarComoOutroPrograma(const QString& sql) {
 void TesteComBanco::esvaziarBanco() {
   if (noServidor()) {
     // The tool's collation lives in the schema too: nothing of ours is left.
-    executarComoOutroPrograma(u"DROP SCHEMA public CASCADE; CREATE SCHEMA public"_s);
+    executarComoOutroPrograma(
+        u"DROP SCHEMA public CASCADE; CREATE SCHEMA public AUTHORIZATION pg_database_owner; "
+        u"GRANT USAGE ON SCHEMA public TO PUBLIC"_s);
     return;
   }
   for (const QString& sufixo : {u""_s, u"-wal"_s, u"-shm"_s}) QFile::remove(destino_ + sufixo);

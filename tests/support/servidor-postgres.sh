@@ -20,30 +20,34 @@ if [ -z "$dir" ] || [[ "$dir" != /* ]]; then
   echo "uso: $0 start|crash|stop PASTA_ABSOLUTA [PID]" >&2
   exit 2
 fi
-if [ ! -x "$bin/initdb" ] || [ ! -x "$bin/pg_ctl" ]; then
-  echo "servidor PostgreSQL 15 ausente ($bin/initdb não existe): instale o pacote postgresql-15" >&2
-  exit 77
-fi
+dados="$dir/dados"
 
 # The server refuses to run as root: as root (as in CI) it runs as the package's system user.
 como=()
-if [ "$(id -u)" -eq 0 ]; then
-  if ! id postgres >/dev/null 2>&1; then
-    echo "servidor PostgreSQL 15 ausente (não há o usuário de sistema postgres): reinstale postgresql-15" >&2
+if [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&1; then como=(runuser -u postgres --); fi
+
+exigirServidor() {
+  if [ ! -x "$bin/initdb" ] || [ ! -x "$bin/pg_ctl" ]; then
+    echo "servidor PostgreSQL 15 ausente ($bin/initdb não existe): instale o pacote" \
+      "postgresql-15" >&2
     exit 77
   fi
-  como=(runuser -u postgres --)
-fi
-dados="$dir/dados"
+  if [ "$(id -u)" -eq 0 ] && [ ${#como[@]} -eq 0 ]; then
+    echo "servidor PostgreSQL 15 ausente (não há o usuário de sistema postgres): reinstale" \
+      "postgresql-15" >&2
+    exit 77
+  fi
+}
 
 parar() {
-  if [ -f "$dados/postmaster.pid" ]; then
+  if [ -f "$dados/postmaster.pid" ] && [ -x "$bin/pg_ctl" ]; then
     "${como[@]}" "$bin/pg_ctl" -D "$dados" -m immediate -s stop >/dev/null 2>&1 || true
   fi
 }
 
 case "$acao" in
   start)
+    exigirServidor
     mkdir -p "$dir"
     if [ ! -f "$dados/PG_VERSION" ]; then
       [ ${#como[@]} -eq 0 ] || chown postgres: "$dir"
@@ -75,6 +79,7 @@ case "$acao" in
     echo "host=$dir user=tarvo dbname=postgres"
     ;;
   crash)
+    exigirServidor
     parar
     ;;
   stop)
