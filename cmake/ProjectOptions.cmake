@@ -1,5 +1,6 @@
-# Warnings and sanitizers are interface targets linked PRIVATE by every target of the
-# project, so they never leak into what a consumer of a library sees.
+# The warnings are an interface target linked PRIVATE by every target of the project, so they
+# never leak into what a consumer of a library sees. Sanitizers, below, are global instead:
+# every object of a sanitized build, the libraries' included, must carry them.
 add_library(tarvo_warnings INTERFACE)
 add_library(tarvo::warnings ALIAS tarvo_warnings)
 target_compile_options(tarvo_warnings INTERFACE

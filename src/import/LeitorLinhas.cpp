@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -45,10 +46,15 @@ LeitorLinhas::LeitorLinhas(const QString& caminho, size_t tamanhoDoBloco)
     : arquivo_(caminho),
       fd_(arquivo_.descritor()),
       tamanho_(arquivo_.tamanho()),
-      bytes_(std::max<size_t>(tamanhoDoBloco, 1)) {
+      bytes_(std::max<size_t>(tamanhoDoBloco, 4)) {
   codificacao_ = detectarCodificacao();
-  decodificador_ = codificacao_ == Codificacao::Utf8 ? QStringDecoder(QStringConverter::Utf8)
-                                                     : QStringDecoder("windows-1252");
+  // Each chunk of UTF-8 holds whole sequences only and is decoded on its own; the mark at the
+  // start of the file is skipped by hand, so that one elsewhere stays a character.
+  decodificador_ =
+      codificacao_ == Codificacao::Utf8
+          ? QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom)
+          : QStringDecoder("windows-1252");
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
@@ -89,25 +95,48 @@ bool LeitorLinhas::encher() {
   proximoCr_ = proximoLf_ = -1;
   bloco_.clear();
   for (;;) {
-    const ssize_t lidos = ::read(fd_, bytes_.data(), bytes_.size());
-    if (lidos > 0) {
-      bloco_ = decodificador_.decode(QByteArrayView(bytes_.data(), lidos));
-      if (bloco_.isEmpty()) {
-        // Only the first bytes of a UTF-8 sequence cut by the chunk: on to the next chunk.
-        bytesAntesDoBloco_ += lidos;
-        continue;
-      }
-      bytesDoBloco_ = lidos;
-      return true;
+    const ssize_t lidos = ::read(fd_, bytes_.data() + retidos_, bytes_.size() - retidos_);
+    if (lidos < 0) {
+      if (errno == EINTR) continue;
+      throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(errno);
     }
-    if (lidos == 0) {
+    const bool fim = lidos == 0;
+    const size_t total = retidos_ + static_cast<size_t>(lidos);
+    if (fim && total == 0) {
       // Ending short of the size the file had when opened, it was cut while being read: the
       // line cut with it would pass for a whole last line, with a cut price.
-      if (bytesAntesDoBloco_ < tamanho_) throw arquivoEncurtado();
+      if (bytesAntesDoBloco_ + bytesDoBloco_ < tamanho_) throw arquivoEncurtado();
       return false;
     }
-    if (errno != EINTR) throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(errno);
+    // A UTF-8 sequence cut by the chunk waits for the rest of it: a decoder fed half a
+    // sequence, valid or not, does not always give what it gives for the whole.
+    size_t inteiros = total;
+    if (codificacao_ == Codificacao::Utf8 && !fim) inteiros = fimDasSequenciasInteiras(total);
+    size_t inicio = 0;
+    if (!marcaTratada_) {
+      marcaTratada_ = true;
+      if (QByteArrayView(bytes_.data(), total).startsWith(kMarcaUtf8)) inicio = 3;
+    }
+    bloco_ = decodificador_.decode(QByteArrayView(bytes_.data() + inicio, inteiros - inicio));
+    std::memmove(bytes_.data(), bytes_.data() + inteiros, total - inteiros);
+    retidos_ = total - inteiros;
+    bytesDoBloco_ += static_cast<int64_t>(inteiros);
+    if (!bloco_.isEmpty()) return true;
   }
+}
+
+size_t LeitorLinhas::fimDasSequenciasInteiras(size_t total) const {
+  const auto byte = [this](size_t i) { return static_cast<unsigned char>(bytes_[i]); };
+  size_t i = total;
+  size_t continuacoes = 0;
+  while (continuacoes < 3 && i > 0 && (byte(i - 1) & 0xC0) == 0x80) {
+    --i;
+    ++continuacoes;
+  }
+  if (i == 0 || byte(i - 1) < 0xC0) return total;
+  const unsigned char inicial = byte(i - 1);
+  const size_t comprimento = inicial >= 0xF0 ? 4 : inicial >= 0xE0 ? 3 : 2;
+  return comprimento > continuacoes + 1 ? i - 1 : total;
 }
 
 void LeitorLinhas::acrescentar(QStringView parte) {

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
-void MensageiroQt::mostrar(QWidget* dono, const QString& texto, JanelaImportacao::Icone icone) {
+void MensageiroQt::mostrar(QWidget* dono, const QString& texto, IconeDaMensagem icone) {
   QMessageBox caixa(
-      icone == JanelaImportacao::Icone::Critico ? QMessageBox::Critical : QMessageBox::Information,
+      icone == IconeDaMensagem::Critico ? QMessageBox::Critical : QMessageBox::Information,
       tituloAplicativo(), texto, QMessageBox::Ok, dono);
   caixa.exec();
 }

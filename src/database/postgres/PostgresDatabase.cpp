@@ -1,10 +1,9 @@
 #include "database/postgres/PostgresDatabase.h"
 
+#include "database/CamposDaTabela.h"
 #include "database/Erro.h"
 #include "database/Erros.h"
 #include "database/postgres/PostgresRecordset.h"
-
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -23,15 +22,10 @@ std::unique_ptr<Recordset> PostgresDatabase::OpenRecordset(const QString& tabela
 }
 
 void PostgresDatabase::Execute(const QString& sql) {
-  // The original engine's "DELETE * FROM t" is "DELETE FROM t" here; nothing else is rewritten.
-  static const QRegularExpression kDeleteJet(
-      u"^\\s*DELETE\\s+\\*\\s+FROM\\s+(\\w+|\"[^\"]+\"|\\[[^\\]]+\\])\\s*;?\\s*$"_s,
-      QRegularExpression::CaseInsensitiveOption);
   QString traduzido = sql;
-  if (const QRegularExpressionMatch m = kDeleteJet.match(sql); m.hasMatch()) {
-    QString tabela = m.captured(1);
-    if (tabela.startsWith(u'"') || tabela.startsWith(u'[')) tabela = tabela.mid(1).chopped(1);
-    traduzido = u"DELETE FROM "_s + identificador(tabela);
+  // The original engine's "DELETE * FROM t" is "DELETE FROM t" here; nothing else is rewritten.
+  if (const std::optional<QString> tabela = tabelaDoDeleteDoMotor(sql)) {
+    traduzido = u"DELETE FROM "_s + identificador(*tabela);
   }
   executar(conexao(), traduzido, nome_, parar());
 }

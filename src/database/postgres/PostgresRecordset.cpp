@@ -39,8 +39,8 @@ PostgresRecordset::PostgresRecordset(PostgresDatabase& banco, QString tabela)
   for (int i = 0; i < PQntuples(colunas.get()); ++i) {
     std::optional<int> tamanho;
     if (!PQgetisnull(colunas.get(), i, 1)) tamanho = postgres::texto(colunas.get(), i, 1).toInt();
-    campos_.push_back({postgres::texto(colunas.get(), i, 0), tamanho,
-                       postgres::texto(colunas.get(), i, 2) == u"t"});
+    campos_.acrescentar({postgres::texto(colunas.get(), i, 0), tamanho,
+                         postgres::texto(colunas.get(), i, 2) == u"t"});
   }
   if (campos_.empty()) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela_);
   pendentes_.resize(campos_.size());
@@ -54,30 +54,6 @@ PostgresRecordset::~PostgresRecordset() {
 PGconn* PostgresRecordset::conexaoAberta() const {
   if (!banco_) throw Erro::doCatalogo(erros::kObjetoFechado);
   return banco_->conexao();
-}
-
-int PostgresRecordset::campoPorNome(const QString& campo) const {
-  for (size_t i = 0; i < campos_.size(); ++i) {
-    if (campos_[i].nome == campo) return static_cast<int>(i);
-  }
-  for (size_t i = 0; i < campos_.size(); ++i) {
-    if (campos_[i].nome.compare(campo, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-  }
-  throw Erro::doCatalogo(erros::kItemNaoEncontrado, campo);
-}
-
-bool PostgresRecordset::existeCampo(const QString& campo) const {
-  return std::any_of(campos_.begin(), campos_.end(), [&](const Campo& c) {
-    return c.nome.compare(campo, Qt::CaseInsensitive) == 0;
-  });
-}
-
-QStringList PostgresRecordset::camposObrigatorios() const {
-  QStringList obrigatorios;
-  for (const Campo& campo : campos_) {
-    if (campo.obrigatorio) obrigatorios << campo.nome;
-  }
-  return obrigatorios;
 }
 
 QString PostgresRecordset::semPipeline() {
@@ -102,7 +78,7 @@ void PostgresRecordset::setIndex(const QString& indice) {
   std::vector<int> campos;
   QStringList nomes;
   for (int i = 0; i < PQntuples(colunas.get()); ++i) {
-    campos.push_back(campoPorNome(postgres::texto(colunas.get(), i, 1)));
+    campos.push_back(campos_.indice(postgres::texto(colunas.get(), i, 1)));
     nomes << campos_[campos.back()].nome;
   }
   indice_ = postgres::texto(colunas.get(), 0, 0);
@@ -123,7 +99,7 @@ void PostgresRecordset::Seek(QStringView comparacao, std::initializer_list<QStri
   std::vector<QByteArray> parametros;
   size_t i = 0;
   for (QStringView chave : chaves) {
-    const Campo& campo = campos_[camposDoIndice_[i]];
+    const CampoDaTabela& campo = campos_[camposDoIndice_[i]];
     if (campo.tamanho && chave.size() > *campo.tamanho) chave = chave.first(*campo.tamanho);
     condicao << identificador(campo.nome) + u" = $"_s + QString::number(++i);
     parametros.push_back(chave.toUtf8().isNull() ? QByteArray("") : chave.toUtf8());
@@ -153,7 +129,7 @@ void PostgresRecordset::Edit() {
 void PostgresRecordset::setField(const QString& campo, const QString& valor) {
   conexaoAberta();
   if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
-  const int indice = campoPorNome(campo);
+  const int indice = campos_.indice(campo);
   if (campos_[indice].tamanho && valor.size() > *campos_[indice].tamanho) {
     throw Erro::doCatalogo(erros::kCampoPequenoDemais, campos_[indice].nome);
   }
@@ -163,7 +139,7 @@ void PostgresRecordset::setField(const QString& campo, const QString& valor) {
 void PostgresRecordset::setField(const QString& campo, Moeda valor) {
   conexaoAberta();
   if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
-  pendentes_[campoPorNome(campo)] = valor;
+  pendentes_[campos_.indice(campo)] = valor;
 }
 
 void PostgresRecordset::Update(int /*tipo*/, bool /*forcar*/) {
@@ -191,8 +167,7 @@ void PostgresRecordset::Update(int /*tipo*/, bool /*forcar*/) {
       atribuicoes << nomes[i] + u" = $"_s + QString::number(i + 1);
     }
     if (atribuicoes.isEmpty())
-      atribuicoes << identificador(campos_.front().nome) + u" = "_s +
-                         identificador(campos_.front().nome);
+      atribuicoes << identificador(campos_[0].nome) + u" = "_s + identificador(campos_[0].nome);
     parametros.push_back(linhaAtual_.toUtf8());
     sql = u"UPDATE "_s + tabela + u" SET "_s + atribuicoes.join(u", "_s) + u" WHERE ctid = $"_s +
           QString::number(parametros.size()) + u"::tid"_s;
@@ -228,7 +203,7 @@ void PostgresRecordset::GravarPorChave(std::initializer_list<QStringView> chaves
       nomes << identificador(campos_[i].nome);
       marcas << u"$"_s + QString::number(marcas.size() + 1);
     }
-    const QString alvo = identificador(campos_[campoPorNome(campo)].nome);
+    const QString alvo = identificador(campos_[campos_.indice(campo)].nome);
     const QString sql = u"INSERT INTO "_s + identificador(tabela_) + u" ("_s + nomes.join(u", "_s) +
                         u", "_s + alvo + u") VALUES ("_s + marcas.join(u", "_s) + u", $"_s +
                         QString::number(marcas.size() + 1) + u") ON CONFLICT ("_s +
@@ -250,7 +225,7 @@ void PostgresRecordset::GravarPorChave(std::initializer_list<QStringView> chaves
   size_t i = 0;
   QString chavesDaLinha;
   for (QStringView chave : chaves) {
-    const Campo& definicao = campos_[camposDoIndice_[i++]];
+    const CampoDaTabela& definicao = campos_[camposDoIndice_[i++]];
     if (definicao.tamanho && chave.size() > *definicao.tamanho)
       chave = chave.first(*definicao.tamanho);
     QByteArray utf8 = chave.toUtf8();
@@ -322,7 +297,7 @@ void PostgresRecordset::MoveFirst() {
   if (camposDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
   semPipeline();
   QStringList colunas;
-  for (const Campo& campo : campos_) colunas << identificador(campo.nome);
+  for (const CampoDaTabela& campo : campos_) colunas << identificador(campo.nome);
   // The order of the file engine's index (its NOCASE compares bytes after folding A-Z), so that
   // both engines export the same rows in the same order.
   QStringList ordem;
@@ -361,13 +336,13 @@ void PostgresRecordset::encerrarLeitura() {
 QString PostgresRecordset::texto(const QString& campo) const {
   conexaoAberta();
   if (Eof()) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
-  return postgres::texto(linhaLida_.get(), 0, campoPorNome(campo));
+  return postgres::texto(linhaLida_.get(), 0, campos_.indice(campo));
 }
 
 Moeda PostgresRecordset::moeda(const QString& campo, const QStringList& chaves) const {
   conexaoAberta();
   if (Eof()) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
-  const int coluna = campoPorNome(campo);
+  const int coluna = campos_.indice(campo);
   if (!PQgetisnull(linhaLida_.get(), 0, coluna)) {
     // Amounts come as decimal text; taken only when exact to four places, never rounded.
     const char* valor = PQgetvalue(linhaLida_.get(), 0, coluna);

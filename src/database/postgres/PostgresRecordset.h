@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/CamposDaTabela.h"
 #include "database/Moeda.h"
 #include "database/Recordset.h"
 #include "database/postgres/Postgres.h"
@@ -46,19 +47,14 @@ class PostgresRecordset final : public Recordset {
   bool Eof() const override { return !linhaLida_; }
   QString texto(const QString& campo) const override;
   Moeda moeda(const QString& campo, const QStringList& chaves) const override;
-  bool existeCampo(const QString& campo) const override;
-  QStringList camposObrigatorios() const override;
+  bool existeCampo(const QString& campo) const override { return campos_.existe(campo); }
+  QStringList camposObrigatorios() const override { return campos_.obrigatorios(); }
   void Close() override;
 
   // Rows sent ahead of their confirmation, at most.
   static constexpr size_t kJanela = 256;
 
  private:
-  struct Campo {
-    QString nome;
-    std::optional<int> tamanho;  // of a character field, e.g. varchar(50)
-    bool obrigatorio = false;
-  };
   using Valor = std::variant<QString, Moeda>;
   enum class Edicao { Nenhuma, Novo, Existente };
   // A row sent and not yet confirmed: what an error of it is reported with.
@@ -68,7 +64,6 @@ class PostgresRecordset final : public Recordset {
   };
 
   PGconn* conexaoAberta() const;
-  int campoPorNome(const QString& campo) const;
   QString semPipeline();
   void colherUm();
   void encerrarLeitura();
@@ -76,7 +71,7 @@ class PostgresRecordset final : public Recordset {
   PostgresDatabase* banco_;
   QString tabela_;
   QString prefixo_;  // of this recordset's prepared statements
-  std::vector<Campo> campos_;
+  CamposDaTabela campos_;
 
   QString indice_;
   std::vector<int> camposDoIndice_;

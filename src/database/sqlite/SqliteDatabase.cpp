@@ -1,10 +1,9 @@
 #include "database/sqlite/SqliteDatabase.h"
 
+#include "database/CamposDaTabela.h"
 #include "database/Erro.h"
 #include "database/Erros.h"
 #include "database/sqlite/SqliteRecordset.h"
-
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -23,17 +22,12 @@ std::unique_ptr<Recordset> SqliteDatabase::OpenRecordset(const QString& tabela) 
 }
 
 void SqliteDatabase::Execute(const QString& sql) {
-  // The original engine's "DELETE * FROM t" is "DELETE FROM t" here; nothing else is rewritten.
-  static const QRegularExpression kDeleteJet(
-      u"^\\s*DELETE\\s+\\*\\s+FROM\\s+(\\w+|\"[^\"]+\"|\\[[^\\]]+\\])\\s*;?\\s*$"_s,
-      QRegularExpression::CaseInsensitiveOption);
   sqlite3* db = conexao();
   QString traduzido = sql;
-  if (const QRegularExpressionMatch m = kDeleteJet.match(sql); m.hasMatch()) {
-    QString tabela = m.captured(1);
-    if (tabela.startsWith(u'"') || tabela.startsWith(u'[')) tabela = tabela.mid(1).chopped(1);
-    exigirTabela(db, tabela);
-    traduzido = u"DELETE FROM "_s + identificador(tabela);
+  // The original engine's "DELETE * FROM t" is "DELETE FROM t" here; nothing else is rewritten.
+  if (const std::optional<QString> tabela = tabelaDoDeleteDoMotor(sql)) {
+    exigirTabela(db, *tabela);
+    traduzido = u"DELETE FROM "_s + identificador(*tabela);
   }
   Instrucao instrucao = preparar(db, traduzido, nome_);
   int rc;

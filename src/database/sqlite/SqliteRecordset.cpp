@@ -48,7 +48,7 @@ SqliteRecordset::SqliteRecordset(sqlite3* conexao, QString tabela)
     chavesPrimarias += chave;
     // An INTEGER PRIMARY KEY is the row id, which the engine fills itself.
     const bool idDaLinha = chave && tipo.compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0;
-    campos_.push_back(
+    campos_.acrescentar(
         {textoDaColuna(colunas.get(), 0), tamanhoDeclarado(tipo), semPadrao && !idDaLinha});
     if (idDaLinha) idDaLinha_ = campos_.size() - 1;
   }
@@ -77,35 +77,9 @@ QString SqliteRecordset::nomeDoIdDaLinha() const {
                          tabela_);
 }
 
-bool SqliteRecordset::existeCampo(const QString& campo) const {
-  return std::any_of(campos_.begin(), campos_.end(), [&](const Campo& c) {
-    return c.nome.compare(campo, Qt::CaseInsensitive) == 0;
-  });
-}
-
-QStringList SqliteRecordset::camposObrigatorios() const {
-  QStringList obrigatorios;
-  for (const Campo& campo : campos_) {
-    if (campo.obrigatorio) obrigatorios << campo.nome;
-  }
-  return obrigatorios;
-}
-
 sqlite3* SqliteRecordset::conexaoAberta() const {
   if (!conexao_) throw Erro::doCatalogo(erros::kObjetoFechado);
   return conexao_;
-}
-
-int SqliteRecordset::campoPorNome(const QString& campo) const {
-  // Names match ignoring case, as on the original engine; the exact spelling, which callers
-  // nearly always use, is tried first because it is much cheaper.
-  for (size_t i = 0; i < campos_.size(); ++i) {
-    if (campos_[i].nome == campo) return static_cast<int>(i);
-  }
-  for (size_t i = 0; i < campos_.size(); ++i) {
-    if (campos_[i].nome.compare(campo, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-  }
-  throw Erro::doCatalogo(erros::kItemNaoEncontrado, campo);
 }
 
 void SqliteRecordset::setIndex(const QString& indice) {
@@ -126,7 +100,7 @@ void SqliteRecordset::setIndex(const QString& indice) {
   int rc;
   while ((rc = sqlite3_step(lista.get())) == SQLITE_ROW) {
     nomeReal = textoDaColuna(lista.get(), 0);
-    const int campo = campoPorNome(textoDaColuna(lista.get(), 1));
+    const int campo = campos_.indice(textoDaColuna(lista.get(), 1));
     camposDoIndice.push_back(campo);
     const QString comparacao = u" COLLATE "_s + identificador(textoDaColuna(lista.get(), 2));
     comparacoes.push_back(identificador(campos_[campo].nome) + u" = ?"_s +
@@ -263,7 +237,7 @@ void SqliteRecordset::Edit() {
 void SqliteRecordset::atribuir(const QString& campo, Valor valor) {
   conexaoAberta();
   if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
-  const int indice = campoPorNome(campo);
+  const int indice = campos_.indice(campo);
   const std::optional<int>& tamanho = campos_[indice].tamanho;
   if (const QString* texto = std::get_if<QString>(&valor);
       texto && tamanho && texto->size() > *tamanho) {
@@ -381,7 +355,7 @@ void SqliteRecordset::MoveFirst() {
   sqlite3* db = conexaoAberta();
   if (ordemDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
   QStringList colunas;
-  for (const Campo& campo : campos_) colunas << identificador(campo.nome);
+  for (const CampoDaTabela& campo : campos_) colunas << identificador(campo.nome);
   leitura_ = preparar(db,
                       u"SELECT "_s + colunas.join(u", "_s) + u" FROM "_s + identificador(tabela_) +
                           u" INDEXED BY "_s + identificador(indice_) + u" ORDER BY "_s +
@@ -405,7 +379,7 @@ void SqliteRecordset::lerProxima() {
 QString SqliteRecordset::texto(const QString& campo) const {
   conexaoAberta();
   if (Eof()) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
-  return textoDaColuna(leitura_.get(), campoPorNome(campo));
+  return textoDaColuna(leitura_.get(), campos_.indice(campo));
 }
 
 Moeda SqliteRecordset::moeda(const QString& campo, const QStringList& chaves) const {
@@ -415,7 +389,7 @@ Moeda SqliteRecordset::moeda(const QString& campo, const QStringList& chaves) co
   // which is taken only when exact, and is otherwise an error naming the row: never a wrong
   // number.
   sqlite3_stmt* linha = leitura_.get();
-  const int coluna = campoPorNome(campo);
+  const int coluna = campos_.indice(campo);
   const int tipo = sqlite3_column_type(linha, coluna);
   if (tipo == SQLITE_INTEGER) return Moeda::deDezMilesimos(sqlite3_column_int64(linha, coluna));
   if (tipo == SQLITE_FLOAT) {

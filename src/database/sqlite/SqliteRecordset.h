@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/CamposDaTabela.h"
 #include "database/Moeda.h"
 #include "database/Recordset.h"
 #include "database/sqlite/Sqlite.h"
@@ -39,16 +40,11 @@ class SqliteRecordset final : public Recordset {
   QString texto(const QString& campo) const override;
   Moeda moeda(const QString& campo, const QStringList& chaves) const override;
   const QStringList& camposDoIndice() const override { return nomesDoIndice_; }
-  bool existeCampo(const QString& campo) const override;
-  QStringList camposObrigatorios() const override;
+  bool existeCampo(const QString& campo) const override { return campos_.existe(campo); }
+  QStringList camposObrigatorios() const override { return campos_.obrigatorios(); }
   void Close() override;
 
  private:
-  struct Campo {
-    QString nome;
-    std::optional<int> tamanho;  // the declared size of a text field, e.g. TEXT(50)
-    bool obrigatorio = false;
-  };
   using Valor = std::variant<QString, Moeda>;
   enum class Edicao { Nenhuma, Novo, Existente };
 
@@ -63,7 +59,6 @@ class SqliteRecordset final : public Recordset {
   static constexpr size_t kLimiteDeGrafias = 256;
 
   sqlite3* conexaoAberta() const;
-  int campoPorNome(const QString& campo) const;
   QString nomeDoIdDaLinha() const;
   QStringList chavesPendentes() const;
   void atribuir(const QString& campo, Valor valor);
@@ -77,7 +72,7 @@ class SqliteRecordset final : public Recordset {
 
   sqlite3* conexao_;
   QString tabela_;
-  std::vector<Campo> campos_;
+  CamposDaTabela campos_;
   std::optional<size_t> idDaLinha_;  // an INTEGER PRIMARY KEY field
   QString idDaLinhaSql_;             // how statements name the row id
 

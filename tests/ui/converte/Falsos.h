@@ -13,11 +13,11 @@ class MensageiroFalso final : public Mensageiro {
  public:
   struct Mensagem {
     QString texto;
-    JanelaImportacao::Icone icone;
+    IconeDaMensagem icone;
     bool operator==(const Mensagem&) const = default;
   };
 
-  void mostrar(QWidget* dono, const QString& texto, JanelaImportacao::Icone icone) override {
+  void mostrar(QWidget* dono, const QString& texto, IconeDaMensagem icone) override {
     donos.append(dono);
     mensagens.append({texto, icone});
     if (aoMostrar) aoMostrar();
