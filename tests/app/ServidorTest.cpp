@@ -66,8 +66,8 @@ class ServidorTest : public TesteComBanco {
   }
 
   // A list of `quantos` entries of finish "FOSCO SEDOSO", code `prefixo` and a six-digit
-  // number from 1, priced number + `centavos`/100; with `tambem`, each entry is followed by one
-  // of code "S" and the same number and price.
+  // number from 1 (down from `quantos` when `decrescente`), priced number + `centavos`/100;
+  // with `tambem`, each entry is followed by one of code "S", the same number and price.
   void lista(const QString& nome, const QString& prefixo, int quantos, int centavos,
              bool tambem = false, bool decrescente = false) {
     QStringList corpo{u"FOSCO SEDOSO"_s, colunasPadrao(), QString(60, u'-')};
@@ -109,10 +109,11 @@ class ServidorTest : public TesteComBanco {
     return gravadas == maior && comPreco(prefixo, centavos) == gravadas ? gravadas : -1;
   }
 
-  // Waits, without a deadline of its own (the program's guards it), until the table holds
-  // `linhas` rows or `programa` ended.
+  // Waits until the table holds `linhas` rows, or `programa` ended; a program stuck before it
+  // wrote them is waited for two minutes at most, and the test's checks then fail.
   void esperarLinhas(Programa& programa, int linhas) {
-    while (contar() < linhas && !programa.terminou()) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (contar() < linhas && !programa.terminou() && std::chrono::steady_clock::now() < limite) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
