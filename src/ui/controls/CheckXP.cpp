@@ -1,8 +1,9 @@
 #include "CheckXP.h"
 
-#include "ControlUnits.h"
+#include "ColorValues.h"
 #include "PropertyStore.h"
 #include "ScreenPointerProbe.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,10 +16,8 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-using controlunits::colorFromValue;
-using controlunits::pixelsToTwips;
-using controlunits::twipsToPixels;
-using controlunits::valueFromColor;
+using colorvalues::colorFromValue;
+using colorvalues::valueFromColor;
 
 namespace {
 
@@ -89,8 +88,8 @@ CheckXP::CheckXP(QWidget* parent)
   // Check1 is made first so that Picture1, made after it, lies in front.
   Check1 = new QCheckBox(u"Check1"_s, this);
   Check1->setObjectName(u"Check1"_s);
-  Check1->setGeometry(twipsToPixels(kCheck1LeftTwips), 0, twipsToPixels(kCheck1WidthTwips),
-                      twipsToPixels(kPictureSizeTwips));
+  Check1->setGeometry(twipsParaPixels(kCheck1LeftTwips), 0, twipsParaPixels(kCheck1WidthTwips),
+                      twipsParaPixels(kPictureSizeTwips));
   // The keyboard must not reach Check1: the value changes only by presses and by Value.
   Check1->setFocusPolicy(Qt::NoFocus);
   Check1->setAutoFillBackground(true);
@@ -98,7 +97,8 @@ CheckXP::CheckXP(QWidget* parent)
 
   Picture1 = new QLabel(this);
   Picture1->setObjectName(u"Picture1"_s);
-  Picture1->setGeometry(0, 0, twipsToPixels(kPictureSizeTwips), twipsToPixels(kPictureSizeTwips));
+  Picture1->setGeometry(0, 0, twipsParaPixels(kPictureSizeTwips),
+                        twipsParaPixels(kPictureSizeTwips));
   Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Picture1->installEventFilter(this);
 
@@ -108,7 +108,7 @@ CheckXP::CheckXP(QWidget* parent)
   connect(Timer1, &QTimer::timeout, this, &CheckXP::tick);
 
   setAutoFillBackground(true);
-  resize(twipsToPixels(kDesignWidthTwips), twipsToPixels(kDesignHeightTwips));
+  resize(twipsParaPixels(kDesignWidthTwips), twipsParaPixels(kDesignHeightTwips));
 }
 
 CheckXP::~CheckXP() = default;
@@ -263,8 +263,8 @@ bool CheckXP::eventFilter(QObject* watched, QEvent* event) {
       doubleClick();
     } else {
       const QPointF at = mouse->position();
-      press(button, shiftBits(mouse->modifiers()), static_cast<float>(pixelsToTwips(at.x())),
-            static_cast<float>(pixelsToTwips(at.y())));
+      press(button, shiftBits(mouse->modifiers()), static_cast<float>(pixelsParaTwips(at.x())),
+            static_cast<float>(pixelsParaTwips(at.y())));
     }
   } catch (...) {
     // The double click lets errors through to its caller, and Qt is that caller; an
@@ -338,11 +338,11 @@ void CheckXP::doubleClick() {
 }
 
 void CheckXP::layoutChildren() {
-  const double H = pixelsToTwips(height());
-  const double W = pixelsToTwips(width());
+  const double H = pixelsParaTwips(height());
+  const double W = pixelsParaTwips(width());
   skipOnError([&] {
-    const double top = H / 2 - pixelsToTwips(Picture1->height()) / 2;
-    Picture1->move(Picture1->x(), twipsToPixels(top));
+    const double top = H / 2 - pixelsParaTwips(Picture1->height()) / 2;
+    Picture1->move(Picture1->x(), twipsParaPixels(top));
   });
   skipOnError([&] {
     QPalette own = palette();
@@ -351,11 +351,11 @@ void CheckXP::layoutChildren() {
   });
   skipOnError([&] { setCaptionColor(Enabled() ? ForeColor() : DisabledColor()); });
   skipOnError(
-      [&] { Check1->resize(twipsToPixels(W - pixelsToTwips(Check1->x())), Check1->height()); });
-  skipOnError([&] { Check1->resize(Check1->width(), twipsToPixels(H)); });
+      [&] { Check1->resize(twipsParaPixels(W - pixelsParaTwips(Check1->x())), Check1->height()); });
+  skipOnError([&] { Check1->resize(Check1->width(), twipsParaPixels(H)); });
   skipOnError([&] {
-    const double top = H / 2 - pixelsToTwips(Check1->height()) / 2;
-    Check1->move(Check1->x(), twipsToPixels(top));
+    const double top = H / 2 - pixelsParaTwips(Check1->height()) / 2;
+    Check1->move(Check1->x(), twipsParaPixels(top));
   });
 }
 

@@ -379,11 +379,14 @@ void TestCheckXP::layoutAfterResize_data() {
   QTest::addColumn<QSize>("size");
   QTest::addColumn<int>("pictureTop");
 
-  // Heights whose centring falls on whole pixels: H * 15 / 2 - 195 / 2 twips.
+  // The picture's top is H * 15 / 2 - 195 / 2 twips: a whole pixel for odd heights, half
+  // a pixel more for even ones, which rounds away from zero.
   QTest::newRow("as high as the picture") << QSize(100, 13) << 0;
   QTest::newRow("21 high") << QSize(120, 21) << 4;
   QTest::newRow("41 high, narrow") << QSize(30, 41) << 14;
   QTest::newRow("lower than the picture") << QSize(80, 7) << -3;
+  QTest::newRow("18 high, 2.5 pixels") << QSize(100, 18) << 3;
+  QTest::newRow("8 high, -2.5 pixels") << QSize(100, 8) << -3;
 }
 
 void TestCheckXP::layoutAfterResize() {
