@@ -238,13 +238,21 @@ void CheckXP::tick() {
   if (!Enabled()) return;
   skipOnError([&] {
     QWidget* under = pointer_->widgetAt(where);
-    showPicture(under == Check1 || under == Picture1 ? Look::kPointerOver : Look::kResting);
+    const bool over = under == Check1 || under == Picture1;
+    showPicture(over ? Look::kPointerOver : Look::kResting);
+    // Nothing changes until the pointer comes back, and its entering starts the polling again.
+    if (!over) Timer1->stop();
   });
 }
 
 bool CheckXP::eventFilter(QObject* watched, QEvent* event) {
   if (watched != Picture1 && watched != Check1) return QWidget::eventFilter(watched, event);
   const QEvent::Type type = event->type();
+  if (type == QEvent::Enter) {
+    // A child entered from a bare part of the control, which is not entered anew.
+    pointerEntered();
+    return QWidget::eventFilter(watched, event);
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
       type != QEvent::MouseButtonDblClick) {
     return QWidget::eventFilter(watched, event);
@@ -280,11 +288,25 @@ void CheckXP::resizeEvent(QResizeEvent* event) {
 
 void CheckXP::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // A press whose release went elsewhere while hidden is over. The pointer may already be
+  // over the control: the first tick tells.
+  pressed_ = false;
   try {
     runTimerIfAllowed();
   } catch (...) {
     // As in eventFilter: nothing may unwind into Qt.
   }
+}
+
+void CheckXP::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  pointerEntered();
+}
+
+void CheckXP::pointerEntered() noexcept {
+  // Between a press and its release the pressed picture stays: the release starts the poll.
+  if (pressed_) return;
+  skipOnError([&] { runTimerIfAllowed(); });
 }
 
 void CheckXP::showPicture(Look look) noexcept {
@@ -306,6 +328,7 @@ void CheckXP::press(short Button, short Shift, float X, float Y) {
   if (!m_Active) return;
   skipOnError([&] { emit MouseDown(Button, Shift, X, Y); });
   if (Button == 2) return;
+  pressed_ = true;
   skipOnError([&] { Timer1->stop(); });
   // m_Value is written directly, not through setValue, so the pressed picture stays: it is
   // that of the value before the press. A press never makes the value greyed.
@@ -328,7 +351,9 @@ void CheckXP::press(short Button, short Shift, float X, float Y) {
 }
 
 void CheckXP::release(short Button) {
-  if (!m_Active || Button == 2) return;
+  if (Button == 2) return;
+  pressed_ = false;
+  if (!m_Active) return;
   skipOnError([&] { emit Click(); });
   skipOnError([&] { runTimerIfAllowed(); });
 }
@@ -360,7 +385,8 @@ void CheckXP::layoutChildren() {
 }
 
 void CheckXP::runTimerIfAllowed() {
-  // The poll costs two window-system queries a tick, so it runs only where hover can matter.
+  // The poll costs two window-system queries a tick, so it runs only where hover can matter,
+  // and from here only until a tick finds the pointer elsewhere (see tick()).
   if (runMode_ && m_Enabled) {
     Timer1->start();
   } else {
