@@ -8,7 +8,15 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include <chrono>
 #include <utility>
+
+namespace {
+
+// About ten texts a second: as often as the eye follows a counter.
+constexpr std::chrono::milliseconds kIntervaloDoProgresso{100};
+
+}  // namespace
 
 HospedeDaImportacao::HospedeDaImportacao(Controles controles, Mensageiro& mensageiro,
                                          Clock& relogio, const Configuracoes& configuracoes,
@@ -42,7 +50,11 @@ void HospedeDaImportacao::definirProgresso(const QString& texto, bool repintar) 
   if (repintar) mostrarProgresso(true);
 }
 
+void HospedeDaImportacao::arquivoIniciado(const QString&, int64_t) { arquivoNovo_ = true; }
+
 void HospedeDaImportacao::mostrarProgresso(bool agora) {
+  arquivoNovo_ = false;
+  progressoMostrado_ = relogio_.now();
   controles_.lblProgresso.setText(progresso_);
   // The label is transparent: its repaint draws the background under it first.
   if (agora) controles_.lblProgresso.repaint();
@@ -74,7 +86,9 @@ int HospedeDaImportacao::pontosDeRestauracao() {
 }
 
 void HospedeDaImportacao::yieldToEvents() {
-  mostrarProgresso(false);
+  if (arquivoNovo_ || relogio_.now() - progressoMostrado_ >= kIntervaloDoProgresso) {
+    mostrarProgresso(false);
+  }
   QCoreApplication::processEvents();
   if (fechada_()) throw ProgramaEncerrado{};
 }

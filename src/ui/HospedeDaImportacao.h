@@ -49,9 +49,11 @@ class HospedeDaImportacao final : public JanelaImportacao {
   QString pastaDoArquivo(int indice) override;
   bool apagarMarcado() override;
 
-  // The run sets the progress on every line: the text is kept, and lblProgresso takes it at the
-  // next turn, when it could be seen, or at once when `repintar`.
+  // The run sets the progress on every line, far more often than anyone can read it: the text
+  // is kept, and lblProgresso takes it at a turn once 100 ms have passed since it last changed
+  // (about ten times a second), at the first turn in each file, or at once when `repintar`.
   void definirProgresso(const QString& texto, bool repintar) override;
+  void arquivoIniciado(const QString& caminho, int64_t tamanho) override;
 
   // Locks (false) or unlocks (true) the inputs, shows lblProgresso (with the latest text) while
   // locked, and repaints the window at once: the run may work a long while before its first
@@ -78,6 +80,8 @@ class HospedeDaImportacao final : public JanelaImportacao {
   std::function<bool()> fechada_;
 
   QString progresso_;
+  bool arquivoNovo_ = false;
+  Clock::TimePoint progressoMostrado_{};
   bool ampulheta_ = false;
   QElapsedTimer desdeOsUltimosEventos_;
 };

@@ -1,4 +1,5 @@
-// The import run's host on its own, over controls of a plain window.
+// The import run's host on its own, over controls of a plain window and a clock the test
+// moves by hand.
 
 #include "Falsos.h"
 #include "HospedeDaImportacao.h"
@@ -12,9 +13,18 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
+
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
+
+class RelogioParado final : public Clock {
+ public:
+  TimePoint now() override { return agora; }
+  TimePoint agora{};
+};
 
 // A window with the controls the host works over, and the host, in a folder of its own.
 struct Cenario {
@@ -38,7 +48,7 @@ struct Cenario {
   QLabel* lblProgresso;
   QPushButton* botMarcar;
   MensageiroFalso mensageiro;
-  SteadyClock relogio;
+  RelogioParado relogio;
   Configuracoes configuracoes;
   bool fechada = false;
   HospedeDaImportacao hospede;
@@ -50,13 +60,13 @@ class HospedeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void progressoNoTurno();
+  void progressoAteDezVezesPorSegundo();
   void travarEDestravar();
   void turnoDepoisDeFechada();
   void ponteiroVoltaUmaVez();
 };
 
-void HospedeTest::progressoNoTurno() {
+void HospedeTest::progressoAteDezVezesPorSegundo() {
   Cenario c;
   QLabel& rotulo = *c.lblProgresso;
   c.hospede.pHabilitarControles(false);
@@ -65,16 +75,33 @@ void HospedeTest::progressoNoTurno() {
   c.hospede.definirProgresso(u"Importando arquivo..."_s, true);
   QCOMPARE(rotulo.text(), u"Importando arquivo..."_s);
 
-  // A line's text waits for a turn.
+  // A line's text waits for a turn, and the first turn in a file shows it.
+  c.hospede.arquivoIniciado(u"/tabelas/a.txt"_s, 100);
   c.hospede.definirProgresso(u"a.txt linha 1"_s, false);
   QCOMPARE(rotulo.text(), u"Importando arquivo..."_s);
   c.hospede.yieldToEvents();
   QCOMPARE(rotulo.text(), u"a.txt linha 1"_s);
 
+  // Then a turn shows the latest text once 100 ms have passed since the label last changed.
+  c.relogio.agora += 99ms;
+  c.hospede.definirProgresso(u"a.txt linha 500"_s, false);
+  c.hospede.yieldToEvents();
+  QCOMPARE(rotulo.text(), u"a.txt linha 1"_s);
+  c.relogio.agora += 1ms;
+  c.hospede.definirProgresso(u"a.txt linha 1000"_s, false);
+  c.hospede.yieldToEvents();
+  QCOMPARE(rotulo.text(), u"a.txt linha 1000"_s);
+
+  // A second file's first turn comes at once, however soon.
+  c.hospede.arquivoIniciado(u"/tabelas/b.txt"_s, 100);
+  c.hospede.definirProgresso(u"b.txt linha 1"_s, false);
+  c.hospede.yieldToEvents();
+  QCOMPARE(rotulo.text(), u"b.txt linha 1"_s);
+
   // Unlocking leaves the last line's text in the hidden label.
-  c.hospede.definirProgresso(u"a.txt linha 46"_s, false);
+  c.hospede.definirProgresso(u"b.txt linha 46"_s, false);
   c.hospede.pHabilitarControles(true);
-  QCOMPARE(rotulo.text(), u"a.txt linha 46"_s);
+  QCOMPARE(rotulo.text(), u"b.txt linha 46"_s);
   QVERIFY(rotulo.isHidden());
 }
 
