@@ -1,5 +1,6 @@
-# Warnings and sanitizers are interface targets linked PRIVATE by every target of the
-# project, so they never leak into what a consumer of a library sees.
+# The warnings are an interface target linked PRIVATE by every target of the project, so they
+# never leak into what a consumer of a library sees. Sanitizers, below, are global instead:
+# every object of a sanitized build, the libraries' included, must carry them.
 add_library(tarvo_warnings INTERFACE)
 add_library(tarvo::warnings ALIAS tarvo_warnings)
 target_compile_options(tarvo_warnings INTERFACE
@@ -28,6 +29,7 @@ function(tarvo_library nome)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;PUBLIC;PRIVATE")
   add_library(tarvo_${nome} STATIC ${ARG_SOURCES})
   add_library(tarvo::${nome} ALIAS tarvo_${nome})
-  target_include_directories(tarvo_${nome} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  # Includes name their layer ("database/Recordset.h"), so the root of the sources is the path.
+  target_include_directories(tarvo_${nome} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(tarvo_${nome} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} tarvo::warnings)
 endfunction()

@@ -2,8 +2,8 @@
 
 #include "ArquivoTemporario.h"
 
-#include "ArquivoIni.h"
-#include "Perfil.h"
+#include "configuracoes/ArquivoIni.h"
+#include "configuracoes/Perfil.h"
 
 #include <QByteArrayList>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "ArquivoTemporario.h"
 
-#include "Erro.h"
-#include "LerPreco.h"
+#include "database/Erro.h"
+#include "import/LerPreco.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 
 #include "ArquivoTemporario.h"
 
-#include "Erro.h"
-#include "InterpretarLinha.h"
-#include "LeitorLinhas.h"
+#include "database/Erro.h"
+#include "import/InterpretarLinha.h"
+#include "import/LeitorLinhas.h"
 
 #include <QFile>
 #include <QList>

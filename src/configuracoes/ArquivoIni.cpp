@@ -1,4 +1,4 @@
-#include "ArquivoIni.h"
+#include "configuracoes/ArquivoIni.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>

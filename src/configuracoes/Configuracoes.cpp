@@ -1,6 +1,6 @@
-#include "Configuracoes.h"
+#include "configuracoes/Configuracoes.h"
 
-#include "Perfil.h"
+#include "configuracoes/Perfil.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -13,6 +13,7 @@ const QString kSecao = u"Tintas"_s;
 const QString kChaveDrive = u"Drive Paletra"_s;
 const QString kChaveDiretorio = u"Diretorio Paletra"_s;
 const QString kChavePontos = u"Pontos de restauracao"_s;
+const QString kChaveBanco = u"Banco Paletra"_s;
 
 // The profile services read into a buffer of this size, NUL included.
 constexpr int kTamanhoBuffer = 255;
@@ -39,8 +40,17 @@ bool Configuracoes::gravarPastas(const QString& drive, const QString& diretorio)
   return gravarPerfil(kSecao, kChaveDiretorio, diretorio, arquivo_) && driveGravado;
 }
 
-int Configuracoes::pontosDeRestauracao(int padrao) const {
+int Configuracoes::pontosDeRestauracao() const {
   bool numero = false;
   const int quantidade = ler(kChavePontos).trimmed().toInt(&numero);
-  return numero && quantidade >= 0 ? quantidade : padrao;
+  return numero && quantidade >= 0 ? quantidade : kPontosPadrao;
+}
+
+QString Configuracoes::destinoDoBanco(const QString& opcaoDaLinhaDeComando) const {
+  if (!opcaoDaLinhaDeComando.isEmpty()) return opcaoDaLinhaDeComando;
+  if (const QString ambiente = qEnvironmentVariable("TARVO_BANCO"); !ambiente.isEmpty()) {
+    return ambiente;
+  }
+  if (const QString guardado = ler(kChaveBanco).trimmed(); !guardado.isEmpty()) return guardado;
+  return u"Paletra.mdb"_s;
 }

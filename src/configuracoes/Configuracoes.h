@@ -20,8 +20,13 @@ class Configuracoes {
   // Stores both; false when the file could not be written (the window ends all the same).
   bool gravarPastas(const QString& drive, const QString& diretorio) const;
 
-  // How many restore points to keep: a whole number of 0 or more, else the default.
-  int pontosDeRestauracao(int padrao) const;
+  // How many restore points to keep: a whole number of 0 or more, else kPontosPadrao.
+  static constexpr int kPontosPadrao = 10;
+  int pontosDeRestauracao() const;
+
+  // Where the product table lives, in order: the command line's `--banco`, the environment's
+  // TARVO_BANCO, the key "Banco Paletra", else "Paletra.mdb" in the current folder.
+  QString destinoDoBanco(const QString& opcaoDaLinhaDeComando) const;
 
  private:
   QString ler(const QString& chave) const;

@@ -1,6 +1,6 @@
-#include "Perfil.h"
+#include "configuracoes/Perfil.h"
 
-#include "ArquivoIni.h"
+#include "configuracoes/ArquivoIni.h"
 
 #include <QDir>
 #include <QFile>

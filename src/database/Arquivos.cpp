@@ -1,12 +1,12 @@
-#include "Arquivos.h"
+#include "database/Arquivos.h"
 
-#include "Erro.h"
-#include "Erros.h"
+#include "database/ArquivoComum.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
 
 #include <QFile>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
@@ -29,34 +29,11 @@ int renomearSemSubstituir(const char* origem, const char* destino) {
   return ::unlink(origem);
 }
 
-int numeroDoErroDeRenomear(int codigo) {
-  switch (codigo) {
-    case EEXIST:
-    case ENOTEMPTY:
-      return erros::kArquivoJaExiste;
-    case ENOENT:
-      return erros::kArquivoNaoEncontrado;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return erros::kPermissaoNegada;
-    default:
-      return erros::kErroAcessoCaminho;
-  }
-}
-
 }  // namespace
 
 bool fArquivoExiste(const QString& Arquivo, Yielder& eventos) {
   eventos.yieldToEvents();
-  // O_NONBLOCK: opening a named pipe must not wait for a writer.
-  const int fd =
-      ::open(QFile::encodeName(Arquivo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat info {};
-  const bool legivel = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(fd);
-  return legivel;
+  return ArquivoComum::tentar(Arquivo).has_value();
 }
 
 void pApagarArquivo(const QString& Arquivo, Yielder& eventos, Clock& relogio) {
@@ -78,6 +55,6 @@ void pRenomearArquivo(const QString& Origem, const QString& Destino, Yielder& ev
   pApagarArquivo(Destino, eventos, relogio);
   if (renomearSemSubstituir(QFile::encodeName(Origem).constData(),
                             QFile::encodeName(Destino).constData()) != 0) {
-    throw Erro::doCatalogo(numeroDoErroDeRenomear(errno));
+    throw Erro::doCatalogo(erros::numeroDoErroDoSistema(errno)).comMotivo(errno);
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Clock.h"
-#include "Yielder.h"
+#include "database/Clock.h"
+#include "database/Yielder.h"
 
 #include <QString>
 

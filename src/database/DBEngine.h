@@ -1,41 +1,79 @@
 #pragma once
 
-#include "Database.h"
+#include "database/Clock.h"
+#include "database/Database.h"
+#include "database/DefinicaoDeTabela.h"
+#include "database/Yielder.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
-// The engine's entry points. It keeps no state: every Database it opens owns its connection.
+// One database of the engine (a file, or a table on a server) and what the tool does with it as
+// a whole: open it, create it, keep runs from meeting, compact it, keep restore points. The
+// import, the clearing, the export and the restore commands work through this interface only;
+// each engine (src/database/sqlite, src/database/postgres) implements it.
 class DBEngine {
  public:
-  // How long an update waits for another process's write lock before it fails with the
-  // locked error.
+  // How long a write waits for another process's lock before it fails with 3218.
   static constexpr std::chrono::milliseconds kEsperaPadrao{5000};
 
-  // Opens an existing database file, shared unless `exclusivo`. The file is never created.
-  // Throws 3024 when it is missing, 3343 when it is not a database, 3051 when it cannot be
-  // opened for writing and writing was asked for.
-  static std::unique_ptr<Database> OpenDatabase(const QString& nome, bool exclusivo,
-                                                bool somenteLeitura,
-                                                std::chrono::milliseconds espera = kEsperaPadrao);
+  virtual ~DBEngine() = default;
 
-  // Writes a compacted and repaired copy of `origem` under `destino`, which must not exist
-  // yet (3204), leaving `origem` unchanged. The locales and the options of the original
-  // engine are accepted for the callers' sake; the copy is always in the engine's one format.
-  static void CompactDatabase(const QString& origem, const QString& destino,
-                              const QString& localeDestino, int opcoes,
-                              const QString& localeOrigem);
-  // The same from a database the caller already has open (and may hold locked); the copy is
-  // in WAL mode, ready to take the database's place.
+  // How messages name the database: the file's path, or host:port/dbname (never a password).
+  virtual QString nome() const = 0;
 
-  static void CompactDatabase(Database& origem, const QString& destino,
-                              const QString& localeDestino, int opcoes,
-                              const QString& localeOrigem);
+  // Whether the database can be opened for reading now; gives the window system one turn.
+  // Never throws: a database that cannot be reached is missing here.
+  virtual bool existe(Yielder& eventos) = 0;
 
-  // A consistent copy of the open database `origem` as one self-contained file (no log beside
-  // it), made in one read transaction: neither readers nor writers of `origem` wait for it.
-  // `destino` must not exist yet (3204).
-  static void CopiarBanco(Database& origem, const QString& destino);
+  // Opens the database, shared unless `exclusivo`. Throws 3024 when it is missing, 3343 when it
+  // is no database of the engine, 3051 when it cannot be opened (for writing, when asked).
+  virtual std::unique_ptr<Database> OpenDatabase(
+      bool exclusivo, bool somenteLeitura, std::chrono::milliseconds espera = kEsperaPadrao) = 0;
+
+  // Creates the database with the empty table `tabela`; never touches an existing one (3204).
+  virtual void criar(const DefinicaoDeTabela& tabela) = 0;
+
+  // Held by a run for as long as it may change the table: any number of shared ones side by
+  // side, an exclusive one (a run that clears the table) alone. A conflict throws 3045 at once.
+  class Reserva {
+   public:
+    virtual ~Reserva() = default;
+  };
+  enum class ModoDeReserva { Compartilhada, Exclusiva };
+  virtual std::unique_ptr<Reserva> reservar(ModoDeReserva modo) = 0;
+
+  // Gives back the room of deleted rows after a clearing of `tabela`, with the database closed:
+  // a file is copied compacted and renamed into place, the previous file kept as its backup; a
+  // server vacuums the table.
+  virtual void compactar(const QString& tabela, Yielder& eventos, Clock& relogio) = 0;
+
+  // Restore points: copies of the table taken before a run first changes it.
+  struct Ponto {
+    QString nome;  // "2026-12-13_14-05-09", with "_2"... for more in one second
+    QDateTime quando;
+    std::optional<int64_t> linhas;  // rows of the table in it; none when unreadable
+    std::optional<int64_t> bytes;   // room it takes, where the engine knows
+  };
+  // Copies the table `tabela` of the open `banco` (this database) into a new point, without
+  // blocking its readers or writers, then keeps only the newest `manter` (all when below 1).
+  virtual Ponto criarPonto(Database& banco, const QString& tabela, int manter) = 0;
+  // The points, newest first.
+  virtual std::vector<Ponto> listarPontos(const QString& tabela) = 0;
+  struct Restauracao {
+    Ponto restaurado;
+    Ponto anterior;  // the state the table had, itself a point now
+  };
+  // Puts the point `nome` (the newest when empty) back, after making a point of the current
+  // state, so that a restore can be undone; at every moment the database holds either the old
+  // or the restored table whole. 3045 while another process uses the database; 3024 for a
+  // point that does not exist.
+  virtual Restauracao restaurarPonto(const QString& nome, const QString& tabela, int manter,
+                                     Yielder& eventos) = 0;
 };

@@ -1,42 +1,32 @@
 #pragma once
 
-#include "Recordset.h"
-#include "Sqlite.h"
+#include "database/Recordset.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-// An open database file. It owns its connection; the recordsets it opens must be closed (or
-// destroyed) before it is, as on the original engine.
+// An open database of the engine. The recordsets it opens must be closed (or destroyed) before
+// it is, as on the original engine. Errors (Erro): 3420 once closed; 3078 for a table it lacks;
+// the engine's errors of Recordset.h for statements.
 class Database {
  public:
-  Database(sqlite::Conexao conexao, QString nome);
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
+  virtual ~Database() = default;
 
-  // A table-type recordset on `tabela`; throws 3078 when the table does not exist.
-  std::unique_ptr<Recordset> OpenRecordset(const QString& tabela);
+  // A table-type recordset on `tabela`.
+  virtual std::unique_ptr<Recordset> OpenRecordset(const QString& tabela) = 0;
 
-  // Runs one statement. The engine's "DELETE * FROM table" form is accepted as written.
-  void Execute(const QString& sql);
+  // Runs one statement. The original engine's "DELETE * FROM table" is accepted as written.
+  virtual void Execute(const QString& sql) = 0;
 
   // Lets a long statement be stopped: while one runs, `parar` is asked every so often (from
   // inside the engine, so it must not throw), and when it answers true the statement ends with
   // 3059, its changes undone. Rows committed before it stay.
-  void definirInterrupcao(std::function<bool()> parar);
+  virtual void definirInterrupcao(std::function<bool()> parar) = 0;
 
-  void Close();
-  bool aberto() const { return conexao_ != nullptr; }
-  const QString& nome() const { return nome_; }
+  virtual void Close() = 0;
 
-  // For the engine's own operations (compaction, export); throws 3420 once closed.
-  sqlite3* conexao() const;
-
- private:
-  sqlite::Conexao conexao_;
-  QString nome_;
-  // Held here, with a stable address, for the engine's callback.
-  std::unique_ptr<std::function<bool()>> parar_;
+  // How messages name it: a file's path, or a server as host:port/dbname.
+  virtual const QString& nome() const = 0;
 };

@@ -1,10 +1,31 @@
-#include "Erro.h"
+#include "database/Erro.h"
 
-#include "Erros.h"
+#include "database/Erros.h"
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
 
 Erro::Erro(int numero, const QString& descricao)
     : std::runtime_error(descricao.toStdString()), numero_(numero), descricao_(descricao) {}
 
 Erro Erro::doCatalogo(int numero, const QString& objeto) {
   return Erro(numero, erros::descricao(numero, objeto));
+}
+
+Erro Erro::comDetalhe(int numero, const QString& detalhe, const QString& objeto) {
+  return Erro(numero, erros::descricao(numero, objeto) + u": "_s + detalhe);
+}
+
+Erro Erro::comMotivo(int codigoDoSistema) const {
+  Erro comMotivo = *this;
+  if (codigoDoSistema != 0)
+    comMotivo.motivo_ = QString::fromLocal8Bit(std::strerror(codigoDoSistema));
+  return comMotivo;
+}
+
+Erro Erro::comReferencia(int64_t referencia) const {
+  Erro comReferencia = *this;
+  if (!comReferencia.referencia_) comReferencia.referencia_ = referencia;
+  return comReferencia;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 // The one error type of the tool: a number the user can look up and a description in
@@ -13,11 +15,25 @@ class Erro : public std::runtime_error {
 
   // An error of the catalogue in Erros.h, with its standard description naming `objeto`.
   static Erro doCatalogo(int numero, const QString& objeto = {});
+  // The same, with what went wrong in particular after it: "description: detalhe".
+  static Erro comDetalhe(int numero, const QString& detalhe, const QString& objeto = {});
+
+  // The same error with the system's reason for it (errno's text, in the locale's language),
+  // which a command line shows after the description.
+  Erro comMotivo(int codigoDoSistema) const;
+
+  // The same error tied to what the caller called the work that failed (a line of a list),
+  // for work that fails after the call that sent it returned.
+  Erro comReferencia(int64_t referencia) const;
+  const std::optional<int64_t>& referencia() const { return referencia_; }
 
   int numero() const { return numero_; }
   const QString& descricao() const { return descricao_; }
+  const QString& motivoDoSistema() const { return motivo_; }
 
  private:
   int numero_;
   QString descricao_;
+  QString motivo_;
+  std::optional<int64_t> referencia_;
 };

@@ -1,4 +1,6 @@
-#include "Erros.h"
+#include "database/Erros.h"
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +87,25 @@ QString modelo(int numero) {
 }
 
 }  // namespace
+
+int numeroDoErroDoSistema(int codigo) {
+  switch (codigo) {
+    case ENOENT:
+    case ENOTDIR:
+      return kArquivoNaoEncontrado;
+    case EEXIST:
+    case ENOTEMPTY:
+      return kArquivoJaExiste;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kPermissaoNegada;
+    case EIO:
+      return kErroEntradaSaida;
+    default:
+      return kErroAcessoCaminho;
+  }
+}
 
 QString descricao(int numero, const QString& objeto) {
   QString texto = modelo(numero);

@@ -44,6 +44,10 @@ inline constexpr int kFormatoNaoReconhecido = 3343;
 inline constexpr int kObjetoFechado = 3420;
 inline constexpr int kNaoEhIndice = 3800;
 
+// The run-time error that a failed open, read or rename stands for, from its errno: 53 (no such
+// file), 58 (exists), 70 (no permission), 57 (input/output), 75 (any other).
+int numeroDoErroDoSistema(int codigo);
+
 // The standard description of a number of this catalogue, naming `objeto` (a file, table,
 // field or index) where the engine's texts name one; a generic text for an unknown number.
 QString descricao(int numero, const QString& objeto = {});

@@ -1,4 +1,4 @@
-#include "Moeda.h"
+#include "database/Moeda.h"
 
 #include <charconv>
 #include <cinttypes>
@@ -22,27 +22,33 @@ std::optional<Moeda> Moeda::deReal(double valor) {
   if (!std::isfinite(valor)) return std::nullopt;
   // The shortest text that reads back as the same double is what the other program meant:
   // 12.34 is stored as 12.339999999999999857..., and written back as "12.34".
-  char texto[64];
+  char texto[400];
   const auto [fim, erro] =
       std::to_chars(texto, texto + sizeof texto, valor, std::chars_format::fixed);
   if (erro != std::errc()) return std::nullopt;
-  std::string_view numero(texto, static_cast<size_t>(fim - texto));
+  return deTexto(std::string_view(texto, static_cast<size_t>(fim - texto)));
+}
+
+std::optional<Moeda> Moeda::deTexto(std::string_view numero) {
   const bool negativo = !numero.empty() && numero.front() == '-';
   if (negativo) numero.remove_prefix(1);
   const size_t ponto = numero.find('.');
   const std::string_view inteira = numero.substr(0, ponto);
   const std::string_view decimais =
       ponto == std::string_view::npos ? std::string_view() : numero.substr(ponto + 1);
-  if (decimais.size() > 4) return std::nullopt;
+  if (inteira.empty() || decimais.size() > 4) return std::nullopt;
   uint64_t magnitude = 0;
-  for (const char digito : inteira) {
-    if (magnitude > (std::numeric_limits<uint64_t>::max() - 9) / 10) return std::nullopt;
+  const auto acrescentar = [&magnitude](char digito) {
+    if (digito < '0' || digito > '9') return false;
+    if (magnitude > (std::numeric_limits<uint64_t>::max() - 9) / 10) return false;
     magnitude = magnitude * 10 + static_cast<uint64_t>(digito - '0');
+    return true;
+  };
+  for (const char digito : inteira) {
+    if (!acrescentar(digito)) return std::nullopt;
   }
   for (size_t i = 0; i < 4; ++i) {
-    const uint64_t digito = i < decimais.size() ? static_cast<uint64_t>(decimais[i] - '0') : 0;
-    if (magnitude > (std::numeric_limits<uint64_t>::max() - 9) / 10) return std::nullopt;
-    magnitude = magnitude * 10 + digito;
+    if (!acrescentar(i < decimais.size() ? decimais[i] : '0')) return std::nullopt;
   }
   const uint64_t limite =
       static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (negativo ? 1 : 0);

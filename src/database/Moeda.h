@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 // The engine's currency: a signed 64-bit count of ten-thousandths, so prices add and compare
 // exactly. The whole range of int64 is valid, as on the original engine.
@@ -19,6 +20,9 @@ class Moeda {
   // when its shortest decimal form has four decimals at most and fits; none otherwise, so that
   // no price is ever rounded on the way in.
   static std::optional<Moeda> deReal(double valor);
+  // The amount a decimal text stands for ("-12.3400", "12.5"): digits, at most one ".", at most
+  // four decimals, no exponent; none otherwise or when it does not fit.
+  static std::optional<Moeda> deTexto(std::string_view texto);
 
   constexpr int64_t dezMilesimos() const { return dezMilesimos_; }
 

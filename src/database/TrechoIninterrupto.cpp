@@ -1,4 +1,4 @@
-#include "TrechoIninterrupto.h"
+#include "database/TrechoIninterrupto.h"
 
 #include <pthread.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Yielder.h"
+#include "database/Yielder.h"
 
 #include <signal.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/ProgramaEncerrado.h"
+
 // Gives the window system a turn: pending input and painting run inside yieldToEvents().
 // The desktop tool processes its Qt events here; tests count the calls. An implementation
 // may throw ProgramaEncerrado when the user closed the program during the turn.
@@ -14,8 +16,3 @@ class SemEventos final : public Yielder {
  public:
   void yieldToEvents() override {}
 };
-
-// Thrown out of a yield when the program was closed during it. It is not an error: it unwinds
-// the work in progress (closing every file and the database on its way) and is caught only
-// by the code that ends the program.
-struct ProgramaEncerrado {};

@@ -1,19 +1,17 @@
-#include "ImportarArquivos.h"
+#include "import/ImportarArquivos.h"
 
-#include "Arquivos.h"
-#include "BancoDoPrograma.h"
-#include "CompactarBanco.h"
-#include "DBEngine.h"
-#include "Erros.h"
-#include "GravarProduto.h"
-#include "InterpretarLinha.h"
-#include "LeitorLinhas.h"
-#include "PontosDeRestauracao.h"
-#include "ReservaDeCarga.h"
+#include "database/Arquivos.h"
+#include "database/Erros.h"
+#include "import/BancoDoPrograma.h"
+#include "import/InterpretarLinha.h"
+#include "import/LeitorLinhas.h"
+#include "import/SessaoDeImportacao.h"
+#include "produtos/GravarProduto.h"
+#include "produtos/Produtos.h"
 
-#include <QDir>
 #include <QFileInfo>
 
+#include <charconv>
 #include <limits>
 #include <new>
 
@@ -25,146 +23,146 @@ namespace {
 
 constexpr int32_t kLinhasEntreTurnos = 500;
 
-// Where the run is, for the host's error report.
-struct Posicao {
-  QString caminho;
-  int32_t linha = 0;
+// The phases' texts keep the wording users have always seen, misspellings included: people
+// and scripts look for them as they are.
+constexpr char16_t kZerando[] = u"Zerando informações existentes...";
+constexpr char16_t kImportando[] = u"Importando arquivo...";
+constexpr char16_t kCompactando[] = u"Compactando e raparando o bando de dados...";
+constexpr char16_t kCriandoPonto[] = u"Criando ponto de restauração...";
+
+// One run of the import: its host, its database, and where it is, for the error report.
+class Importacao {
+ public:
+  Importacao(JanelaImportacao& janela, DBEngine& motor) : janela_(janela), motor_(motor) {}
+
+  void executar();
+
+  const QString& caminho() const { return caminho_; }
+  int32_t linha() const { return linha_; }
+
+ private:
+  void garantirPonto(Database& banco);
+  void importarArquivo(const QString& nome, Recordset& tabela, Database& banco);
+
+  JanelaImportacao& janela_;
+  DBEngine& motor_;
+  tpProduto produto_;  // one for the whole run: a finish title carries into the next file
+  QString caminho_;    // the file being read, empty outside the files
+  int32_t linha_ = 0;
+  bool pontoFeito_ = false;
 };
 
-void acrescentarNumero(QString& texto, int32_t numero) {
-  char16_t digitos[12];
-  qsizetype inicio = std::size(digitos);
-  do {
-    digitos[--inicio] = static_cast<char16_t>(u'0' + numero % 10);
-    numero /= 10;
-  } while (numero > 0);
-  texto.append(QStringView(digitos + inicio, std::size(digitos) - inicio));
+void Importacao::executar() {
+  janela_.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
+  janela_.pHabilitarControles(false);
+  // A clearing run has the database to itself until its compaction is done; imports side by
+  // side share it.
+  const bool apagar = janela_.apagarMarcado();
+  SessaoDeImportacao sessao(
+      motor_, apagar ? DBEngine::ModoDeReserva::Exclusiva : DBEngine::ModoDeReserva::Compartilhada,
+      [this] { return janela_.encerramentoPedido(); });
+  if (apagar) {
+    garantirPonto(sessao.banco());
+    janela_.definirProgresso(QString::fromUtf16(kZerando), true);
+    pZerarProdutos(sessao.banco());
+  }
+  janela_.definirProgresso(QString::fromUtf16(kImportando), true);
+
+  const int quantidade = janela_.quantidadeDeArquivos();
+  for (int i = 0; i < quantidade; ++i) {
+    if (!janela_.arquivoSelecionado(i)) continue;
+    const QString nome = janela_.nomeDoArquivo(i);
+    // Always a separator, even after a folder that ends with one: "//" reads as "/".
+    caminho_ = janela_.pastaDoArquivo(i) + u'/' + nome;
+    linha_ = 0;
+    if (!fArquivoExiste(caminho_, janela_)) {
+      janela_.arquivoIgnorado(caminho_);
+      continue;
+    }
+    importarArquivo(nome, sessao.tabela(), sessao.banco());
+  }
+  caminho_.clear();
+  linha_ = 0;
+
+  sessao.fecharBanco();
+  if (apagar) {
+    janela_.definirProgresso(QString::fromUtf16(kCompactando), true);
+    motor_.compactar(produtos::tabela(), janela_, janela_.relogio());
+  }
+  janela_.pHabilitarControles(true);
+  janela_.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+  janela_.mostrarMensagem(u"Importação realizada com sucesso."_s,
+                          JanelaImportacao::Icone::Informacao);
 }
 
 // The restore point of a run, made before the run first changes the table: a run that changes
 // nothing leaves no point behind.
-class PontoAntesDeMudar {
- public:
-  PontoAntesDeMudar(JanelaImportacao& janela, Database& banco)
-      : janela_(janela), banco_(banco), manter_(janela.pontosDeRestauracao()) {}
+void Importacao::garantirPonto(Database& banco) {
+  if (pontoFeito_) return;
+  pontoFeito_ = true;
+  const int manter = janela_.pontosDeRestauracao();
+  if (manter < 1) return;
+  janela_.definirProgresso(QString::fromUtf16(kCriandoPonto), true);
+  motor_.criarPonto(banco, produtos::tabela(), manter);
+}
 
-  void garantir() {
-    if (feito_) return;
-    feito_ = true;
-    if (manter_ < 1) return;
-    janela_.definirProgresso(u"Criando ponto de restauração..."_s, true);
-    pontos::criarPonto(banco_, manter_);
-  }
-
- private:
-  JanelaImportacao& janela_;
-  Database& banco_;
-  int manter_;
-  bool feito_ = false;
-};
-
-void importarArquivo(JanelaImportacao& janela, const QString& nome, Recordset& tabela,
-                     tpProduto& produto, Posicao& posicao, PontoAntesDeMudar& ponto) {
-  LeitorLinhas leitor(posicao.caminho);
-  janela.arquivoIniciado(posicao.caminho, leitor.tamanho());
-  JanelaImportacao::ResumoArquivo resumo{posicao.caminho, 0, 0, 0};
+void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Database& banco) {
+  LeitorLinhas leitor(caminho_);
+  janela_.arquivoIniciado(caminho_, leitor.tamanho());
+  JanelaImportacao::ResumoArquivo resumo{caminho_, 0, 0, 0};
+  const Recordset::Contagem antes = tabela.contagem();
   tpColunas colunas;
   // One buffer for the per-line progress text: a host that keeps the text shares it, one that
   // does not costs no allocation per line.
   QString progresso = u"Importando arquivo "_s + nome + u"... linha "_s;
   const qsizetype tamanhoDoPrefixo = progresso.size();
   QString linha;
+  char numero[16];
   while (leitor.proximaLinha(linha)) {
-    if (posicao.linha == std::numeric_limits<int32_t>::max()) {
-      throw Erro::doCatalogo(erros::kEstouro);
-    }
-    posicao.linha = ++resumo.linhas;
-    if (fInterpretarLinha(linha, posicao.linha, produto, colunas)) {
-      ponto.garantir();
-      pGravarProduto(tabela, produto);
-      ++(tabela.NoMatch() ? resumo.incluidos : resumo.atualizados);
+    if (linha_ == std::numeric_limits<int32_t>::max()) throw Erro::doCatalogo(erros::kEstouro);
+    linha_ = ++resumo.linhas;
+    if (fInterpretarLinha(linha, linha_, produto_, colunas)) {
+      garantirPonto(banco);
+      pGravarProduto(tabela, produto_, linha_);
     }
     progresso.truncate(tamanhoDoPrefixo);
-    acrescentarNumero(progresso, posicao.linha);
-    janela.definirProgresso(progresso, false);
-    janela.linhaLida(leitor.bytesLidos());
-    if (posicao.linha == 1 || posicao.linha % kLinhasEntreTurnos == 0) janela.yieldToEvents();
+    const auto fim = std::to_chars(numero, numero + sizeof numero, linha_).ptr;
+    progresso.append(QLatin1StringView(numero, fim - numero));
+    janela_.definirProgresso(progresso, false);
+    janela_.linhaLida(leitor.bytesLidos());
+    if (linha_ == 1 || linha_ % kLinhasEntreTurnos == 0) janela_.yieldToEvents();
   }
-  janela.arquivoConcluido(resumo);
+  // Every row of the file stored before it is reported.
+  tabela.confirmar();
+  resumo.incluidos = tabela.contagem().incluidos - antes.incluidos;
+  resumo.atualizados = tabela.contagem().atualizados - antes.atualizados;
+  janela_.arquivoConcluido(resumo);
 }
 
-void importar(JanelaImportacao& janela, const QString& banco, std::unique_ptr<Recordset>& tabela,
-              Posicao& posicao) {
-  janela.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
-  janela.pHabilitarControles(false);
-  // A clearing run has the database to itself until its compaction is done; imports side by
-  // side share it.
-  const bool apagar = janela.apagarMarcado();
-  ReservaDeCarga reserva(
-      banco, apagar ? ReservaDeCarga::Modo::Exclusiva : ReservaDeCarga::Modo::Compartilhada);
-  gBancoDoPrograma = DBEngine::OpenDatabase(banco, false, false);
-  gBancoDoPrograma->definirInterrupcao([&janela] { return janela.encerramentoPedido(); });
-  tabela = gBancoDoPrograma->OpenRecordset(u"PRODUTOS"_s);
-  tabela->setIndex(u"ID_PRODUTO"_s);
-  // A table the rows cannot go into fails now, before the clearing could take its rows.
-  pVerificarTabelaDeProdutos(*tabela);
-  PontoAntesDeMudar ponto(janela, *gBancoDoPrograma);
-  if (apagar) {
-    ponto.garantir();
-    janela.definirProgresso(u"Zerando informações existentes..."_s, true);
-    pZerarProdutos(*gBancoDoPrograma);
-  }
-  janela.definirProgresso(u"Importando arquivo..."_s, true);
-
-  tpProduto produto;
-  const int quantidade = janela.quantidadeDeArquivos();
-  for (int i = 0; i < quantidade; ++i) {
-    if (!janela.arquivoSelecionado(i)) continue;
-    const QString nome = janela.nomeDoArquivo(i);
-    // Always a separator, even after a folder that ends with one: "//" reads as "/".
-    posicao = {janela.pastaDoArquivo(i) + u'/' + nome, 0};
-    if (!fArquivoExiste(posicao.caminho, janela)) {
-      janela.arquivoIgnorado(posicao.caminho);
-      continue;
-    }
-    importarArquivo(janela, nome, *tabela, produto, posicao, ponto);
-  }
-  posicao = {};
-
-  tabela->Close();
-  gBancoDoPrograma->Close();
-  gBancoDoPrograma.reset();
-  if (apagar) {
-    janela.definirProgresso(u"Compactando e raparando o bando de dados..."_s, true);
-    pCompactarBanco(banco, QString(), janela, janela.relogio());
-  }
+void relatarErro(JanelaImportacao& janela, const Erro& erro, const Importacao& importacao) {
   janela.pHabilitarControles(true);
   janela.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
-  janela.mostrarMensagem(u"Importação realizada com sucesso."_s,
-                         JanelaImportacao::Icone::Informacao);
-}
-
-void relatarErro(JanelaImportacao& janela, const Erro& erro, const Posicao& posicao) {
-  janela.pHabilitarControles(true);
-  janela.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
-  janela.erroOcorrido(erro, posicao.caminho, posicao.linha);
+  // The line of a row the engine confirmed late is the row's own, not where the reading was.
+  const int32_t linha =
+      erro.referencia() ? static_cast<int32_t>(*erro.referencia()) : importacao.linha();
+  janela.erroOcorrido(erro, importacao.caminho(), linha);
   QString mensagem = mensagemDeErro(erro);
   // Where the run stopped, so that the user can find the line to mend.
-  if (!posicao.caminho.isEmpty()) {
-    mensagem += u"\nArquivo "_s + QFileInfo(posicao.caminho).fileName();
-    if (posicao.linha > 0) mensagem += u", linha "_s + QString::number(posicao.linha);
+  if (!importacao.caminho().isEmpty()) {
+    mensagem += u"\nArquivo "_s + QFileInfo(importacao.caminho()).fileName();
+    if (linha > 0) mensagem += u", linha "_s + QString::number(linha);
   }
   janela.mostrarMensagem(mensagem, JanelaImportacao::Icone::Critico);
 }
 
 }  // namespace
 
-QString mensagemBancoNaoEncontrado() {
-  return u"O banco de dados "_s + QString::fromUtf16(kArquivoBanco) + u" não foi encontrado!"_s;
+QString mensagemBancoNaoEncontrado(const QString& banco) {
+  return u"O banco de dados "_s + banco + u" não foi encontrado!"_s;
 }
 
-QString orientacaoBancoNaoEncontrado() {
-  return u"Pasta procurada: "_s + QDir::currentPath() +
+QString orientacaoBancoNaoEncontrado(const QString& banco) {
+  return u"Pasta procurada: "_s + QFileInfo(banco).absolutePath() +
          u"\nPara criar um banco vazio nela, use: tarvo-paletra-cli criar-banco"_s;
 }
 
@@ -172,38 +170,22 @@ QString mensagemDeErro(const Erro& erro) {
   return u"Ocorreu o erro "_s + QString::number(erro.numero()) + u" - "_s + erro.descricao();
 }
 
-void pImportarArquivos(JanelaImportacao& janela) {
-  const QString banco = QString::fromUtf16(kArquivoBanco);
-  if (!fArquivoExiste(banco, janela)) {
-    janela.mostrarMensagem(mensagemBancoNaoEncontrado() + u'\n' + orientacaoBancoNaoEncontrado(),
+void pImportarArquivos(JanelaImportacao& janela, DBEngine& motor) {
+  if (!motor.existe(janela)) {
+    janela.mostrarMensagem(mensagemBancoNaoEncontrado(motor.nome()) + u'\n' +
+                               orientacaoBancoNaoEncontrado(motor.nome()),
                            JanelaImportacao::Icone::Critico);
     return;
   }
-
-  std::unique_ptr<Recordset> tabela;
-  Posicao posicao;
-  // The price-list file closes with its reader on every path; the recordset and the database
-  // are closed here on the error paths as well, so a failed run holds no file open.
-  auto fechar = [&] {
-    if (tabela && tabela->aberto()) tabela->Close();
-    tabela.reset();
-    gBancoDoPrograma.reset();
-  };
+  // Everything the run opened is closed by the time a catch runs: the catches only report.
+  Importacao importacao(janela, motor);
   try {
-    importar(janela, banco, tabela, posicao);
+    importacao.executar();
   } catch (const Erro& erro) {
     // A statement stopped because the program was closed: the close goes on, as at a yield.
-    if (erro.numero() == erros::kCancelado) {
-      fechar();
-      throw ProgramaEncerrado{};
-    }
-    relatarErro(janela, erro, posicao);
-    fechar();
+    if (erro.numero() == erros::kCancelado) throw ProgramaEncerrado{};
+    relatarErro(janela, erro, importacao);
   } catch (const std::bad_alloc&) {
-    relatarErro(janela, Erro::doCatalogo(erros::kMemoriaInsuficiente), posicao);
-    fechar();
-  } catch (const ProgramaEncerrado&) {
-    fechar();
-    throw;
+    relatarErro(janela, Erro::doCatalogo(erros::kMemoriaInsuficiente), importacao);
   }
 }

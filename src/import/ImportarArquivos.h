@@ -1,25 +1,26 @@
 #pragma once
 
-#include "JanelaImportacao.h"
+#include "database/DBEngine.h"
+#include "database/Erro.h"
+#include "import/JanelaImportacao.h"
 
 #include <QString>
 
-// The database file the tool works on, in the current directory.
-inline constexpr char16_t kArquivoBanco[] = u"Paletra.mdb";
-
 // "O banco de dados Paletra.mdb não foi encontrado!": what the tool says, at start-up and at
-// every import, when the database file cannot be read.
-QString mensagemBancoNaoEncontrado();
+// every import, when the database cannot be reached; `banco` names it as DBEngine::nome does.
+QString mensagemBancoNaoEncontrado(const QString& banco);
 // What the user needs to act on it: the folder looked in and how to make the database.
-QString orientacaoBancoNaoEncontrado();
+QString orientacaoBancoNaoEncontrado(const QString& banco);
 
 // "Ocorreu o erro N - description": how the tool reports an error to the user.
 QString mensagemDeErro(const Erro& erro);
 
-// The import run: checks for the database, locks the window, empties the table when asked,
-// imports every selected file of the window's list line by line, compacts the database after
-// a clearing, unlocks the window and reports success, or, on any error, unlocks the window and
-// reports the error's number and description. Returns when the closing message is dismissed.
-// Throws nothing but ProgramaEncerrado, from a yield, when the program was closed meanwhile:
-// the rows written by then stay, nothing is compacted and no message is shown.
-void pImportarArquivos(JanelaImportacao& janela);
+// The import run into `motor`'s database: checks for the database, locks the window, empties
+// the table when asked (after a restore point), imports every selected file of the window's
+// list line by line, compacts the database after a clearing, unlocks the window and reports
+// success, or, on any error, unlocks the window and reports the error's number and description
+// with the file and line where it stopped. Returns when the closing message is dismissed.
+// Throws nothing but ProgramaEncerrado, when the program was closed meanwhile (from a yield,
+// or a long statement stopped): the rows written by then stay, nothing is compacted and no
+// message is shown.
+void pImportarArquivos(JanelaImportacao& janela, DBEngine& motor);

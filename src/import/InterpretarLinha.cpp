@@ -1,9 +1,10 @@
-#include "InterpretarLinha.h"
+#include "import/InterpretarLinha.h"
 
-#include "Aparar.h"
-#include "Erro.h"
-#include "Erros.h"
-#include "LerPreco.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
+#include "import/Aparar.h"
+#include "import/LerPreco.h"
+#include "produtos/Produtos.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +17,8 @@ constexpr QStringView kChave2 = u"KEY 2";
 constexpr QStringView kEmbalagem = u"EMBALAGEM";
 constexpr QStringView kLinhaDeProduto = u"PALETRA PREMIUN X-TONALE";
 constexpr qsizetype kColunaDoAcabamento = 28;
-constexpr qsizetype kLarguraDoAcabamento = 50;
+// The finish in a title line of the second form takes as many columns as its field holds.
+constexpr qsizetype kLarguraDoAcabamento = produtos::kTamanhoAcabamento;
 
 // Upper case one character for one, so that a position in the upper-cased line is the same
 // position in the line; ASCII, the common case, without a table lookup.

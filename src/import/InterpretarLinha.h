@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tpColunas.h"
-#include "tpProduto.h"
+#include "import/tpColunas.h"
+#include "produtos/tpProduto.h"
 
 #include <QString>
 

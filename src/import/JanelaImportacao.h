@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Clock.h"
-#include "Erro.h"
-#include "Yielder.h"
+#include "database/Clock.h"
+#include "database/Erro.h"
+#include "database/Yielder.h"
+#include "import/IconeDaMensagem.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@
 // yieldToEvents() may throw ProgramaEncerrado when the user closed the program meanwhile.
 class JanelaImportacao : public Yielder {
  public:
-  enum class Icone { Critico, Informacao };
+  using Icone = IconeDaMensagem;
   enum class Ponteiro { Padrao, Ampulheta };
 
   // File1: its entries, read item by item as the run reaches them.

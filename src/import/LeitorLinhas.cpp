@@ -1,15 +1,13 @@
-#include "LeitorLinhas.h"
+#include "import/LeitorLinhas.h"
 
-#include "Erro.h"
-#include "Erros.h"
-
-#include <QFile>
+#include "database/Erro.h"
+#include "database/Erros.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -18,27 +16,12 @@ namespace {
 constexpr char kMarcaUtf8[] = "\xEF\xBB\xBF";
 
 Erro linhaLongaDemais() {
-  return Erro(erros::kMemoriaInsuficiente,
-              erros::descricao(erros::kMemoriaInsuficiente) +
-                  u": linha com mais de %1 caracteres"_s.arg(LeitorLinhas::kMaiorLinha));
+  return Erro::comDetalhe(erros::kMemoriaInsuficiente,
+                          u"linha com mais de %1 caracteres"_s.arg(LeitorLinhas::kMaiorLinha));
 }
 
 Erro arquivoEncurtado() {
-  return Erro(erros::kErroEntradaSaida, erros::descricao(erros::kErroEntradaSaida) +
-                                            u": o arquivo encurtou durante a leitura"_s);
-}
-
-int numeroDoErroDeAbrir(int codigo) {
-  switch (codigo) {
-    case ENOENT:
-    case ENOTDIR:
-      return erros::kArquivoNaoEncontrado;
-    case EACCES:
-    case EPERM:
-      return erros::kPermissaoNegada;
-    default:
-      return erros::kErroAcessoCaminho;
-  }
+  return Erro::comDetalhe(erros::kErroEntradaSaida, u"o arquivo encurtou durante a leitura"_s);
 }
 
 // read() that retries when interrupted; throws 57 on any other failure.
@@ -46,7 +29,7 @@ ssize_t lerBloco(int fd, char* destino, size_t tamanho, int64_t deslocamento) {
   for (;;) {
     const ssize_t lidos = ::pread(fd, destino, tamanho, deslocamento);
     if (lidos >= 0) return lidos;
-    if (errno != EINTR) throw Erro::doCatalogo(erros::kErroEntradaSaida);
+    if (errno != EINTR) throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(errno);
   }
 }
 
@@ -60,28 +43,20 @@ bool temByteAlto(const char* bytes, ssize_t tamanho) {
 }  // namespace
 
 LeitorLinhas::LeitorLinhas(const QString& caminho, size_t tamanhoDoBloco)
-    : bytes_(std::max<size_t>(tamanhoDoBloco, 1)) {
-  fd_ =
-      ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) throw Erro::doCatalogo(numeroDoErroDeAbrir(errno));
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd_);
-    throw Erro::doCatalogo(erros::kErroAcessoCaminho);
-  }
-  tamanho_ = info.st_size;
-  try {
-    codificacao_ = detectarCodificacao();
-  } catch (...) {
-    ::close(fd_);
-    throw;
-  }
-  decodificador_ = codificacao_ == Codificacao::Utf8 ? QStringDecoder(QStringConverter::Utf8)
-                                                     : QStringDecoder("windows-1252");
+    : arquivo_(caminho),
+      fd_(arquivo_.descritor()),
+      tamanho_(arquivo_.tamanho()),
+      bytes_(std::max<size_t>(tamanhoDoBloco, 4)) {
+  codificacao_ = detectarCodificacao();
+  // Each chunk of UTF-8 holds whole sequences only and is decoded on its own; the mark at the
+  // start of the file is skipped by hand, so that one elsewhere stays a character.
+  decodificador_ =
+      codificacao_ == Codificacao::Utf8
+          ? QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom)
+          : QStringDecoder("windows-1252");
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
-
-LeitorLinhas::~LeitorLinhas() { ::close(fd_); }
 
 LeitorLinhas::Codificacao LeitorLinhas::detectarCodificacao() {
   // One pass through the file before the first line, a chunk at a time, so that memory stays
@@ -120,25 +95,48 @@ bool LeitorLinhas::encher() {
   proximoCr_ = proximoLf_ = -1;
   bloco_.clear();
   for (;;) {
-    const ssize_t lidos = ::read(fd_, bytes_.data(), bytes_.size());
-    if (lidos > 0) {
-      bloco_ = decodificador_.decode(QByteArrayView(bytes_.data(), lidos));
-      if (bloco_.isEmpty()) {
-        // Only the first bytes of a UTF-8 sequence cut by the chunk: on to the next chunk.
-        bytesAntesDoBloco_ += lidos;
-        continue;
-      }
-      bytesDoBloco_ = lidos;
-      return true;
+    const ssize_t lidos = ::read(fd_, bytes_.data() + retidos_, bytes_.size() - retidos_);
+    if (lidos < 0) {
+      if (errno == EINTR) continue;
+      throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(errno);
     }
-    if (lidos == 0) {
+    const bool fim = lidos == 0;
+    const size_t total = retidos_ + static_cast<size_t>(lidos);
+    if (fim && total == 0) {
       // Ending short of the size the file had when opened, it was cut while being read: the
       // line cut with it would pass for a whole last line, with a cut price.
-      if (bytesAntesDoBloco_ < tamanho_) throw arquivoEncurtado();
+      if (bytesAntesDoBloco_ + bytesDoBloco_ < tamanho_) throw arquivoEncurtado();
       return false;
     }
-    if (errno != EINTR) throw Erro::doCatalogo(erros::kErroEntradaSaida);
+    // A UTF-8 sequence cut by the chunk waits for the rest of it: a decoder fed half a
+    // sequence, valid or not, does not always give what it gives for the whole.
+    size_t inteiros = total;
+    if (codificacao_ == Codificacao::Utf8 && !fim) inteiros = fimDasSequenciasInteiras(total);
+    size_t inicio = 0;
+    if (!marcaTratada_) {
+      marcaTratada_ = true;
+      if (QByteArrayView(bytes_.data(), total).startsWith(kMarcaUtf8)) inicio = 3;
+    }
+    bloco_ = decodificador_.decode(QByteArrayView(bytes_.data() + inicio, inteiros - inicio));
+    std::memmove(bytes_.data(), bytes_.data() + inteiros, total - inteiros);
+    retidos_ = total - inteiros;
+    bytesDoBloco_ += static_cast<int64_t>(inteiros);
+    if (!bloco_.isEmpty()) return true;
   }
+}
+
+size_t LeitorLinhas::fimDasSequenciasInteiras(size_t total) const {
+  const auto byte = [this](size_t i) { return static_cast<unsigned char>(bytes_[i]); };
+  size_t i = total;
+  size_t continuacoes = 0;
+  while (continuacoes < 3 && i > 0 && (byte(i - 1) & 0xC0) == 0x80) {
+    --i;
+    ++continuacoes;
+  }
+  if (i == 0 || byte(i - 1) < 0xC0) return total;
+  const unsigned char inicial = byte(i - 1);
+  const size_t comprimento = inicial >= 0xF0 ? 4 : inicial >= 0xE0 ? 3 : 2;
+  return comprimento > continuacoes + 1 ? i - 1 : total;
 }
 
 void LeitorLinhas::acrescentar(QStringView parte) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/ArquivoComum.h"
+
 #include <QString>
 #include <QStringDecoder>
 
@@ -23,10 +25,10 @@ class LeitorLinhas {
 
   // Opens `caminho` for reading; throws 53, 70 or 75 when it cannot, or when it is not a
   // regular file (a named pipe put there after the file was listed is never waited on).
-  // `tamanhoDoBloco` is how much is read at a time; only the fuzzer makes it small, so that
+  // `tamanhoDoBloco` is how much is read at a time (4 bytes at least, room for a whole UTF-8
+  // sequence); only the fuzzer makes it small, so that
   // every case of a line crossing chunks is reached with small inputs.
   explicit LeitorLinhas(const QString& caminho, size_t tamanhoDoBloco = kTamanhoDoBloco);
-  ~LeitorLinhas();
   LeitorLinhas(const LeitorLinhas&) = delete;
   LeitorLinhas& operator=(const LeitorLinhas&) = delete;
 
@@ -47,9 +49,11 @@ class LeitorLinhas {
   bool encher();
   void acrescentar(QStringView parte);
   qsizetype proximoFimDeLinha();
+  size_t fimDasSequenciasInteiras(size_t total) const;
 
-  int fd_ = -1;
-  int64_t tamanho_ = 0;
+  ArquivoComum arquivo_;
+  int fd_;
+  int64_t tamanho_;
   Codificacao codificacao_ = Codificacao::Windows1252;
   std::vector<char> bytes_;
   QString bloco_;  // the current chunk, decoded
@@ -60,6 +64,8 @@ class LeitorLinhas {
   qsizetype proximoLf_ = -1;
   int64_t bytesAntesDoBloco_ = 0;
   int64_t bytesDoBloco_ = 0;
-  QString pendente_;  // the part of a line that started in an earlier chunk
+  QString pendente_;    // the part of a line that started in an earlier chunk
+  size_t retidos_ = 0;  // bytes of a UTF-8 sequence cut by the last chunk, kept at its start
+  bool marcaTratada_ = false;
   QStringDecoder decodificador_;
 };

@@ -1,7 +1,7 @@
-#include "LerPreco.h"
+#include "import/LerPreco.h"
 
-#include "Erro.h"
-#include "Erros.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Moeda.h"
+#include "database/Moeda.h"
 
 #include <QStringView>
 

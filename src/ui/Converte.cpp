@@ -1,19 +1,19 @@
-#include "Converte.h"
+#include "ui/Converte.h"
 
-#include "Aparar.h"
-#include "Arquivos.h"
-#include "Degrade.h"
-#include "Erro.h"
-#include "EscolherPasta.h"
-#include "FiguraClicavel.h"
-#include "HospedeDaImportacao.h"
-#include "ImportarArquivos.h"
-#include "ListaDeArquivos.h"
-#include "ListaDePastas.h"
-#include "SinaisDeEncerramento.h"
-#include "TituloAplicativo.h"
-#include "Twips.h"
 #include "Versao.h"
+#include "database/Arquivos.h"
+#include "database/Erro.h"
+#include "import/Aparar.h"
+#include "import/ImportarArquivos.h"
+#include "ui/Degrade.h"
+#include "ui/EscolherPasta.h"
+#include "ui/FiguraClicavel.h"
+#include "ui/HospedeDaImportacao.h"
+#include "ui/ListaDeArquivos.h"
+#include "ui/ListaDePastas.h"
+#include "ui/SinaisDeEncerramento.h"
+#include "ui/TituloAplicativo.h"
+#include "ui/twips/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -210,9 +210,10 @@ void Converte::criarControles() {
 }
 
 bool Converte::carregar() {
-  if (!fArquivoExiste(QString::fromUtf16(kArquivoBanco), *hospede_)) {
-    hospede_->mostrarMensagem(mensagemBancoNaoEncontrado() + u'\n' + orientacaoBancoNaoEncontrado(),
-                              JanelaImportacao::Icone::Critico);
+  if (!servicos_.motor.existe(*hospede_)) {
+    hospede_->mostrarMensagem(mensagemBancoNaoEncontrado(servicos_.motor.nome()) + u'\n' +
+                                  orientacaoBancoNaoEncontrado(servicos_.motor.nome()),
+                              IconeDaMensagem::Critico);
     return false;
   }
   pDegrade(fundo_);
@@ -290,7 +291,7 @@ void Converte::BotaoImportar_Click() { importar(*hospede_); }
 
 void Converte::importar(JanelaImportacao& hospede) {
   try {
-    pImportarArquivos(hospede);
+    pImportarArquivos(hospede, servicos_.motor);
   } catch (const ProgramaEncerrado&) {
     encerrar();
   } catch (const std::exception& erro) {
@@ -298,7 +299,7 @@ void Converte::importar(JanelaImportacao& hospede) {
     // event loop and the window is never left locked.
     hospede.pHabilitarControles(true);
     hospede.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
-    hospede.mostrarMensagem(QString::fromLocal8Bit(erro.what()), JanelaImportacao::Icone::Critico);
+    hospede.mostrarMensagem(QString::fromLocal8Bit(erro.what()), IconeDaMensagem::Critico);
   }
 }
 
@@ -313,7 +314,7 @@ void Converte::imgAbrir_Click() {
   } catch (const std::exception&) {
     servicos_.mensageiro.bipe();
     hospede_->mostrarMensagem(u"O drive escolhido não está disponível!"_s,
-                              JanelaImportacao::Icone::Critico);
+                              IconeDaMensagem::Critico);
     txtCaminho_->setText(QDir::rootPath());
   }
 }

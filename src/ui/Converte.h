@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Configuracoes.h"
-#include "FundoDegrade.h"
-#include "ServicosConverte.h"
+#include "configuracoes/Configuracoes.h"
+#include "ui/FundoDegrade.h"
+#include "ui/ServicosConverte.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "Degrade.h"
+#include "ui/Degrade.h"
 
 #include <cmath>
 #include <cstdint>

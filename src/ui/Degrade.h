@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SuperficieDegrade.h"
+#include "ui/SuperficieDegrade.h"
 
 // Paints the window's vertical gradient, white at the top down to RGB(169, 209, 222) at the
 // bottom, in bands 15 units high, top band first. Each band starts one unit above its place and

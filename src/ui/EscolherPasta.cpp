@@ -1,7 +1,7 @@
-#include "EscolherPasta.h"
+#include "ui/EscolherPasta.h"
 
-#include "Erro.h"
-#include "Erros.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
 
 QString fEscolherPasta(QWidget* Formulario, const QString& Titulo, SeletorDePasta& seletor) {
   QString caminho = seletor.escolher(Formulario, Titulo);

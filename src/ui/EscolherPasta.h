@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SeletorDePasta.h"
+#include "ui/SeletorDePasta.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "FiguraClicavel.h"
+#include "ui/FiguraClicavel.h"
 
 #include <QMouseEvent>
 

@@ -1,6 +1,6 @@
-#include "FundoDegrade.h"
+#include "ui/FundoDegrade.h"
 
-#include "Twips.h"
+#include "ui/twips/Twips.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SuperficieDegrade.h"
+#include "ui/SuperficieDegrade.h"
 
 #include <QPixmap>
 

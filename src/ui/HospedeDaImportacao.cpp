@@ -1,8 +1,7 @@
-#include "HospedeDaImportacao.h"
+#include "ui/HospedeDaImportacao.h"
 
-#include "ListaDeArquivos.h"
-#include "ListaDePastas.h"
-#include "PontosDeRestauracao.h"
+#include "ui/ListaDeArquivos.h"
+#include "ui/ListaDePastas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,9 +80,7 @@ void HospedeDaImportacao::mostrarMensagem(const QString& texto, Icone icone) {
   mensageiro_.mostrar(&controles_.janela, texto, icone);
 }
 
-int HospedeDaImportacao::pontosDeRestauracao() {
-  return configuracoes_.pontosDeRestauracao(pontos::kQuantidadePadrao);
-}
+int HospedeDaImportacao::pontosDeRestauracao() { return configuracoes_.pontosDeRestauracao(); }
 
 void HospedeDaImportacao::yieldToEvents() {
   if (arquivoNovo_ || relogio_.now() - progressoMostrado_ >= kIntervaloDoProgresso) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Configuracoes.h"
-#include "JanelaImportacao.h"
-#include "Mensageiro.h"
+#include "configuracoes/Configuracoes.h"
+#include "import/JanelaImportacao.h"
+#include "ui/Mensageiro.h"
 
 #include <QElapsedTimer>
 #include <QList>

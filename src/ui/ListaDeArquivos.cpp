@@ -1,4 +1,4 @@
-#include "ListaDeArquivos.h"
+#include "ui/ListaDeArquivos.h"
 
 #include <QDir>
 

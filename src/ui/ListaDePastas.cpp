@@ -1,7 +1,7 @@
-#include "ListaDePastas.h"
+#include "ui/ListaDePastas.h"
 
-#include "Erro.h"
-#include "Erros.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JanelaImportacao.h"
+#include "import/IconeDaMensagem.h"
 
 #include <QString>
 
@@ -12,6 +12,6 @@ class Mensageiro {
  public:
   virtual ~Mensageiro() = default;
   // Modal to `dono`: returns when the user has dismissed it.
-  virtual void mostrar(QWidget* dono, const QString& texto, JanelaImportacao::Icone icone) = 0;
+  virtual void mostrar(QWidget* dono, const QString& texto, IconeDaMensagem icone) = 0;
   virtual void bipe() = 0;
 };

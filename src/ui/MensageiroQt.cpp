@@ -1,13 +1,13 @@
-#include "MensageiroQt.h"
+#include "ui/MensageiroQt.h"
 
-#include "TituloAplicativo.h"
+#include "ui/TituloAplicativo.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-void MensageiroQt::mostrar(QWidget* dono, const QString& texto, JanelaImportacao::Icone icone) {
+void MensageiroQt::mostrar(QWidget* dono, const QString& texto, IconeDaMensagem icone) {
   QMessageBox caixa(
-      icone == JanelaImportacao::Icone::Critico ? QMessageBox::Critical : QMessageBox::Information,
+      icone == IconeDaMensagem::Critico ? QMessageBox::Critical : QMessageBox::Information,
       tituloAplicativo(), texto, QMessageBox::Ok, dono);
   caixa.exec();
 }

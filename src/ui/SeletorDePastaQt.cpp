@@ -1,4 +1,4 @@
-#include "SeletorDePastaQt.h"
+#include "ui/SeletorDePastaQt.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SeletorDePasta.h"
+#include "ui/SeletorDePasta.h"
 
 // The platform's folder dialog, folders only.
 class SeletorDePastaQt final : public SeletorDePasta {

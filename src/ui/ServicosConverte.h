@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Clock.h"
-#include "Mensageiro.h"
-#include "SeletorDePasta.h"
+#include "database/Clock.h"
+#include "database/DBEngine.h"
+#include "ui/Mensageiro.h"
+#include "ui/SeletorDePasta.h"
 
 #include <QString>
 
@@ -12,6 +13,8 @@ struct ServicosConverte {
   Mensageiro& mensageiro;
   SeletorDePasta& seletorDePasta;
   Clock& relogio;
+  // The database the window imports into.
+  DBEngine& motor;
   // The settings file, normally Configuracoes::caminhoPadrao().
   QString arquivoConfiguracao;
 };

@@ -1,4 +1,4 @@
-#include "SinaisDeEncerramento.h"
+#include "ui/SinaisDeEncerramento.h"
 
 #include <QSocketNotifier>
 

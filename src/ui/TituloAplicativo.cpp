@@ -1,4 +1,4 @@
-#include "TituloAplicativo.h"
+#include "ui/TituloAplicativo.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "Perfil.h"
+#include "configuracoes/Perfil.h"
 
 #include <QDir>
 #include <QFile>

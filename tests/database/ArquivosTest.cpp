@@ -1,8 +1,8 @@
-#include "Arquivos.h"
-#include "Erro.h"
 #include "NumeroDoErro.h"
 #include "PastaDeTrabalho.h"
 #include "RelogioRapido.h"
+#include "database/Arquivos.h"
+#include "database/Erro.h"
 
 #include <QDir>
 #include <QFile>

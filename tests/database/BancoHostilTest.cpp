@@ -1,14 +1,16 @@
 // Databases that other programs changed in ways that would make a careless engine report rows
 // stored that are not, change rows it was not asked to, or never stop.
-#include "DBEngine.h"
-#include "ExportarCsv.h"
-#include "GravarProduto.h"
 #include "NumeroDoErro.h"
 #include "PastaDeTrabalho.h"
-#include "Sqlite.h"
 #include "TabelaAberta.h"
+#include "database/DBEngine.h"
+#include "database/sqlite/Sqlite.h"
+#include "produtos/ExportarCsv.h"
+#include "produtos/GravarProduto.h"
 
 #include <QFile>
+
+#include "database/sqlite/SqliteEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +139,8 @@ TEST_F(BancoHostilTest, ConexoesNaoConfiamNoEsquemaAlheio) {
 
 QByteArray exportar() {
   std::FILE* saida = std::tmpfile();
-  exportarProdutosCsv(u"Paletra.mdb"_s, saida);
+  sqlite::SqliteEngine motor(u"Paletra.mdb"_s);
+  exportarProdutosCsv(motor, saida);
   std::rewind(saida);
   QByteArray texto;
   char bloco[4096];

@@ -1,14 +1,14 @@
-#include "BloqueioExclusivo.h"
-#include "CompactarBanco.h"
-#include "DBEngine.h"
-#include "Erro.h"
-#include "GravarProduto.h"
 #include "NumeroDoErro.h"
 #include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
 #include "RelogioRapido.h"
-#include "Sqlite.h"
 #include "TabelaAberta.h"
+#include "database/DBEngine.h"
+#include "database/Erro.h"
+#include "database/sqlite/BloqueioExclusivo.h"
+#include "database/sqlite/CompactarBanco.h"
+#include "database/sqlite/Sqlite.h"
+#include "produtos/GravarProduto.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 #include <csignal>
+
+#include "database/sqlite/SqliteEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,7 @@ class CompactarBancoTest : public ::testing::Test {
                    {u"FOSCO"_s, codigo, u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(1)});
   }
 
-  void compactar() { pCompactarBanco(u"Paletra.mdb"_s, QString(), eventos_, relogio_); }
+  void compactar() { sqlite::pCompactarBanco(u"Paletra.mdb"_s, eventos_, relogio_); }
 
   PastaDeTrabalho pasta_;
   SemEventos eventos_;
@@ -40,15 +42,10 @@ class CompactarBancoTest : public ::testing::Test {
 };
 
 TEST(NomeDoBackup, TrocaOsTresUltimosCaracteres) {
-  EXPECT_EQ(nomeDoBackup(u"Paletra.mdb"_s), u"Paletra.BAK");
-  EXPECT_EQ(nomeDoBackup(u"base"_s), u"bBAK");
-  EXPECT_EQ(nomeDoBackup(u"abc"_s), u"BAK");
-  EXPECT_THROW(nomeDoBackup(u"ab"_s), Erro);
-}
-
-TEST(LocaleDaCompactacao, SemComplementoEhOLocalePadrao) {
-  EXPECT_EQ(QString::fromUtf16(kLocaleCompactacao), u";LANGID=0x0409;CP=1252;COUNTRY=0");
-  EXPECT_EQ(kOpcoesCompactacao, 68);
+  EXPECT_EQ(sqlite::nomeDoBackup(u"Paletra.mdb"_s), u"Paletra.BAK");
+  EXPECT_EQ(sqlite::nomeDoBackup(u"base"_s), u"bBAK");
+  EXPECT_EQ(sqlite::nomeDoBackup(u"abc"_s), u"BAK");
+  EXPECT_THROW(sqlite::nomeDoBackup(u"ab"_s), Erro);
 }
 
 TEST_F(CompactarBancoTest, PrimeiraESegundaCompactacao) {
@@ -85,7 +82,7 @@ TEST_F(CompactarBancoTest, BancoAbertoPorOutroProcessoNaoEhRenomeado) {
   {
     // Another process holds the database open, as the desktop tool of another user would.
     OutroProcesso outro([](const OutroProcesso::Aguardar& aguardar) {
-      auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
+      auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, DBEngine::kEsperaPadrao);
       aguardar();
     });
     numero = numeroDoErro([&] { compactar(); });
@@ -104,11 +101,10 @@ TEST_F(CompactarBancoTest, BloqueioNaoUsaOArquivoDeMemoriaCompartilhada) {
   gravar(u"A1"_s);
   ASSERT_FALSE(QFile::exists(u"Paletra.mdb-shm"_s));
   {
-    BloqueioExclusivo bloqueio = BloqueioExclusivo::tomar(u"Paletra.mdb"_s);
+    sqlite::BloqueioExclusivo bloqueio = sqlite::BloqueioExclusivo::tomar(u"Paletra.mdb"_s);
     EXPECT_FALSE(QFile::exists(u"Paletra.mdb-shm"_s));
     EXPECT_EQ(numeroDoErro([] {
-                DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false,
-                                       std::chrono::milliseconds{0});
+                sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds{0});
               }),
               3218)
         << "no other connection gets in while the lock is held";
@@ -138,7 +134,7 @@ TEST_F(CompactarBancoTest, BancoCompactadoFicaEmWalSemLogVazioAoLado) {
     sqlite::executar(conexao.get(), u"BEGIN; SELECT count(*) FROM PRODUTOS;"_s, {});
     aguardar();
   });
-  auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds{0});
+  auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds{0});
   auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
   tabela->setIndex(u"ID_PRODUTO"_s);
   pGravarProduto(*tabela, {u"FOSCO"_s, u"A2"_s, u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(2)});
@@ -179,7 +175,7 @@ TEST_F(CompactarBancoTest, EncerrarEmQualquerTurnoNuncaDeixaAPastaSemBanco) {
     EncerraNoTurno eventos(turno);
     bool encerrado = false;
     try {
-      pCompactarBanco(u"Paletra.mdb"_s, QString(), eventos, relogio_);
+      sqlite::pCompactarBanco(u"Paletra.mdb"_s, eventos, relogio_);
     } catch (const ProgramaEncerrado&) {
       encerrado = true;
     }
@@ -206,7 +202,7 @@ TEST_F(CompactarBancoTest, SinalDuranteAsRenomeacoesEsperaPorElas) {
    public:
     void yieldToEvents() override { ::raise(SIGTERM); }
   } eventos;
-  pCompactarBanco(u"Paletra.mdb"_s, QString(), eventos, relogio_);
+  sqlite::pCompactarBanco(u"Paletra.mdb"_s, eventos, relogio_);
   sigaction(SIGTERM, &anterior, nullptr);
   EXPECT_GT(sinaisRecebidos, 0);
   EXPECT_TRUE(bancoNoLugarAoReceber) << "a signal was handled while no file bore the name";
@@ -215,9 +211,12 @@ TEST_F(CompactarBancoTest, SinalDuranteAsRenomeacoesEsperaPorElas) {
 
 TEST_F(CompactarBancoTest, DestinoExistenteEhRecusadoPeloMotor) {
   pasta_.escrever(u"outro.mdb"_s, "x");
-  EXPECT_EQ(
-      numeroDoErro([] { DBEngine::CompactDatabase(u"Paletra.mdb"_s, u"outro.mdb"_s, {}, 68, {}); }),
-      3204);
+  EXPECT_EQ(numeroDoErro([] {
+              auto banco =
+                  sqlite::abrirArquivo(u"Paletra.mdb"_s, false, true, DBEngine::kEsperaPadrao);
+              sqlite::copiarBanco(*banco, u"outro.mdb"_s);
+            }),
+            3204);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
-#include "CriarBanco.h"
-#include "DBEngine.h"
-#include "Erro.h"
 #include "NumeroDoErro.h"
 #include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
 #include "TabelaAberta.h"
+#include "database/DBEngine.h"
+#include "database/Erro.h"
+#include "produtos/CriarBanco.h"
 
 #include <QDir>
 #include <QFile>
+
+#include "database/sqlite/SqliteEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,7 @@ TEST_F(EngineTest, EditarLinhaExcluidaEntreSeekEUpdateEhErro) {
   tabela_->Edit();
   {
     // Another connection empties the table between the seek and the update.
-    auto outro = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
+    auto outro = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, DBEngine::kEsperaPadrao);
     outro->Execute(u"DELETE * FROM PRODUTOS"_s);
   }
   tabela_->setField(u"Preco"_s, Moeda::deDezMilesimos(1));
@@ -97,7 +99,10 @@ TEST_F(EngineTest, AberturaFalha) {
       {u"vazio.mdb", 3343},
   };
   for (const auto& [nome, numero] : casos) {
-    EXPECT_EQ(numeroDoErro([&] { DBEngine::OpenDatabase(QString::fromUtf16(nome), false, false); }),
+    EXPECT_EQ(numeroDoErro([&] {
+                sqlite::abrirArquivo(QString::fromUtf16(nome), false, false,
+                                     DBEngine::kEsperaPadrao);
+              }),
               numero)
         << QString::fromUtf16(nome).toStdString();
   }
@@ -105,17 +110,17 @@ TEST_F(EngineTest, AberturaFalha) {
 }
 
 TEST_F(EngineTest, CriarBancoNuncaSobrescreve) {
-  EXPECT_EQ(numeroDoErro([&] { criarBancoProdutos(u"Paletra.mdb"_s); }), 3204);
+  sqlite::SqliteEngine motor(u"Paletra.mdb"_s);
+  EXPECT_EQ(numeroDoErro([&] { criarBancoProdutos(motor); }), 3204);
 }
 
 TEST_F(EngineTest, EscritaBloqueadaPorOutroProcessoDaErroDeBloqueio) {
   OutroProcesso outro([](const OutroProcesso::Aguardar& aguardar) {
-    auto banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
+    auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, DBEngine::kEsperaPadrao);
     banco->Execute(u"BEGIN IMMEDIATE"_s);  // holds the write lock
     aguardar();
   });
-  auto banco =
-      DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds(50));
+  auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds(50));
   auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
   tabela->AddNew();
   const int numero = numeroDoErro([&] { tabela->Update(); });

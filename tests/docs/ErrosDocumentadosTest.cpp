@@ -2,7 +2,7 @@
 // the catalogue: every number that Erros.h declares is there with the text the tool shows,
 // and no number is there that the tool never raises.
 
-#include "Erros.h"
+#include "database/Erros.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +64,9 @@ Tabela tabelaComo(const QString& texto, const QRegularExpression& linha) {
 Tabela tabelaDoReadme() {
   static const QRegularExpression linha(uR"(^\| (\d+) \| (.*) \|$)"_s,
                                         QRegularExpression::MultilineOption);
-  return tabelaComo(secao(lerTexto(QStringLiteral(TARVO_FONTES "/README.md")),
-                          u"### Error numbers"_s, u"#"_s),
-                    linha);
+  return tabelaComo(
+      secao(lerTexto(QStringLiteral(TARVO_FONTES "/README.md")), u"### Error numbers"_s, u"#"_s),
+      linha);
 }
 
 // Manual page: ".TP", ".B 3024", then the text on one line, in its ERROS section; the text's
@@ -74,10 +74,10 @@ Tabela tabelaDoReadme() {
 Tabela tabelaDoManual() {
   static const QRegularExpression linha(uR"(^\.TP\n\.B (\d+)\n(.*)$)"_s,
                                         QRegularExpression::MultilineOption);
-  Tabela tabela = tabelaComo(
-      secao(lerTexto(QStringLiteral(TARVO_FONTES "/packaging/man/tarvo-paletra-cli.1")),
-            u".SH ERROS"_s, u".SH "_s),
-      linha);
+  Tabela tabela =
+      tabelaComo(secao(lerTexto(QStringLiteral(TARVO_FONTES "/packaging/man/tarvo-paletra-cli.1")),
+                       u".SH ERROS"_s, u".SH "_s),
+                 linha);
   for (auto& [numero, texto] : tabela) texto.remove(u"\\&"_s).replace(u"\\-"_s, u"-"_s);
   return tabela;
 }

@@ -1,7 +1,7 @@
-#include "DBEngine.h"
-#include "GravarProduto.h"
 #include "PastaDeTrabalho.h"
 #include "TabelaAberta.h"
+#include "database/DBEngine.h"
+#include "produtos/GravarProduto.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
-#include "BancoDoPrograma.h"
-#include "ImportarArquivos.h"
 #include "PastaDeTrabalho.h"
-#include "PontosDeRestauracao.h"
 #include "RelogioRapido.h"
-#include "ReservaDeCarga.h"
-#include "Sqlite.h"
+#include "database/sqlite/PontosDeRestauracao.h"
+#include "database/sqlite/ReservaDeCarga.h"
+#include "database/sqlite/Sqlite.h"
+#include "database/sqlite/SqliteEngine.h"
+#include "import/BancoDoPrograma.h"
+#include "import/ImportarArquivos.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,7 @@ class ImportarArquivosTest : public ::testing::Test {
 
   PastaDeTrabalho pasta_;
   JanelaFalsa janela_;
+  sqlite::SqliteEngine motor_{u"Paletra.mdb"_s};
 };
 
 TEST_F(ImportarArquivosTest, ImportaOsSelecionadosComProgressoEMensagem) {
@@ -104,7 +106,7 @@ TEST_F(ImportarArquivosTest, ImportaOsSelecionadosComProgressoEMensagem) {
   tabelaSimples(u"c.txt"_s, u"NÃO SELECIONADO"_s, u"C"_s, 1);
   janela_.arquivos = {{u"a.txt"_s}, {u"c.txt"_s, false}, {u"b.txt"_s}};
 
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
 
   EXPECT_EQ(janela_.registro,
             QStringList({u"ampulheta"_s, u"travar"_s, u"fase: Importando arquivo..."_s,
@@ -123,7 +125,7 @@ TEST_F(ImportarArquivosTest, ImportaOsSelecionadosComProgressoEMensagem) {
 TEST_F(ImportarArquivosTest, SemBancoSoAvisa) {
   QFile::remove(u"Paletra.mdb"_s);
   janela_.arquivos = {{u"a.txt"_s}};
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
   ASSERT_EQ(janela_.registro.size(), 1);
   EXPECT_TRUE(janela_.registro[0].startsWith(
       u"erro: O banco de dados Paletra.mdb não foi encontrado!\nPasta procurada: "_s))
@@ -139,7 +141,7 @@ TEST_F(ImportarArquivosTest, CedeTurnoNaPrimeiraLinhaEACada500) {
     linhasNosTurnos << (janela_.progressoDeLinhas.isEmpty() ? u"-"_s
                                                             : janela_.progressoDeLinhas.last());
   };
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
   // The database check and the file check yield once each, before any line.
   EXPECT_EQ(linhasNosTurnos, QStringList({u"-"_s, u"-"_s, u"Importando arquivo a.txt... linha 1"_s,
                                           u"Importando arquivo a.txt... linha 500"_s,
@@ -149,13 +151,13 @@ TEST_F(ImportarArquivosTest, CedeTurnoNaPrimeiraLinhaEACada500) {
 TEST_F(ImportarArquivosTest, ZerarEsvaziaAntesECompactaDepois) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
   janela_.arquivos = {{u"a.txt"_s}};
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
   tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
   janela_ = JanelaFalsa();
   janela_.arquivos = {{u"b.txt"_s}};
   janela_.apagar = true;
 
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
 
   EXPECT_EQ(janela_.registro,
             QStringList({u"ampulheta"_s, u"travar"_s, u"fase: Zerando informações existentes..."_s,
@@ -171,11 +173,11 @@ TEST_F(ImportarArquivosTest, ZerarEsvaziaAntesECompactaDepois) {
 TEST_F(ImportarArquivosTest, NadaSelecionadoComZerarAindaEsvaziaECompacta) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
   janela_.arquivos = {{u"a.txt"_s}};
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
   janela_ = JanelaFalsa();
   janela_.arquivos = {{u"a.txt"_s, false}};
   janela_.apagar = true;
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
   EXPECT_EQ(janela_.registro.last(), kSucesso);
   EXPECT_TRUE(linhasDeProdutos().isEmpty());
   EXPECT_TRUE(QFile::exists(u"Paletra.BAK"_s));
@@ -191,7 +193,7 @@ TEST_F(ImportarArquivosTest, ErroNoTerceiroArquivoMantemOQueFoiGravado) {
   janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}};
   janela_.apagar = true;
 
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
 
   EXPECT_EQ(
       janela_.registro.mid(janela_.registro.size() - 3),
@@ -218,7 +220,7 @@ TEST_F(ImportarArquivosTest, SelecaoMudadaDuranteUmTurnoValeParaOsSeguintes) {
       janela_.arquivos[2].selecionada = true;
     }
   };
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
   EXPECT_EQ(linhasDeProdutos(),
             QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s, u"FOSCO SEDOSO|C1|AZUL|GL|15000"_s}));
 }
@@ -230,7 +232,7 @@ TEST_F(ImportarArquivosTest, ProgramaFechadoDuranteUmTurnoParaSemMensagemNemComp
   janela_.aoCederTurno = [&](int turno) {
     if (turno == 4) throw ProgramaEncerrado{};  // at line 500
   };
-  EXPECT_THROW(pImportarArquivos(janela_), ProgramaEncerrado);
+  EXPECT_THROW(pImportarArquivos(janela_, motor_), ProgramaEncerrado);
   EXPECT_FALSE(janela_.registro.last().startsWith(u"info"_s));
   EXPECT_FALSE(janela_.registro.last().startsWith(u"erro"_s));
   EXPECT_EQ(linhasDeProdutos().size(), 500 - 16);
@@ -242,7 +244,7 @@ TEST_F(ImportarArquivosTest, ArquivosQueNaoPodemSerLidosSaoPulados) {
   tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
   QDir(pasta_.caminho()).mkdir(u"tabelas/pasta.txt"_s);
   janela_.arquivos = {{u"sumiu.txt"_s}, {u"pasta.txt"_s}, {u"b.txt"_s}};
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
   EXPECT_EQ(janela_.registro.last(), kSucesso);
   EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s}));
 }
@@ -251,9 +253,9 @@ TEST_F(ImportarArquivosTest, AcabamentoPassaParaOProximoArquivoMasNaoParaOutraEx
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
   tabela(u"b.txt"_s, {colunasPadrao(), linhaDeDados(u"B1"_s, u"AZUL"_s, u"GL"_s, u"2"_s)});
   janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}};
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
   janela_.arquivos = {{u"b.txt"_s}};
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
   EXPECT_EQ(linhasDeProdutos(),
             QStringList({u"|B1|AZUL|GL|20000"_s, u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
                          u"FOSCO SEDOSO|B1|AZUL|GL|20000"_s}));
@@ -267,7 +269,7 @@ TEST_F(ImportarArquivosTest, BancoInvalidoDaErroDoMotor) {
   for (const auto& [conteudo, numero] : casos) {
     pasta_.escrever(u"Paletra.mdb"_s, conteudo);
     janela_ = JanelaFalsa();
-    pImportarArquivos(janela_);
+    pImportarArquivos(janela_, motor_);
     ASSERT_FALSE(janela_.registro.isEmpty());
     EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(numero)))
         << janela_.registro.last().toStdString();
@@ -288,7 +290,7 @@ TEST_F(ImportarArquivosTest, BancoSemTabelaOuSemIndice) {
       sqlite::executar(c.get(), QString::fromUtf8(esquema), {});
     }
     janela_ = JanelaFalsa();
-    pImportarArquivos(janela_);
+    pImportarArquivos(janela_, motor_);
     EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(numero)))
         << janela_.registro.last().toStdString();
   }
@@ -331,7 +333,7 @@ TEST_F(ImportarArquivosTest, TabelaQueNaoRecebeAsLinhasFalhaAntesDeZerar) {
     janela_ = JanelaFalsa();
     janela_.arquivos = {{u"a.txt"_s}};
     janela_.apagar = true;
-    pImportarArquivos(janela_);
+    pImportarArquivos(janela_, motor_);
     sqlite::Conexao c = sqlite::abrir(u"Paletra.mdb"_s, SQLITE_OPEN_READONLY);
     sqlite::Instrucao antigo = sqlite::preparar(
         c.get(), u"SELECT count(*) FROM PRODUTOS WHERE Acabamento = 'ANTIGO'"_s, {});
@@ -352,9 +354,9 @@ TEST_F(ImportarArquivosTest, TabelaQueNaoRecebeAsLinhasFalhaAntesDeZerar) {
 TEST_F(ImportarArquivosTest, ZerarPrecisaDoBancoSoParaSi) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 2);
   janela_.arquivos = {{u"a.txt"_s}};
-  pImportarArquivos(janela_);
+  pImportarArquivos(janela_, motor_);
   tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
-  using Modo = ReservaDeCarga::Modo;
+  using Modo = DBEngine::ModoDeReserva;
   struct Caso {
     Modo outraExecucao;
     bool apagar;
@@ -367,11 +369,11 @@ TEST_F(ImportarArquivosTest, ZerarPrecisaDoBancoSoParaSi) {
       {Modo::Compartilhada, false, false},  // imports side by side
   };
   for (const Caso& caso : casos) {
-    ReservaDeCarga outra(u"Paletra.mdb"_s, caso.outraExecucao);
+    sqlite::ReservaDeCarga outra(u"Paletra.mdb"_s, caso.outraExecucao);
     janela_ = JanelaFalsa();
     janela_.arquivos = {{u"b.txt"_s}};
     janela_.apagar = caso.apagar;
-    pImportarArquivos(janela_);
+    pImportarArquivos(janela_, motor_);
     if (caso.recusada) {
       EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro 3045 - "_s))
           << janela_.registro.last().toStdString();
@@ -390,28 +392,28 @@ TEST_F(ImportarArquivosTest, PontoDeRestauracaoAntesDaPrimeiraMudanca) {
     janela_.arquivos = {{arquivo}};
     janela_.apagar = apagar;
     janela_.pontos = pontos;
-    pImportarArquivos(janela_);
+    pImportarArquivos(janela_, motor_);
     EXPECT_EQ(janela_.registro.last(), kSucesso);
   };
   importar(u"a.txt"_s, false, 3);
-  ASSERT_EQ(pontos::listarPontos(u"Paletra.mdb"_s).size(), 1u);
-  EXPECT_EQ(pontos::linhasDoPonto(pontos::listarPontos(u"Paletra.mdb"_s)[0], u"PRODUTOS"_s), 0)
+  ASSERT_EQ(motor_.listarPontos(u"PRODUTOS"_s).size(), 1u);
+  EXPECT_EQ(motor_.listarPontos(u"PRODUTOS"_s)[0].linhas, 0)
       << "the point holds the table as it was before the run";
   EXPECT_TRUE(janela_.registro.contains(u"fase: Criando ponto de restauração..."_s));
 
   importar(u"vazia.txt"_s, false, 3);
-  EXPECT_EQ(pontos::listarPontos(u"Paletra.mdb"_s).size(), 1u) << "a run that changed nothing";
+  EXPECT_EQ(motor_.listarPontos(u"PRODUTOS"_s).size(), 1u) << "a run that changed nothing";
 
   // A clearing run: its point is taken before the clearing, with every row.
   importar(u"vazia.txt"_s, true, 3);
-  ASSERT_EQ(pontos::listarPontos(u"Paletra.mdb"_s).size(), 2u);
-  EXPECT_EQ(pontos::linhasDoPonto(pontos::listarPontos(u"Paletra.mdb"_s)[0], u"PRODUTOS"_s), 2);
+  ASSERT_EQ(motor_.listarPontos(u"PRODUTOS"_s).size(), 2u);
+  EXPECT_EQ(motor_.listarPontos(u"PRODUTOS"_s)[0].linhas, 2);
   EXPECT_EQ(linhasDeProdutos().size(), 0);
 
   for (int i = 0; i < 3; ++i) importar(u"a.txt"_s, false, 3);
-  EXPECT_EQ(pontos::listarPontos(u"Paletra.mdb"_s).size(), 3u) << "only the newest are kept";
+  EXPECT_EQ(motor_.listarPontos(u"PRODUTOS"_s).size(), 3u) << "only the newest are kept";
   importar(u"a.txt"_s, false, 0);
-  EXPECT_EQ(pontos::listarPontos(u"Paletra.mdb"_s).size(), 3u) << "0 makes none";
+  EXPECT_EQ(motor_.listarPontos(u"PRODUTOS"_s).size(), 3u) << "0 makes none";
 }
 
 }  // namespace

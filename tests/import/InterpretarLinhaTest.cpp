@@ -1,7 +1,7 @@
-#include "Erro.h"
-#include "InterpretarLinha.h"
 #include "NumeroDoErro.h"
 #include "PastaDeTrabalho.h"
+#include "database/Erro.h"
+#include "import/InterpretarLinha.h"
 
 #include <gtest/gtest.h>
 

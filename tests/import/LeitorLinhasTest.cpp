@@ -1,7 +1,7 @@
-#include "Erro.h"
-#include "LeitorLinhas.h"
 #include "NumeroDoErro.h"
 #include "PastaDeTrabalho.h"
+#include "database/Erro.h"
+#include "import/LeitorLinhas.h"
 
 #include <QDir>
 
@@ -94,21 +94,28 @@ TEST(LeitorLinhas, CodificacaoEscolhidaPorArquivo) {
 }
 
 TEST(LeitorLinhas, BlocosPequenosCortamSequenciasEFins) {
-  // Every chunk size from one byte up: UTF-8 sequences and CR LF split at every place.
-  const QByteArray bytes = "A\xc3\x87\r\n\xe2\x82\xac\n\rZ\xf0\x9f\x8e\xa8\r\n";
-  const QStringList esperadas = {u"AÇ"_s, u"€"_s, u""_s, u"Z🎨"_s};
+  // Every chunk size from one byte up: UTF-8 sequences, valid or not, and CR LF split at every
+  // place give what the whole file gives.
+  const std::pair<QByteArray, QStringList> casos[] = {
+      {"A\xc3\x87\r\n\xe2\x82\xac\n\rZ\xf0\x9f\x8e\xa8\r\n", {u"AÇ"_s, u"€"_s, u""_s, u"Z🎨"_s}},
+      // The mark decides for UTF-8; bytes of the code page after it are no UTF-8, and each
+      // stands for one replacement character, wherever the chunks end.
+      {"\xef\xbb\xbfPRE\xc7O \xe7\xe3o\r\nOK\r\n", {u"PRE\ufffdO \ufffd\ufffdo"_s, u"OK"_s}},
+  };
   PastaDeTrabalho pasta;
-  pasta.escrever(u"t.txt"_s, bytes);
-  for (size_t bloco = 1; bloco <= static_cast<size_t>(bytes.size()) + 1; ++bloco) {
-    LeitorLinhas leitor(pasta.caminho(u"t.txt"_s), bloco);
-    QStringList linhas;
-    QString linha;
-    while (leitor.proximaLinha(linha)) {
-      linhas << linha;
-      EXPECT_LE(leitor.bytesLidos(), leitor.tamanho());
+  for (const auto& [bytes, esperadas] : casos) {
+    pasta.escrever(u"t.txt"_s, bytes);
+    for (size_t bloco = 1; bloco <= static_cast<size_t>(bytes.size()) + 1; ++bloco) {
+      LeitorLinhas leitor(pasta.caminho(u"t.txt"_s), bloco);
+      QStringList linhas;
+      QString linha;
+      while (leitor.proximaLinha(linha)) {
+        linhas << linha;
+        EXPECT_LE(leitor.bytesLidos(), leitor.tamanho());
+      }
+      EXPECT_EQ(linhas, esperadas) << "bloco de " << bloco;
+      EXPECT_EQ(leitor.bytesLidos(), leitor.tamanho()) << "bloco de " << bloco;
     }
-    EXPECT_EQ(linhas, esperadas) << "bloco de " << bloco;
-    EXPECT_EQ(leitor.bytesLidos(), leitor.tamanho()) << "bloco de " << bloco;
   }
 }
 

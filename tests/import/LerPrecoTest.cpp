@@ -1,6 +1,6 @@
-#include "Erro.h"
-#include "LerPreco.h"
 #include "NumeroDoErro.h"
+#include "database/Erro.h"
+#include "import/LerPreco.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
-#include "DBEngine.h"
-#include "Erro.h"
-#include "GravarProduto.h"
-#include "LeitorLinhas.h"
 #include "PastaDeTrabalho.h"
+#include "database/DBEngine.h"
+#include "database/Erro.h"
+#include "import/LeitorLinhas.h"
+#include "produtos/GravarProduto.h"
 
 #include <QFile>
+
+#include "database/sqlite/SqliteEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +82,8 @@ TEST(FalhasDeArquivo, ListaQueMudaDeTamanhoDuranteALeitura) {
 TEST(FalhasDeArquivo, LimiteDeTamanhoDeArquivoEhDiscoCheio) {
   PastaDeTrabalho pasta;
   pasta.criarBanco();
-  std::unique_ptr<Database> banco = DBEngine::OpenDatabase(u"Paletra.mdb"_s, false, false);
+  std::unique_ptr<Database> banco =
+      sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, DBEngine::kEsperaPadrao);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(u"PRODUTOS"_s);
   tabela->setIndex(u"ID_PRODUTO"_s);
   tpProduto produto{u"ACABAMENTO"_s, u"A0"_s, u"COR"_s, u"EMB"_s, Moeda::deDezMilesimos(10)};

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Checks a product database after a fault, for scripts/reliability.
+"""Checks a product database after a fault, for the fault run (scripts/reliability).
+
+As a module: the states a database may be left in, read and compared both ways, a missing
+file counting as a fault unless the caller allows it. As a command:
 
   verificar_banco.py instantaneo BANCO SAIDA
       the rows of BANCO (read only, as another process sees them) into SAIDA, one
       "key<TAB>price" line each; a missing or unreadable file gives an empty SAIDA.
   verificar_banco.py conferir PASTA ANTES LISTA.csv [OPTIONS]
-      prints "ROWS_LOST FILES_CORRUPT" for PASTA/Paletra.mdb (or, when it is gone, its backup
-      Paletra.BAK) against what an interrupted import of LISTA.csv may have left: ANTES (an
-      instantaneo of before the run) with any prefix of the list's entries applied.
+      prints "ROWS_LOST FILES_CORRUPT" for PASTA/Paletra.mdb against what an interrupted
+      import of LISTA.csv may have left: ANTES (an instantaneo of before the run) with any
+      prefix of the list's entries applied. A missing Paletra.mdb is a corrupt file.
         --zerar            the run cleared the table first: the prefixes may also start empty
         --completa         the run must have finished: only the whole list counts
         --sufixo           another process cleared the table at some moment of the run: any
@@ -19,13 +22,17 @@
         --observado INST   rows seen committed just before the fault: all must still be there
 
 A row is lost when it is in the nearest state the run could have committed but not in the
-file; a file is corrupt when integrity_check fails or its rows match no such state.
+file, or there with another price; a file is corrupt when integrity_check fails, when it holds
+a row no such state has, or when it is missing.
 """
 import os
 import shutil
 import sqlite3
 import sys
 import tempfile
+
+BANCO = "Paletra.mdb"
+BACKUP = "Paletra.BAK"
 
 
 def ler_banco(caminho, somente_leitura=True):
@@ -57,8 +64,67 @@ def integro(caminho):
                 return con.execute("PRAGMA integrity_check").fetchone()[0] == "ok"
             finally:
                 con.close()
-        except sqlite3.Error:
+        except (sqlite3.Error, OSError):
             return False
+
+
+def ler_estado(caminho):
+    """(rows, whole): the rows of a database file read through a copy, and whether it passes
+    integrity_check; (None, True) when there is no file, (None, False) when it cannot be read."""
+    if not os.path.lexists(caminho):
+        return None, True
+    if not integro(caminho):
+        return None, False
+    with tempfile.TemporaryDirectory() as pasta:
+        try:
+            return ler_banco(copia_de_trabalho(caminho, pasta), somente_leitura=False), True
+        except (sqlite3.Error, OSError, ValueError, TypeError):
+            return None, False
+
+
+def diferencas(estado, real):
+    """(missing, extra): rows of `estado` absent from `real` or with another price, and rows
+    of `real` that `estado` lacks."""
+    faltam = sum(1 for c, p in estado.items() if real.get(c) != p)
+    sobram = sum(1 for c in real if c not in estado)
+    return faltam, sobram
+
+
+def mais_proximo(real, estados):
+    """(index, missing, extra) of the state in `estados` nearest to `real`."""
+    melhor = None
+    for indice, estado in enumerate(estados):
+        faltam, sobram = diferencas(estado, real)
+        if melhor is None or (faltam + sobram, faltam) < (melhor[1] + melhor[2], melhor[1]):
+            melhor = (indice, faltam, sobram)
+    return melhor
+
+
+def conferir_exato(caminho, estados, ausente=False):
+    """(lost, corrupt, index, note) for the database file `caminho`, which must hold exactly
+    one of `estados` (dicts of key -> price). `ausente`: the file may be missing (then 0, 0,
+    None). A missing file otherwise loses every row of the smallest state and is one corrupt
+    file; rows no state has make the file corrupt."""
+    real, inteiro = ler_estado(caminho)
+    nome = os.path.basename(caminho)
+    if real is None and inteiro:
+        if ausente:
+            return 0, 0, None, f"{nome} ausente (permitido)"
+        return min(len(e) for e in estados), 1, None, f"{nome} ausente"
+    if real is None:
+        return 0, 1, None, f"{nome} falha no integrity_check"
+    indice, faltam, sobram = mais_proximo(real, estados)
+    nota = f"{nome}: {len(real)} linhas"
+    if faltam or sobram:
+        nota += f", {faltam} faltando ou com outro preço e {sobram} a mais que o estado {indice}"
+    return faltam, 1 if sobram else 0, indice, nota
+
+
+def aplicar(inicio, entradas):
+    estado = dict(inicio)
+    for chave, preco in entradas:
+        estado[chave] = preco
+    return estado
 
 
 def ler_instantaneo(caminho):
@@ -90,41 +156,27 @@ def instantaneo(banco, saida):
             f.write(f"{chave}\t{preco}\n")
 
 
-def diferencas(estado, real):
-    """(missing, differing): rows of `estado` absent from `real` or with another price, and
-    rows of `real` that `estado` lacks."""
-    faltam = sum(1 for c, p in estado.items() if real.get(c) != p)
-    sobram = sum(1 for c in real if c not in estado)
-    return faltam, sobram
-
-
-def conferir(pasta, antes_arq, lista_arq, zerar=False, completa=False, sufixo=False,
-             interrompida=False, aplicadas=(), observado_arq=None):
-    antes = ler_instantaneo(antes_arq)
-    observado = ler_instantaneo(observado_arq)
-    entradas = ler_lista(lista_arq)
+def conferir(pasta, antes, entradas, zerar=False, completa=False, sufixo=False,
+             interrompida=False, aplicadas=(), observado=None):
+    """(lost, corrupt) of PASTA/Paletra.mdb against what a run of `entradas` (a list of
+    (key, price)) may have left on `antes` (a dict), with the rows of `aplicadas` (lists of
+    entries other runs applied whole) on top; see the module's help for the options."""
+    observado = observado or {}
     inteiras = {}
     for aplicada in aplicadas:
-        for chave, preco in ler_lista(aplicada):
-            inteiras[chave] = preco
+        inteiras.update(aplicada)
+    antes = dict(antes)
     antes.update(inteiras)
-    banco = os.path.join(pasta, "Paletra.mdb")
-    backup = os.path.join(pasta, "Paletra.BAK")
-    corrompidos = 0
-    if os.path.exists(backup) and not integro(backup):
-        corrompidos += 1
-    alvo = banco if os.path.exists(banco) else backup
-    if not os.path.exists(alvo):
-        # Both gone: everything the database held is lost.
-        return len(antes) + len(set(observado) - set(antes)) + len(entradas), corrompidos
-    if not integro(alvo):
-        return 0, corrompidos + 1
-    with tempfile.TemporaryDirectory() as pasta:
-        real = ler_banco(copia_de_trabalho(alvo, pasta), somente_leitura=False)
+    real, inteiro = ler_estado(os.path.join(pasta, BANCO))
+    if real is None and inteiro:
+        # The database gone: everything it held is lost, and the file with it.
+        return len(antes) + len(set(observado) - set(antes)) + len(entradas), 1
+    if real is None:
+        return 0, 1
     if sufixo:
         if interrompida:
             entradas = entradas[:alcancada(real, entradas) + 1]
-        return conferir_sufixo(real, inteiras, entradas, observado), corrompidos
+        return conferir_sufixo(real, inteiras, entradas, observado)
 
     # Walk the states the run passes through, keeping the mismatch counts up to date per
     # entry, so a list of any length costs one pass.
@@ -147,9 +199,7 @@ def conferir(pasta, antes_arq, lista_arq, zerar=False, completa=False, sufixo=Fa
             if not completa or indice == len(entradas) - 1:
                 melhor = min(melhor or (faltam + sobram, faltam), (faltam + sobram, faltam))
     perdidas = max(melhor[1], sum(1 for c in observado if c not in real))
-    if melhor[0] > 0:
-        corrompidos += 1
-    return perdidas, corrompidos
+    return perdidas, 1 if melhor[0] > melhor[1] else 0
 
 
 def alcancada(real, entradas):
@@ -164,33 +214,39 @@ def alcancada(real, entradas):
 
 
 def conferir_sufixo(real, inteiras, entradas, observado):
-    """Rows lost when the table was cleared at some entry k of a run that then finished: the
-    rows of `inteiras` (written after the clearing) and every key whose last entry comes after
-    k, at its last price, must be there."""
+    """(lost, corrupt) when the table was cleared at some entry k of a run that then finished:
+    the rows of `inteiras` (written after the clearing) and every key whose last entry comes
+    after k, at its last price, must be there; any other row makes the file corrupt: a key of
+    neither, or a price the list never gave that key."""
     ultima = {}
+    precos = {}
     for indice, (chave, preco) in enumerate(entradas):
         ultima[chave] = (indice, preco)
+        precos.setdefault(chave, set()).add(preco)
     perdidas = sum(1 for c, p in inteiras.items() if real.get(c) != p)
     presentes = [i for c, (i, p) in ultima.items() if real.get(c) == p]
     corte = min(presentes) if presentes else len(entradas)
     perdidas += sum(1 for c, (i, p) in ultima.items() if i > corte and real.get(c) != p)
     perdidas += sum(1 for c in observado if c not in real and c not in ultima)
-    return perdidas
+    estranhas = sum(1 for c, p in real.items()
+                    if inteiras.get(c) != p and p not in precos.get(c, ()))
+    return perdidas, 1 if estranhas else 0
 
 
 def main(args):
-    if args[0] == "instantaneo":
+    if args and args[0] == "instantaneo":
         instantaneo(args[1], args[2])
         return 0
-    if args[0] == "conferir":
+    if args and args[0] == "conferir":
         pasta, antes, lista = args[1:4]
         resto = args[4:]
         valor = lambda nome: [resto[i + 1] for i, a in enumerate(resto) if a == nome]
         perdidas, corrompidos = conferir(
-            pasta, antes, lista, zerar="--zerar" in resto, completa="--completa" in resto,
-            sufixo="--sufixo" in resto, interrompida="--interrompida" in resto,
-            aplicadas=valor("--aplicada"),
-            observado_arq=(valor("--observado") or [None])[0])
+            pasta, ler_instantaneo(antes), ler_lista(lista), zerar="--zerar" in resto,
+            completa="--completa" in resto, sufixo="--sufixo" in resto,
+            interrompida="--interrompida" in resto,
+            aplicadas=[ler_lista(a) for a in valor("--aplicada")],
+            observado=ler_instantaneo((valor("--observado") or [None])[0]))
         print(perdidas, corrompidos)
         return 0
     print(__doc__, file=sys.stderr)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Erro.h"
+#include "database/Erro.h"
 
 #include <functional>
 

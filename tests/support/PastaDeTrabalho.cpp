@@ -1,7 +1,8 @@
 #include "PastaDeTrabalho.h"
 
-#include "CriarBanco.h"
-#include "Sqlite.h"
+#include "database/sqlite/Sqlite.h"
+#include "database/sqlite/SqliteEngine.h"
+#include "produtos/CriarBanco.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,10 @@ void PastaDeTrabalho::escrever(const QString& nome, const QByteArray& bytes) con
   }
 }
 
-void PastaDeTrabalho::criarBanco(const QString& nome) const { criarBancoProdutos(caminho(nome)); }
+void PastaDeTrabalho::criarBanco(const QString& nome) const {
+  sqlite::SqliteEngine motor(caminho(nome));
+  criarBancoProdutos(motor);
+}
 
 QStringList linhasDeProdutos(const QString& banco) {
   sqlite::Conexao conexao = sqlite::abrir(banco, SQLITE_OPEN_READONLY);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Clock.h"
+#include "database/Clock.h"
 
 // Every reading is one second after the last, so the five-second retry windows of the file
 // helpers end after a few attempts instead of five real seconds.

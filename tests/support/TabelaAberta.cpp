@@ -1,13 +1,14 @@
 #include "TabelaAberta.h"
 
-#include "DBEngine.h"
+#include "database/sqlite/SqliteEngine.h"
+#include "produtos/Produtos.h"
 
 using namespace Qt::StringLiterals;
 
 TabelaAberta TabelaAberta::abrir(const QString& nome) {
   TabelaAberta aberta;
-  aberta.banco = DBEngine::OpenDatabase(nome, false, false);
-  aberta.tabela = aberta.banco->OpenRecordset(u"PRODUTOS"_s);
-  aberta.tabela->setIndex(u"ID_PRODUTO"_s);
+  aberta.banco = sqlite::abrirArquivo(nome, false, false, DBEngine::kEsperaPadrao);
+  aberta.tabela = aberta.banco->OpenRecordset(produtos::tabela());
+  aberta.tabela->setIndex(produtos::indice());
   return aberta;
 }

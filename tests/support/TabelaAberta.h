@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database.h"
-#include "Recordset.h"
+#include "database/Recordset.h"
+#include "database/sqlite/SqliteDatabase.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@
 // The product table opened as the import opens it: the database, a recordset on PRODUTOS and
 // its index ID_PRODUTO. The recordset is declared last, so it is closed first.
 struct TabelaAberta {
-  std::unique_ptr<Database> banco;
+  std::unique_ptr<sqlite::SqliteDatabase> banco;
   std::unique_ptr<Recordset> tabela;
 
   static TabelaAberta abrir(const QString& nome = QStringLiteral("Paletra.mdb"));

@@ -1,7 +1,7 @@
 // A window with the check box in each of its values, enabled and disabled, for trying the
 // control by hand and for screenshots.
 
-#include "CheckXP.h"
+#include "ui/controls/CheckXP.h"
 
 #include <QApplication>
 #include <QCheckBox>

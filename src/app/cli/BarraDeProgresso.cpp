@@ -1,4 +1,4 @@
-#include "BarraDeProgresso.h"
+#include "app/cli/BarraDeProgresso.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "JanelaConsole.h"
+#include "app/cli/JanelaConsole.h"
 
-#include "Saida.h"
+#include "app/cli/Saida.h"
 
 #include <QFileInfo>
 
@@ -63,9 +63,9 @@ void JanelaConsole::mostrarMensagem(const QString& texto, Icone icone) {
     saida::linha(stdout, texto);
   } else if (!ondeParou_.isEmpty()) {
     // "file:line: message", as compilers say it; the window's second line says the same.
-    saida::erro(ondeParou_ + u": "_s + texto.section(u'\n', 0, 0));
+    saida::erro(ondeParou_ + u": "_s + texto.section(u'\n', 0, 0) + motivo_);
   } else {
-    saida::erro(QString(texto).replace(u'\n', u' '));
+    saida::erro(QString(texto).replace(u'\n', u' ') + motivo_);
   }
 }
 
@@ -104,8 +104,9 @@ void JanelaConsole::arquivoIgnorado(const QString& caminho) {
   saida::erro(comoFoiDado(caminho) + u": ignorado (não é um arquivo que possa ser lido)"_s);
 }
 
-void JanelaConsole::erroOcorrido(const Erro&, const QString& caminho, int32_t linha) {
+void JanelaConsole::erroOcorrido(const Erro& erro, const QString& caminho, int32_t linha) {
   barra_.limpar();
+  motivo_ = erro.motivoDoSistema().isEmpty() ? QString() : u" ("_s + erro.motivoDoSistema() + u')';
   const QString arquivo = comoFoiDado(caminho);
   ondeParou_ = arquivo.isEmpty() || linha <= 0 ? arquivo : arquivo + u':' + QString::number(linha);
 }

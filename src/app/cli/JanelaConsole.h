@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BarraDeProgresso.h"
-#include "JanelaImportacao.h"
+#include "app/cli/BarraDeProgresso.h"
+#include "import/JanelaImportacao.h"
 
 #include <QStringList>
 
@@ -51,6 +51,7 @@ class JanelaConsole final : public JanelaImportacao {
   int64_t bytesDeArquivosAnteriores_ = 0;
   int64_t tamanhoDoAtual_ = 0;
   QString ondeParou_;
+  QString motivo_;  // the system's reason for the error being reported, " (...)"
   int atual_ = -1;  // the file the run is on
 
   QString comoFoiDado(const QString& caminho) const;  // "file:line" of the error being reported

@@ -1,4 +1,4 @@
-#include "Saida.h"
+#include "app/cli/Saida.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,16 +1,18 @@
 // tarvo-paletra-cli: the import of the desktop tool without a window, working in the current
 // directory on "Paletra.mdb" as the desktop tool does, with its restore points.
 
-#include "Arquivos.h"
-#include "Configuracoes.h"
-#include "CriarBanco.h"
-#include "Erro.h"
-#include "Erros.h"
-#include "ExportarCsv.h"
-#include "ImportarArquivos.h"
-#include "JanelaConsole.h"
-#include "PontosDeRestauracao.h"
-#include "Saida.h"
+#include "app/cli/JanelaConsole.h"
+#include "app/cli/Saida.h"
+#include "configuracoes/Configuracoes.h"
+#include "database/ArquivoComum.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
+#include "database/motores/Motores.h"
+#include "import/ImportarArquivos.h"
+#include "produtos/CriarBanco.h"
+#include "produtos/ExportarCsv.h"
+#include "produtos/Produtos.h"
+
 #include "Versao.h"
 
 #include <QCommandLineParser>
@@ -35,7 +37,7 @@ constexpr int kFalha = 1;
 constexpr int kUso = 2;
 
 constexpr char kAjuda[] =
-    "Uso: tarvo-paletra-cli COMANDO [OPÇÕES]\n"
+    "Uso: tarvo-paletra-cli [--banco DESTINO] COMANDO [OPÇÕES]\n"
     "\n"
     "Importa as tabelas de preços Paletra para a tabela PRODUTOS do banco de dados\n"
     "Paletra.mdb da pasta atual, como a ferramenta com janela.\n"
@@ -50,8 +52,12 @@ constexpr char kAjuda[] =
     "                                  nenhum for dado), guardando antes o estado atual\n"
     "\n"
     "Opções:\n"
-    "  -h, --help      mostra esta ajuda (depois de um comando, a ajuda dele)\n"
-    "  --version       mostra a versão\n"
+    "  --banco DESTINO  o banco a usar: um arquivo, ou um servidor PostgreSQL\n"
+    "                   (postgresql://máquina/banco ou \"host=... dbname=...\"); sem ela,\n"
+    "                   TARVO_BANCO, a chave \"Banco Paletra\" da seção Tintas de\n"
+    "                   ~/.config/Tarvo.ini ou Paletra.mdb na pasta atual\n"
+    "  -h, --help       mostra esta ajuda (depois de um comando, a ajuda dele)\n"
+    "  --version        mostra a versão\n"
     "\n"
     "Antes de mudar a tabela, cada importação guarda um ponto de restauração em\n"
     "Paletra.pontos/ (os 10 mais recentes; a chave \"Pontos de restauracao\" da seção\n"
@@ -98,21 +104,22 @@ void aoReceberSinal(int sinal) {
   JanelaConsole::interrompido.store(true);
 }
 
-QString banco() { return QString::fromUtf16(kArquivoBanco); }
-
-int pontosDeRestauracao() {
-  return Configuracoes(Configuracoes::caminhoPadrao())
-      .pontosDeRestauracao(pontos::kQuantidadePadrao);
-}
+// What every command works with: the settings and the database they point to.
+struct Contexto {
+  Configuracoes configuracoes{Configuracoes::caminhoPadrao()};
+  std::unique_ptr<DBEngine> motor;
+};
 
 int falhar(const Erro& erro, const QString& onde = {}) {
-  saida::erro(onde.isEmpty() ? mensagemDeErro(erro) : onde + u": "_s + mensagemDeErro(erro));
+  QString texto = mensagemDeErro(erro);
+  if (!erro.motivoDoSistema().isEmpty()) texto += u" ("_s + erro.motivoDoSistema() + u')';
+  saida::erro(onde.isEmpty() ? texto : onde + u": "_s + texto);
   return kFalha;
 }
 
-int semBanco() {
-  saida::erro(mensagemBancoNaoEncontrado() + u' ' +
-              orientacaoBancoNaoEncontrado().replace(u'\n', u' '));
+int semBanco(const DBEngine& motor) {
+  saida::erro(mensagemBancoNaoEncontrado(motor.nome()) + u' ' +
+              orientacaoBancoNaoEncontrado(motor.nome()).replace(u'\n', u' '));
   return kFalha;
 }
 
@@ -124,47 +131,32 @@ int uso(const QString& problema, const QString& comando = {}) {
   return kUso;
 }
 
-// What opening `arquivo` as a price list would throw, checked before anything is changed.
-std::optional<Erro> problemaDaLista(const QString& arquivo) {
-  if (arquivo == u"-") {
-    return Erro(erros::kArquivoNaoEncontrado,
-                u"a entrada padrão não é lida; dê o nome de um arquivo"_s);
-  }
-  const int fd =
-      ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    const int numero = errno == ENOENT || errno == ENOTDIR ? erros::kArquivoNaoEncontrado
-                       : errno == EACCES || errno == EPERM ? erros::kPermissaoNegada
-                                                           : erros::kErroAcessoCaminho;
-    return Erro::doCatalogo(numero);
-  }
-  struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(fd);
-  if (!regular) {
-    return Erro(erros::kErroAcessoCaminho,
-                erros::descricao(erros::kErroAcessoCaminho) + u": não é um arquivo comum"_s);
-  }
-  return std::nullopt;
-}
-
-int criarBanco() {
+int criarBanco(Contexto& contexto) {
   try {
-    criarBancoProdutos(banco());
+    criarBancoProdutos(*contexto.motor);
   } catch (const Erro& erro) {
     return falhar(erro);
   }
-  saida::linha(stdout, u"Banco de dados "_s + banco() + u" criado."_s);
+  saida::linha(stdout, u"Banco de dados "_s + contexto.motor->nome() + u" criado."_s);
   return kSucesso;
 }
 
-int importar(const QStringList& arquivos, bool zerar) {
+int importar(Contexto& contexto, const QStringList& arquivos, bool zerar) {
+  // Every list is checked before anything is changed: a name mistyped must not cost the table.
   for (const QString& arquivo : arquivos) {
-    if (const std::optional<Erro> problema = problemaDaLista(arquivo)) {
-      falhar(*problema, arquivo);
-      saida::erro(u"nada foi importado"_s);
-      return kFalha;
+    int numero = 0;
+    int codigo = 0;
+    if (arquivo == u"-") {
+      falhar(Erro::comDetalhe(erros::kArquivoNaoEncontrado,
+                              u"a entrada padrão não é lida; dê o nome de um arquivo"_s),
+             arquivo);
+    } else if (!ArquivoComum::tentar(arquivo, &numero, &codigo)) {
+      falhar(Erro::doCatalogo(numero).comMotivo(codigo), arquivo);
+    } else {
+      continue;
     }
+    saida::erro(u"nada foi importado"_s);
+    return kFalha;
   }
   // A signal ends the run as closing the window does: what was written stays, nothing is
   // compacted. A file-size limit makes writes fail with an error instead of killing us.
@@ -174,9 +166,9 @@ int importar(const QStringList& arquivos, bool zerar) {
   for (int sinal : {SIGINT, SIGTERM, SIGHUP}) sigaction(sinal, &acao, nullptr);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  JanelaConsole janela(arquivos, zerar, pontosDeRestauracao());
+  JanelaConsole janela(arquivos, zerar, contexto.configuracoes.pontosDeRestauracao());
   try {
-    pImportarArquivos(janela);
+    pImportarArquivos(janela, *contexto.motor);
   } catch (const ProgramaEncerrado&) {
     saida::erro(u"importação interrompida; os produtos já gravados permanecem"_s);
     return 128 + (sinalRecebido ? sinalRecebido : SIGINT);
@@ -184,11 +176,11 @@ int importar(const QStringList& arquivos, bool zerar) {
   return janela.sucesso() ? kSucesso : kFalha;
 }
 
-int exportar() {
+int exportar(Contexto& contexto) {
   SemEventos semEventos;
-  if (!fArquivoExiste(banco(), semEventos)) return semBanco();
+  if (!contexto.motor->existe(semEventos)) return semBanco(*contexto.motor);
   try {
-    exportarProdutosCsv(banco(), stdout);
+    exportarProdutosCsv(*contexto.motor, stdout);
   } catch (const Erro& erro) {
     return falhar(erro);
   }
@@ -199,41 +191,41 @@ QString tamanhoLegivel(int64_t bytes) {
   return QLocale(QLocale::Portuguese, QLocale::Brazil).formattedDataSize(bytes);
 }
 
-int listarPontos() {
+int listarPontos(Contexto& contexto) {
   SemEventos semEventos;
-  if (!fArquivoExiste(banco(), semEventos)) return semBanco();
-  const std::vector<pontos::Ponto> todos = pontos::listarPontos(banco());
+  if (!contexto.motor->existe(semEventos)) return semBanco(*contexto.motor);
+  std::vector<DBEngine::Ponto> todos;
+  try {
+    todos = contexto.motor->listarPontos(produtos::tabela());
+  } catch (const Erro& erro) {
+    return falhar(erro);
+  }
   if (todos.empty()) {
-    saida::linha(stdout, u"Não há pontos de restauração em "_s + pontos::pastaDosPontos(banco()));
+    saida::linha(stdout, u"Não há pontos de restauração de "_s + contexto.motor->nome());
     return kSucesso;
   }
   saida::linha(stdout, u"%1  %2  %3  %4"_s.arg(u"PONTO"_s, -22)
                            .arg(u"DATA"_s, -19)
                            .arg(u"LINHAS"_s, 10)
                            .arg(u"TAMANHO"_s, 10));
-  for (const pontos::Ponto& ponto : todos) {
-    QString linhas;
-    try {
-      linhas = QString::number(pontos::linhasDoPonto(ponto, u"PRODUTOS"_s));
-    } catch (const Erro&) {
-      linhas = u"ilegível"_s;
-    }
+  for (const DBEngine::Ponto& ponto : todos) {
     saida::linha(stdout, u"%1  %2  %3  %4"_s.arg(ponto.nome, -22)
                              .arg(ponto.quando.toString(u"dd/MM/yyyy HH:mm:ss"_s), -19)
-                             .arg(linhas, 10)
-                             .arg(tamanhoLegivel(ponto.bytes), 10));
+                             .arg(ponto.linhas ? QString::number(*ponto.linhas) : u"ilegível"_s, 10)
+                             .arg(ponto.bytes ? tamanhoLegivel(*ponto.bytes) : u"-"_s, 10));
   }
   return kSucesso;
 }
 
-int restaurar(const QString& nome) {
+int restaurar(Contexto& contexto, const QString& nome) {
   SemEventos semEventos;
-  if (!fArquivoExiste(banco(), semEventos)) return semBanco();
+  if (!contexto.motor->existe(semEventos)) return semBanco(*contexto.motor);
   try {
-    const pontos::Restauracao feita =
-        pontos::restaurarPonto(banco(), nome, u"PRODUTOS"_s, pontos::kQuantidadePadrao, semEventos);
-    saida::linha(stdout, u"Ponto "_s + feita.restaurado.nome + u" restaurado em "_s + banco() +
-                             u". O estado anterior ficou no ponto "_s + feita.anterior.nome +
+    const DBEngine::Restauracao feita = contexto.motor->restaurarPonto(
+        nome, produtos::tabela(), contexto.configuracoes.pontosDeRestauracao(), semEventos);
+    saida::linha(stdout, u"Ponto "_s + feita.restaurado.nome + u" restaurado em "_s +
+                             contexto.motor->nome() + u". O estado anterior ficou no ponto "_s +
+                             feita.anterior.nome +
                              u" (desfaça com: tarvo-paletra-cli restaurar "_s +
                              feita.anterior.nome + u")."_s);
   } catch (const Erro& erro) {
@@ -272,7 +264,7 @@ bool lerArgumentosDoComando(QCommandLineParser& leitor, const Comando& comando,
   return true;
 }
 
-int executar(const Comando& comando, const QStringList& argumentos) {
+int executar(Contexto& contexto, const Comando& comando, const QStringList& argumentos) {
   QCommandLineParser leitor;
   leitor.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption zerar(u"zerar"_s);
@@ -284,16 +276,16 @@ int executar(const Comando& comando, const QStringList& argumentos) {
 
   if (nome == u"importar") {
     if (posicionais.isEmpty()) return uso(u"importar precisa de ao menos um ARQUIVO"_s, nome);
-    return importar(posicionais, leitor.isSet(zerar));
+    return importar(contexto, posicionais, leitor.isSet(zerar));
   }
   if (nome == u"restaurar") {
     if (posicionais.size() > 1) return uso(u"restaurar aceita um PONTO só"_s, nome);
-    return restaurar(posicionais.value(0));
+    return restaurar(contexto, posicionais.value(0));
   }
   if (!posicionais.isEmpty()) return uso(nome + u" não leva argumentos"_s, nome);
-  if (nome == u"criar-banco") return criarBanco();
-  if (nome == u"exportar") return exportar();
-  return listarPontos();
+  if (nome == u"criar-banco") return criarBanco(contexto);
+  if (nome == u"exportar") return exportar(contexto);
+  return listarPontos(contexto);
 }
 
 }  // namespace
@@ -308,7 +300,8 @@ int main(int argc, char* argv[]) {
   leitor.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
   const QCommandLineOption ajuda(QStringList{u"h"_s, u"help"_s});
   const QCommandLineOption versao(u"version"_s);
-  leitor.addOptions({ajuda, versao});
+  const QCommandLineOption banco(u"banco"_s, u"onde está a tabela"_s, u"DESTINO"_s);
+  leitor.addOptions({ajuda, versao, banco});
   if (!leitor.parse(QCoreApplication::arguments())) {
     const QStringList desconhecidas = leitor.unknownOptionNames();
     return uso(desconhecidas.isEmpty() ? leitor.errorText()
@@ -327,5 +320,7 @@ int main(int argc, char* argv[]) {
   const QString nome = argumentos.takeFirst();
   const Comando* comando = comandoChamado(nome);
   if (!comando) return uso(u"comando desconhecido: "_s + nome);
-  return executar(*comando, argumentos);
+  Contexto contexto;
+  contexto.motor = motorPara(contexto.configuracoes.destinoDoBanco(leitor.value(banco)));
+  return executar(contexto, *comando, argumentos);
 }

@@ -1,11 +1,13 @@
-// tarvo-paletra: the desktop tool. Works on "Paletra.mdb" in the current directory.
+// tarvo-paletra: the desktop tool. Works on "Paletra.mdb" in the current directory, or on the
+// database --banco, TARVO_BANCO or the settings name.
 
-#include "Configuracoes.h"
-#include "Converte.h"
-#include "MensageiroQt.h"
-#include "SeletorDePastaQt.h"
-#include "TituloAplicativo.h"
 #include "Versao.h"
+#include "configuracoes/Configuracoes.h"
+#include "database/motores/Motores.h"
+#include "ui/Converte.h"
+#include "ui/MensageiroQt.h"
+#include "ui/SeletorDePastaQt.h"
+#include "ui/TituloAplicativo.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -92,8 +94,6 @@ int main(int argc, char* argv[]) {
   carregarTraducoesDoQt(traducoesDoQt);
   const Argumentos argumentos = lerArgumentos(argc, argv, traducoesDoQt);
   if (argumentos.saida) return *argumentos.saida;
-  // TODO: handed to the window once the engine choice exists.
-  [[maybe_unused]] const QString banco = argumentos.banco;
 
   QApplication app(argc, argv);
   instalar(traducoesDoQt);
@@ -105,6 +105,8 @@ int main(int argc, char* argv[]) {
   MensageiroQt mensageiro;
   SeletorDePastaQt seletorDePasta;
   SteadyClock relogio;
-  Converte janela({mensageiro, seletorDePasta, relogio, Configuracoes::caminhoPadrao()});
+  const Configuracoes configuracoes(Configuracoes::caminhoPadrao());
+  const std::unique_ptr<DBEngine> motor = motorPara(configuracoes.destinoDoBanco(argumentos.banco));
+  Converte janela({mensageiro, seletorDePasta, relogio, *motor, configuracoes.arquivo()});
   return janela.executar();
 }

@@ -1,9 +1,9 @@
-#include "CheckXP.h"
+#include "ui/controls/CheckXP.h"
 
-#include "ColorValues.h"
-#include "PropertyStore.h"
-#include "ScreenPointerProbe.h"
-#include "Twips.h"
+#include "ui/controls/ColorValues.h"
+#include "ui/controls/PropertyStore.h"
+#include "ui/controls/ScreenPointerProbe.h"
+#include "ui/twips/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>

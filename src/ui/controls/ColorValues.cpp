@@ -1,4 +1,4 @@
-#include "ColorValues.h"
+#include "ui/controls/ColorValues.h"
 
 namespace colorvalues {
 

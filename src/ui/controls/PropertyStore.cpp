@@ -1,4 +1,4 @@
-#include "PropertyStore.h"
+#include "ui/controls/PropertyStore.h"
 
 void PropertyStore::write(const QString& name, const QVariant& value,
                           const QVariant& defaultValue) {

@@ -1,4 +1,4 @@
-#include "ScreenPointerProbe.h"
+#include "ui/controls/ScreenPointerProbe.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PointerProbe.h"
+#include "ui/controls/PointerProbe.h"
 
 // The pointer as the window system reports it: QCursor::pos() and QApplication::widgetAt().
 class ScreenPointerProbe : public PointerProbe {

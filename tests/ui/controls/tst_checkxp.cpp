@@ -1,9 +1,9 @@
 // The CheckXP check box under simulated mouse input, with a fake pointer standing in for the
 // screen and direct calls to tick() standing in for the 10 ms clock.
 
-#include "CheckXP.h"
-#include "PointerProbe.h"
-#include "PropertyStore.h"
+#include "ui/controls/CheckXP.h"
+#include "ui/controls/PointerProbe.h"
+#include "ui/controls/PropertyStore.h"
 
 #include <QCheckBox>
 #include <QEnterEvent>

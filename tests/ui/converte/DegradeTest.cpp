@@ -1,5 +1,5 @@
-#include "Degrade.h"
-#include "FundoDegrade.h"
+#include "ui/Degrade.h"
+#include "ui/FundoDegrade.h"
 
 #include <QImage>
 #include <QList>

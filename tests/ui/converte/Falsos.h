@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mensageiro.h"
-#include "SeletorDePasta.h"
+#include "ui/Mensageiro.h"
+#include "ui/SeletorDePasta.h"
 
 #include <QList>
 #include <QString>
@@ -13,11 +13,11 @@ class MensageiroFalso final : public Mensageiro {
  public:
   struct Mensagem {
     QString texto;
-    JanelaImportacao::Icone icone;
+    IconeDaMensagem icone;
     bool operator==(const Mensagem&) const = default;
   };
 
-  void mostrar(QWidget* dono, const QString& texto, JanelaImportacao::Icone icone) override {
+  void mostrar(QWidget* dono, const QString& texto, IconeDaMensagem icone) override {
     donos.append(dono);
     mensagens.append({texto, icone});
     if (aoMostrar) aoMostrar();

@@ -2,10 +2,10 @@
 // moves by hand.
 
 #include "Falsos.h"
-#include "HospedeDaImportacao.h"
-#include "ListaDeArquivos.h"
-#include "ListaDePastas.h"
 #include "PastaDeTrabalho.h"
+#include "ui/HospedeDaImportacao.h"
+#include "ui/ListaDeArquivos.h"
+#include "ui/ListaDePastas.h"
 
 #include <QApplication>
 #include <QCheckBox>

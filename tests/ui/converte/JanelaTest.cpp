@@ -1,13 +1,14 @@
-#include "Configuracoes.h"
-#include "Converte.h"
-#include "Erro.h"
 #include "Falsos.h"
-#include "HospedeDaImportacao.h"
-#include "ListaDeArquivos.h"
-#include "ListaDePastas.h"
 #include "PastaDeTrabalho.h"
-#include "TituloAplicativo.h"
 #include "Versao.h"
+#include "configuracoes/Configuracoes.h"
+#include "database/Erro.h"
+#include "database/sqlite/SqliteEngine.h"
+#include "ui/Converte.h"
+#include "ui/HospedeDaImportacao.h"
+#include "ui/ListaDeArquivos.h"
+#include "ui/ListaDePastas.h"
+#include "ui/TituloAplicativo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -203,6 +204,8 @@ class JanelaTest : public QObject {
   MensageiroFalso mensageiro_;
   SeletorFalso seletor_;
   SteadyClock relogio_;
+  // The database the window works on: the one in the working folder the test makes current.
+  sqlite::SqliteEngine motor_{u"Paletra.mdb"_s};
   std::unique_ptr<ConverteGravada> janela_;
 };
 
@@ -218,8 +221,8 @@ void JanelaTest::cleanup() {
 }
 
 ConverteGravada& JanelaTest::novaJanela() {
-  janela_ =
-      std::make_unique<ConverteGravada>(ServicosConverte{mensageiro_, seletor_, relogio_, ini()});
+  janela_ = std::make_unique<ConverteGravada>(
+      ServicosConverte{mensageiro_, seletor_, relogio_, motor_, ini()});
   return *janela_;
 }
 
@@ -615,8 +618,9 @@ int processoFilho(int argc, char** argv) {
   SeletorFalso seletor;
   seletor.resposta = [] { return QDir::current().filePath(u"tabelas"_s); };
   SteadyClock relogio;
+  sqlite::SqliteEngine motor(u"Paletra.mdb"_s);
   ConverteGravada janela(
-      ServicosConverte{mensageiro, seletor, relogio, Configuracoes::caminhoPadrao()});
+      ServicosConverte{mensageiro, seletor, relogio, motor, Configuracoes::caminhoPadrao()});
   // The user closes the window (or the session ends it with a signal) in the turn at the first
   // line of the second file.
   const int sinal = argc > 2 ? std::atoi(argv[2]) : 0;

@@ -1,0 +1,45 @@
+#include "database/CamposDaTabela.h"
+
+#include "database/Erro.h"
+#include "database/Erros.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+int CamposDaTabela::indice(const QString& nome) const {
+  for (size_t i = 0; i < campos_.size(); ++i) {
+    if (campos_[i].nome == nome) return static_cast<int>(i);
+  }
+  for (size_t i = 0; i < campos_.size(); ++i) {
+    if (campos_[i].nome.compare(nome, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  }
+  throw Erro::doCatalogo(erros::kItemNaoEncontrado, nome);
+}
+
+bool CamposDaTabela::existe(const QString& nome) const {
+  return std::any_of(campos_.begin(), campos_.end(), [&](const CampoDaTabela& campo) {
+    return campo.nome.compare(nome, Qt::CaseInsensitive) == 0;
+  });
+}
+
+QStringList CamposDaTabela::obrigatorios() const {
+  QStringList nomes;
+  for (const CampoDaTabela& campo : campos_) {
+    if (campo.obrigatorio) nomes << campo.nome;
+  }
+  return nomes;
+}
+
+std::optional<QString> tabelaDoDeleteDoMotor(const QString& sql) {
+  static const QRegularExpression kDeleteDoMotor(
+      u"^\\s*DELETE\\s+\\*\\s+FROM\\s+(\\w+|\"[^\"]+\"|\\[[^\\]]+\\])\\s*;?\\s*$"_s,
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = kDeleteDoMotor.match(sql);
+  if (!m.hasMatch()) return std::nullopt;
+  QString tabela = m.captured(1);
+  if (tabela.startsWith(u'"') || tabela.startsWith(u'[')) tabela = tabela.mid(1).chopped(1);
+  return tabela;
+}

@@ -1,0 +1,41 @@
+#include "database/postgres/PostgresDatabase.h"
+
+#include "database/CamposDaTabela.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
+#include "database/postgres/PostgresRecordset.h"
+
+using namespace Qt::StringLiterals;
+
+namespace postgres {
+
+PostgresDatabase::PostgresDatabase(Conexao conexao, QString nome)
+    : conexao_(std::move(conexao)), nome_(std::move(nome)) {}
+
+PGconn* PostgresDatabase::conexao() const {
+  if (!conexao_) throw Erro::doCatalogo(erros::kObjetoFechado);
+  return conexao_.get();
+}
+
+std::unique_ptr<Recordset> PostgresDatabase::OpenRecordset(const QString& tabela) {
+  return std::make_unique<PostgresRecordset>(*this, tabela);
+}
+
+void PostgresDatabase::Execute(const QString& sql) {
+  QString traduzido = sql;
+  // The original engine's "DELETE * FROM t" is "DELETE FROM t" here; nothing else is rewritten.
+  if (const std::optional<QString> tabela = tabelaDoDeleteDoMotor(sql)) {
+    traduzido = u"DELETE FROM "_s + identificador(*tabela);
+  }
+  executar(conexao(), traduzido, nome_, parar());
+}
+
+void PostgresDatabase::Close() { conexao_.reset(); }
+
+PostgresDatabase& daqui(Database& banco) {
+  auto* nosso = dynamic_cast<PostgresDatabase*>(&banco);
+  if (!nosso) throw Erro::doCatalogo(erros::kChamadaInvalida);
+  return *nosso;
+}
+
+}  // namespace postgres

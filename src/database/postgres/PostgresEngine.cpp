@@ -1,0 +1,239 @@
+#include "database/postgres/PostgresEngine.h"
+
+#include "database/Erro.h"
+#include "database/Erros.h"
+#include "database/postgres/Postgres.h"
+#include "database/postgres/PostgresDatabase.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace postgres {
+
+namespace {
+
+// The advisory lock of the tool's runs on one table: a class of our own and the table's hash.
+constexpr char kChaveDaReserva[] = "1415672438, hashtext($1)";
+
+QString pontos(const QString& tabela) { return identificador(tabela + u"_PONTOS"_s); }
+QString linhasDosPontos(const QString& tabela) {
+  return identificador(tabela + u"_PONTOS_LINHAS"_s);
+}
+
+class ReservaPostgres final : public DBEngine::Reserva {
+ public:
+  explicit ReservaPostgres(Conexao conexao) : conexao_(std::move(conexao)) {}
+
+ private:
+  Conexao conexao_;  // the lock is the session's: it ends with the connection
+};
+
+void exigirTabelasDosPontos(PGconn* conexao, const QString& tabela, const QString& nome) {
+  executar(conexao,
+           u"CREATE TABLE IF NOT EXISTS %1 (id bigserial PRIMARY KEY, nome text UNIQUE NOT NULL, "
+           u"quando timestamptz NOT NULL DEFAULT now(), linhas bigint NOT NULL);"
+           u"CREATE TABLE IF NOT EXISTS %2 (ponto bigint NOT NULL REFERENCES %1 (id) "
+           u"ON DELETE CASCADE, LIKE %3);"
+           u"CREATE INDEX IF NOT EXISTS %4 ON %2 (ponto);"_s.arg(
+               pontos(tabela), linhasDosPontos(tabela), identificador(tabela),
+               identificador(tabela + u"_PONTOS_LINHAS_PONTO"_s)),
+           nome);
+}
+
+// A copy of the table's rows as a new point, inside the caller's transaction.
+DBEngine::Ponto copiarParaPonto(PGconn* conexao, const QString& tabela, const QString& nome) {
+  const QString base = QDateTime::currentDateTime().toString(u"yyyy-MM-dd_HH-mm-ss"_s);
+  Resultado existentes = executarComParametros(
+      conexao,
+      u"SELECT count(*) FROM %1 WHERE nome = $1 OR nome LIKE $1 || '\\_%'"_s.arg(pontos(tabela)),
+      {base.toUtf8()}, nome);
+  const int mesmoSegundo = texto(existentes.get(), 0, 0).toInt();
+  const QString nomeDoPonto =
+      mesmoSegundo == 0 ? base : base + u'_' + QString::number(mesmoSegundo + 1);
+  Resultado ponto = executarComParametros(
+      conexao,
+      u"INSERT INTO %1 (nome, linhas) VALUES ($1, (SELECT count(*) FROM %2)) "
+      u"RETURNING id, quando, linhas"_s.arg(pontos(tabela), identificador(tabela)),
+      {nomeDoPonto.toUtf8()}, nome);
+  executarComParametros(
+      conexao,
+      u"INSERT INTO %1 SELECT $1, * FROM %2"_s.arg(linhasDosPontos(tabela), identificador(tabela)),
+      {texto(ponto.get(), 0, 0).toUtf8()}, nome);
+  return {nomeDoPonto,
+          QDateTime::fromString(texto(ponto.get(), 0, 1).left(19), u"yyyy-MM-dd HH:mm:ss"_s),
+          texto(ponto.get(), 0, 2).toLongLong(), std::nullopt};
+}
+
+void manterOsMaisNovos(PGconn* conexao, const QString& tabela, int manter, const QString& nome) {
+  if (manter < 1) return;
+  executarComParametros(conexao,
+                        u"DELETE FROM %1 WHERE id NOT IN (SELECT id FROM %1 ORDER BY quando "
+                        u"DESC, id DESC LIMIT $1)"_s.arg(pontos(tabela)),
+                        {QByteArray::number(manter)}, nome);
+}
+
+}  // namespace
+
+PostgresEngine::PostgresEngine(QString destino)
+    : destino_(std::move(destino)), nome_(nomeDoServidor(destino_)) {}
+
+bool PostgresEngine::existe(Yielder& eventos) {
+  // Whether the server answers is told by opening it, with libpq's reason.
+  eventos.yieldToEvents();
+  return true;
+}
+
+std::unique_ptr<Database> PostgresEngine::OpenDatabase(bool /*exclusivo*/, bool somenteLeitura,
+                                                       std::chrono::milliseconds espera) {
+  // A server has no exclusive open; runs keep out of each other through reservar().
+  Conexao conexao = conectar(destino_, nome_);
+  executar(conexao.get(),
+           u"SET lock_timeout TO %1; SET default_transaction_read_only TO %2;"_s.arg(espera.count())
+               .arg(somenteLeitura ? u"on"_s : u"off"_s),
+           nome_);
+  return std::make_unique<PostgresDatabase>(std::move(conexao), nome_);
+}
+
+void PostgresEngine::criar(const DefinicaoDeTabela& tabela) {
+  Conexao conexao = conectar(destino_, nome_);
+  PGconn* c = conexao.get();
+  Resultado icu =
+      executar(c, u"SELECT count(*) FROM pg_collation WHERE collprovider = 'i'"_s, nome_);
+  if (texto(icu.get(), 0, 0) == u"0") {
+    throw Erro::comDetalhe(erros::kMotorGenerico,
+                           u"o servidor não tem as colações ICU, de que a tabela precisa para "
+                           u"comparar textos sem distinguir maiúsculas; use um servidor "
+                           u"PostgreSQL compilado com ICU (o do Debian é)"_s,
+                           nome_);
+  }
+  Resultado existe = executarComParametros(c, u"SELECT to_regclass(quote_ident($1)) IS NOT NULL"_s,
+                                           {tabela.nome.toUtf8()}, nome_);
+  if (texto(existe.get(), 0, 0) == u"t") {
+    throw Erro::doCatalogo(erros::kBancoJaExiste, nome_ + u'/' + tabela.nome);
+  }
+  const QString colacao = identificador(QString::fromUtf16(kColacao));
+  QStringList campos;
+  for (const DefinicaoDeTabela::Campo& campo : tabela.campos) {
+    campos << (campo.tamanho
+                   ? u"%1 varchar(%2) COLLATE %3 NOT NULL DEFAULT ''"_s
+                         .arg(identificador(campo.nome))
+                         .arg(*campo.tamanho)
+                         .arg(colacao)
+                   : u"%1 numeric(19, 4) NOT NULL DEFAULT 0"_s.arg(identificador(campo.nome)));
+  }
+  QStringList chaves;
+  for (const QString& campo : tabela.camposDoIndice) chaves << identificador(campo);
+  executar(c,
+           u"BEGIN;"
+           u"CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und-u-ks-level2', "
+           u"deterministic = false);"
+           u"CREATE TABLE %2 (%3);"
+           u"CREATE UNIQUE INDEX %4 ON %2 (%5);"
+           u"COMMIT;"_s.arg(colacao, identificador(tabela.nome), campos.join(u", "_s),
+                            identificador(tabela.indice), chaves.join(u", "_s)),
+           nome_);
+  exigirTabelasDosPontos(c, tabela.nome, nome_);
+}
+
+std::unique_ptr<DBEngine::Reserva> PostgresEngine::reservar(ModoDeReserva modo) {
+  Conexao conexao = conectar(destino_, nome_);
+  const QString funcao = modo == ModoDeReserva::Exclusiva ? u"pg_try_advisory_lock"_s
+                                                          : u"pg_try_advisory_lock_shared"_s;
+  // The reservation is of the product table; its name keys the lock.
+  Resultado tomada = executarComParametros(
+      conexao.get(), u"SELECT %1(%2)"_s.arg(funcao, QString::fromLatin1(kChaveDaReserva)),
+      {QByteArray("PRODUTOS")}, nome_);
+  if (texto(tomada.get(), 0, 0) != u"t") {
+    throw Erro(erros::kEmUso, erros::descricao(erros::kEmUso, nome_) +
+                                  u" Outra importação está em andamento; tente de novo quando "
+                                  u"ela terminar."_s);
+  }
+  return std::make_unique<ReservaPostgres>(std::move(conexao));
+}
+
+void PostgresEngine::compactar(const QString& tabela, Yielder& eventos, Clock& /*relogio*/) {
+  eventos.yieldToEvents();
+  Conexao conexao = conectar(destino_, nome_);
+  executar(conexao.get(), u"VACUUM (ANALYZE) "_s + identificador(tabela), nome_);
+}
+
+DBEngine::Ponto PostgresEngine::criarPonto(Database& banco, const QString& tabela, int manter) {
+  PGconn* conexao = daqui(banco).conexao();
+  exigirTabelasDosPontos(conexao, tabela, nome_);
+  // One snapshot for the count and the copy; readers and writers go on meanwhile.
+  executar(conexao, u"BEGIN ISOLATION LEVEL REPEATABLE READ"_s, nome_);
+  try {
+    Ponto ponto = copiarParaPonto(conexao, tabela, nome_);
+    manterOsMaisNovos(conexao, tabela, manter, nome_);
+    executar(conexao, u"COMMIT"_s, nome_);
+    return ponto;
+  } catch (...) {
+    PQclear(PQexec(conexao, "ROLLBACK"));
+    throw;
+  }
+}
+
+std::vector<DBEngine::Ponto> PostgresEngine::listarPontos(const QString& tabela) {
+  Conexao conexao = conectar(destino_, nome_);
+  Resultado existe =
+      executarComParametros(conexao.get(), u"SELECT to_regclass(quote_ident($1)) IS NOT NULL"_s,
+                            {(tabela + u"_PONTOS"_s).toUtf8()}, nome_);
+  std::vector<Ponto> lista;
+  if (texto(existe.get(), 0, 0) != u"t") return lista;
+  Resultado todos =
+      executar(conexao.get(),
+               u"SELECT nome, to_char(quando, 'YYYY-MM-DD HH24:MI:SS'), linhas FROM %1 "
+               u"ORDER BY quando DESC, id DESC"_s.arg(pontos(tabela)),
+               nome_);
+  for (int i = 0; i < PQntuples(todos.get()); ++i) {
+    lista.push_back({texto(todos.get(), i, 0),
+                     QDateTime::fromString(texto(todos.get(), i, 1), u"yyyy-MM-dd HH:mm:ss"_s),
+                     texto(todos.get(), i, 2).toLongLong(), std::nullopt});
+  }
+  return lista;
+}
+
+DBEngine::Restauracao PostgresEngine::restaurarPonto(const QString& nome, const QString& tabela,
+                                                     int manter, Yielder& eventos) {
+  eventos.yieldToEvents();
+  std::unique_ptr<Reserva> reserva = reservar(ModoDeReserva::Exclusiva);
+  Conexao conexao = conectar(destino_, nome_);
+  PGconn* c = conexao.get();
+  exigirTabelasDosPontos(c, tabela, nome_);
+  // One transaction: until its commit every reader sees the old table whole, and after it the
+  // restored one; a kill in between leaves the old one.
+  executar(c, u"BEGIN"_s, nome_);
+  Resultado escolhido = executarComParametros(
+      c,
+      u"SELECT id, nome, to_char(quando, 'YYYY-MM-DD HH24:MI:SS'), linhas FROM %1 "
+      u"WHERE $1 = '' OR nome = $1 ORDER BY quando DESC, id DESC LIMIT 1"_s.arg(pontos(tabela)),
+      {nome.toUtf8().isNull() ? QByteArray("") : nome.toUtf8()}, nome_);
+  if (PQntuples(escolhido.get()) == 0) {
+    throw nome.isEmpty() ? Erro(erros::kArquivoBancoNaoEncontrado,
+                                u"Não há pontos de restauração em "_s + nome_ + u'.')
+                         : Erro::doCatalogo(erros::kArquivoBancoNaoEncontrado,
+                                            nome_ + u'/' + tabela + u"_PONTOS/"_s + nome);
+  }
+  const Ponto restaurado{
+      texto(escolhido.get(), 0, 1),
+      QDateTime::fromString(texto(escolhido.get(), 0, 2), u"yyyy-MM-dd HH:mm:ss"_s),
+      texto(escolhido.get(), 0, 3).toLongLong(), std::nullopt};
+  const Ponto anterior = copiarParaPonto(c, tabela, nome_);
+  executar(c, u"DELETE FROM "_s + identificador(tabela), nome_);
+  Resultado colunas = executarComParametros(
+      c,
+      u"SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) FROM pg_attribute "
+      u"WHERE attrelid = to_regclass(quote_ident($1)) AND attnum > 0 AND NOT attisdropped"_s,
+      {tabela.toUtf8()}, nome_);
+  const QString lista = texto(colunas.get(), 0, 0);
+  executarComParametros(c,
+                        u"INSERT INTO %1 (%3) SELECT %3 FROM %2 WHERE ponto = $1"_s.arg(
+                            identificador(tabela), linhasDosPontos(tabela), lista),
+                        {texto(escolhido.get(), 0, 0).toUtf8()}, nome_);
+  manterOsMaisNovos(c, tabela, std::max(manter, 1), nome_);
+  executar(c, u"COMMIT"_s, nome_);
+  return {restaurado, anterior};
+}
+
+}  // namespace postgres

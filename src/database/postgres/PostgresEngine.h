@@ -1,0 +1,39 @@
+#pragma once
+
+#include "database/DBEngine.h"
+
+#include <QString>
+
+namespace postgres {
+
+// The engine over a PostgreSQL server, for a price table that several stations share. The
+// table's texts use a nondeterministic ICU collation that ignores the case of every letter and
+// keeps accents significant, as the file engine compares them; amounts are numeric(19,4).
+// Restore points are copies of the table's rows kept in two tables beside it
+// (<table>_PONTOS and <table>_PONTOS_LINHAS); reservations are advisory locks.
+class PostgresEngine final : public DBEngine {
+ public:
+  // `destino`: a libpq URI or keyword string. It may hold a password: it is never shown.
+  explicit PostgresEngine(QString destino);
+
+  QString nome() const override { return nome_; }
+  bool existe(Yielder& eventos) override;
+  std::unique_ptr<Database> OpenDatabase(bool exclusivo, bool somenteLeitura,
+                                         std::chrono::milliseconds espera) override;
+  void criar(const DefinicaoDeTabela& tabela) override;
+  std::unique_ptr<Reserva> reservar(ModoDeReserva modo) override;
+  void compactar(const QString& tabela, Yielder& eventos, Clock& relogio) override;
+  Ponto criarPonto(Database& banco, const QString& tabela, int manter) override;
+  std::vector<Ponto> listarPontos(const QString& tabela) override;
+  Restauracao restaurarPonto(const QString& nome, const QString& tabela, int manter,
+                             Yielder& eventos) override;
+
+  // The collation the tool's texts compare with.
+  static constexpr char16_t kColacao[] = u"tarvo_sem_caixa";
+
+ private:
+  QString destino_;
+  QString nome_;
+};
+
+}  // namespace postgres

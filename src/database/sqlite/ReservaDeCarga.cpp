@@ -1,0 +1,42 @@
+#include "database/sqlite/ReservaDeCarga.h"
+
+#include "database/Erro.h"
+#include "database/Erros.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace sqlite {
+
+ReservaDeCarga::ReservaDeCarga(const QString& banco, DBEngine::ModoDeReserva modo) {
+  fd_ = ::open(QFile::encodeName(banco).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) {
+    throw Erro::doCatalogo(errno == ENOENT || errno == ENOTDIR ? erros::kArquivoBancoNaoEncontrado
+                                                               : erros::kSemPermissao,
+                           banco);
+  }
+  const int operacao = (modo == DBEngine::ModoDeReserva::Exclusiva ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  int rc;
+  while ((rc = ::flock(fd_, operacao)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    const int numero = errno;
+    ::close(fd_);
+    if (numero == EWOULDBLOCK) {
+      throw Erro(erros::kEmUso, erros::descricao(erros::kEmUso, banco) +
+                                    u" Outra importação está em andamento; tente de novo "
+                                    u"quando ela terminar."_s);
+    }
+    throw Erro::doCatalogo(erros::kErroAcessoCaminho, banco);
+  }
+}
+
+ReservaDeCarga::~ReservaDeCarga() { ::close(fd_); }
+
+}  // namespace sqlite

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "database/Database.h"
+#include "database/sqlite/Sqlite.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace sqlite {
+
+// An open database file. It owns its connection.
+class SqliteDatabase final : public Database {
+ public:
+  SqliteDatabase(Conexao conexao, QString nome);
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  std::unique_ptr<Recordset> OpenRecordset(const QString& tabela) override;
+  void Execute(const QString& sql) override;
+  void definirInterrupcao(std::function<bool()> parar) override;
+  void Close() override;
+  const QString& nome() const override { return nome_; }
+
+  // For the engine's own operations (copies, locks); throws 3420 once closed.
+  sqlite3* conexao() const;
+
+ private:
+  Conexao conexao_;
+  QString nome_;
+  // Held here, with a stable address, for the engine's callback.
+  std::unique_ptr<std::function<bool()>> parar_;
+};
+
+// `banco` as a database of this engine; throws 5 for one of another engine.
+SqliteDatabase& daqui(Database& banco);
+
+}  // namespace sqlite

@@ -1,0 +1,156 @@
+#include "database/sqlite/SqliteEngine.h"
+
+#include "database/Arquivos.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
+#include "database/sqlite/CompactarBanco.h"
+#include "database/sqlite/PontosDeRestauracao.h"
+#include "database/sqlite/ReservaDeCarga.h"
+#include "database/sqlite/Sqlite.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace sqlite {
+
+namespace {
+
+bool existeNoCaminho(const QString& nome) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(nome).constData(), &info) == 0;
+}
+
+// A zero-length file would silently become an empty database at the first write; it is no
+// database of ours, so it is refused before anything is written to it.
+void exigirArquivoDeBanco(const QString& nome) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(nome).constData(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    throw Erro::doCatalogo(erros::kArquivoBancoNaoEncontrado, nome);
+  }
+  if (S_ISREG(info.st_mode) && info.st_size == 0) {
+    throw Erro::doCatalogo(erros::kFormatoNaoReconhecido, nome);
+  }
+}
+
+// The table in SQLite's terms: texts compare ignoring case (NOCASE; the seek adds the letters
+// outside ASCII), amounts are integers of ten-thousandths.
+QString esquema(const DefinicaoDeTabela& tabela) {
+  QStringList campos;
+  for (const DefinicaoDeTabela::Campo& campo : tabela.campos) {
+    campos << (campo.tamanho
+                   ? u"  %1 TEXT(%2) NOT NULL DEFAULT '' COLLATE NOCASE"_s
+                         .arg(identificador(campo.nome))
+                         .arg(*campo.tamanho)
+                   : u"  %1 CURRENCY NOT NULL DEFAULT 0"_s.arg(identificador(campo.nome)));
+  }
+  QStringList chaves;
+  for (const QString& campo : tabela.camposDoIndice) chaves << identificador(campo);
+  return u"PRAGMA journal_mode=WAL;\nBEGIN;\nCREATE TABLE "_s + identificador(tabela.nome) +
+         u" (\n"_s + campos.join(u",\n"_s) + u"\n);\nCREATE UNIQUE INDEX "_s +
+         identificador(tabela.indice) + u" ON "_s + identificador(tabela.nome) + u" ("_s +
+         chaves.join(u", "_s) + u");\nCOMMIT;\n"_s;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo,
+                                             bool somenteLeitura,
+                                             std::chrono::milliseconds espera) {
+  exigirArquivoDeBanco(nome);
+  const int flags = somenteLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  Conexao conexao = abrir(nome, flags | SQLITE_OPEN_NOMUTEX);
+  sqlite3* db = conexao.get();
+  sqlite3_busy_timeout(db, static_cast<int>(espera.count()));
+  // SQLite opens a write-protected file read-only without a word; say so now, not at the
+  // first update.
+  if (!somenteLeitura && sqlite3_db_readonly(db, "main") == 1) {
+    throw Erro::doCatalogo(erros::kSemPermissao, nome);
+  }
+  if (exclusivo) executar(db, u"PRAGMA locking_mode=EXCLUSIVE"_s, nome);
+  // WAL with synchronous=NORMAL: every row committed on its own is cheap and survives a crash
+  // of the process. Either statement is the first read, so a file that is no database fails
+  // here rather than at the first row.
+  const QString primeiraLeitura =
+      somenteLeitura ? u"SELECT count(*) FROM sqlite_schema"_s : u"PRAGMA journal_mode=WAL"_s;
+  executar(db, primeiraLeitura, nome);
+  executar(db, u"PRAGMA synchronous=NORMAL"_s, nome);
+  return std::make_unique<SqliteDatabase>(std::move(conexao), nome);
+}
+
+void copiarBanco(SqliteDatabase& origem, const QString& destino) {
+  if (existeNoCaminho(destino)) throw Erro::doCatalogo(erros::kBancoJaExiste, destino);
+  sqlite3* db = origem.conexao();
+  Instrucao vacuo = preparar(db, u"VACUUM INTO ?1"_s, origem.nome());
+  const QByteArray caminho = QFile::encodeName(destino);
+  check(db,
+        sqlite3_bind_text(vacuo.get(), 1, caminho.constData(), static_cast<int>(caminho.size()),
+                          SQLITE_TRANSIENT),
+        destino);
+  check(db, sqlite3_step(vacuo.get()), destino);
+}
+
+void compactarPara(SqliteDatabase& origem, const QString& destino) {
+  copiarBanco(origem, destino);
+  // The copy is written with a rollback journal; it goes into place in WAL mode, as every
+  // database of the engine is, so that the first open after it needs no lock to switch, which
+  // a reader of another program would deny.
+  Conexao copia = abrir(destino, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+  executar(copia.get(), u"PRAGMA journal_mode=WAL"_s, destino);
+}
+
+bool SqliteEngine::existe(Yielder& eventos) { return fArquivoExiste(arquivo_, eventos); }
+
+std::unique_ptr<Database> SqliteEngine::OpenDatabase(bool exclusivo, bool somenteLeitura,
+                                                     std::chrono::milliseconds espera) {
+  return abrirArquivo(arquivo_, exclusivo, somenteLeitura, espera);
+}
+
+void SqliteEngine::criar(const DefinicaoDeTabela& tabela) {
+  const QByteArray caminho = QFile::encodeName(arquivo_);
+  // O_EXCL: the check for an existing file and the creation are one step.
+  const int fd = ::open(caminho.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST) throw Erro::doCatalogo(erros::kBancoJaExiste, arquivo_);
+    throw Erro::doCatalogo(erros::kSemPermissao, arquivo_);
+  }
+  ::close(fd);
+  try {
+    Conexao conexao = abrir(arquivo_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    executar(conexao.get(), esquema(tabela), arquivo_);
+  } catch (const Erro&) {
+    // What we created half-way is ours to remove.
+    ::unlink(caminho.constData());
+    ::unlink((caminho + "-wal").constData());
+    ::unlink((caminho + "-shm").constData());
+    throw;
+  }
+}
+
+std::unique_ptr<DBEngine::Reserva> SqliteEngine::reservar(ModoDeReserva modo) {
+  return std::make_unique<ReservaDeCarga>(arquivo_, modo);
+}
+
+void SqliteEngine::compactar(const QString& /*tabela*/, Yielder& eventos, Clock& relogio) {
+  pCompactarBanco(arquivo_, eventos, relogio);
+}
+
+DBEngine::Ponto SqliteEngine::criarPonto(Database& banco, const QString& tabela, int manter) {
+  return pontos::criarPonto(daqui(banco), tabela, manter);
+}
+
+std::vector<DBEngine::Ponto> SqliteEngine::listarPontos(const QString& tabela) {
+  return pontos::listarPontos(arquivo_, tabela);
+}
+
+DBEngine::Restauracao SqliteEngine::restaurarPonto(const QString& nome, const QString& tabela,
+                                                   int manter, Yielder& eventos) {
+  return pontos::restaurarPonto(arquivo_, nome, tabela, manter, eventos);
+}
+
+}  // namespace sqlite

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "database/DBEngine.h"
+#include "database/sqlite/SqliteDatabase.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace sqlite {
+
+// The engine over a SQLite 3 file: the default, which needs no set-up. The file is opened in
+// WAL mode with synchronous=NORMAL, so that every row committed on its own is cheap and
+// survives a crash of the process.
+class SqliteEngine final : public DBEngine {
+ public:
+  explicit SqliteEngine(QString arquivo) : arquivo_(std::move(arquivo)) {}
+
+  QString nome() const override { return arquivo_; }
+  bool existe(Yielder& eventos) override;
+  std::unique_ptr<Database> OpenDatabase(bool exclusivo, bool somenteLeitura,
+                                         std::chrono::milliseconds espera) override;
+  void criar(const DefinicaoDeTabela& tabela) override;
+  std::unique_ptr<Reserva> reservar(ModoDeReserva modo) override;
+  void compactar(const QString& tabela, Yielder& eventos, Clock& relogio) override;
+  Ponto criarPonto(Database& banco, const QString& tabela, int manter) override;
+  std::vector<Ponto> listarPontos(const QString& tabela) override;
+  Restauracao restaurarPonto(const QString& nome, const QString& tabela, int manter,
+                             Yielder& eventos) override;
+
+ private:
+  QString arquivo_;
+};
+
+// Opens the existing database file `nome` (never creating it), shared unless `exclusivo`.
+// Throws 3024 when it is missing, 3343 when it is no database (a zero-length file included),
+// 3051 when it cannot be opened for writing and writing was asked for.
+std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo,
+                                             bool somenteLeitura, std::chrono::milliseconds espera);
+
+// A consistent copy of the open database `origem` as one self-contained file (no log beside
+// it), made in one read transaction: neither readers nor writers of `origem` wait for it.
+// `destino` must not exist yet (3204).
+void copiarBanco(SqliteDatabase& origem, const QString& destino);
+
+// The same copy, compacted, in WAL mode: ready to take the database's place.
+void compactarPara(SqliteDatabase& origem, const QString& destino);
+
+}  // namespace sqlite

@@ -1,0 +1,409 @@
+#include "database/sqlite/SqliteRecordset.h"
+
+#include "database/Erro.h"
+#include "database/Erros.h"
+#include "database/sqlite/GrafiasDeCaixa.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace sqlite {
+
+namespace {
+
+std::optional<int> tamanhoDeclarado(const QString& tipo) {
+  static const QRegularExpression kTamanho(u"^\\s*\\w+\\s*\\(\\s*(\\d+)\\s*\\)"_s);
+  const QRegularExpressionMatch m = kTamanho.match(tipo);
+  if (!m.hasMatch()) return std::nullopt;
+  bool ok = false;
+  const int tamanho = m.captured(1).toInt(&ok);
+  return ok ? std::optional<int>(tamanho) : std::nullopt;
+}
+
+QString textoDaColuna(sqlite3_stmt* instrucao, int coluna) {
+  const auto* dados = static_cast<const char16_t*>(sqlite3_column_text16(instrucao, coluna));
+  return dados ? QString::fromUtf16(dados, sqlite3_column_bytes16(instrucao, coluna) / 2)
+               : QString();
+}
+
+}  // namespace
+
+SqliteRecordset::SqliteRecordset(sqlite3* conexao, QString tabela)
+    : conexao_(conexao), tabela_(std::move(tabela)) {
+  Instrucao colunas = preparar(
+      conexao_,
+      u"SELECT name, type, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info(?1)"_s,
+      tabela_);
+  vincularTexto(colunas.get(), 1, tabela_);
+  int chavesPrimarias = 0;
+  int rc;
+  while ((rc = sqlite3_step(colunas.get())) == SQLITE_ROW) {
+    const QString tipo = textoDaColuna(colunas.get(), 1);
+    const bool semPadrao =
+        sqlite3_column_int(colunas.get(), 2) != 0 && sqlite3_column_int(colunas.get(), 3) != 0;
+    const bool chave = sqlite3_column_int(colunas.get(), 4) != 0;
+    chavesPrimarias += chave;
+    // An INTEGER PRIMARY KEY is the row id, which the engine fills itself.
+    const bool idDaLinha = chave && tipo.compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0;
+    campos_.acrescentar(
+        {textoDaColuna(colunas.get(), 0), tamanhoDeclarado(tipo), semPadrao && !idDaLinha});
+    if (idDaLinha) idDaLinha_ = campos_.size() - 1;
+  }
+  check(conexao_, rc, tabela_);
+  if (campos_.empty()) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela_);
+  // A key of several fields, INTEGER or not, is no row id.
+  if (idDaLinha_ && chavesPrimarias > 1) {
+    campos_[*idDaLinha_].obrigatorio = true;
+    idDaLinha_.reset();
+  }
+  idDaLinhaSql_ = nomeDoIdDaLinha();
+  pendentes_.resize(campos_.size());
+}
+
+QString SqliteRecordset::nomeDoIdDaLinha() const {
+  // A column of the table may be called rowid, and then "rowid" names it, not the row id: an
+  // update "WHERE rowid = ?" would reach every row holding that value. The first of the row
+  // id's three names that no column takes is the row id's; an INTEGER PRIMARY KEY is the row
+  // id itself.
+  for (const QString& nome : {u"rowid"_s, u"_rowid_"_s, u"oid"_s}) {
+    if (!existeCampo(nome)) return nome;
+  }
+  if (idDaLinha_) return identificador(campos_[*idDaLinha_].nome);
+  throw Erro::comDetalhe(erros::kMotorGenerico,
+                         u"as colunas rowid, _rowid_ e oid escondem a identificação das linhas"_s,
+                         tabela_);
+}
+
+sqlite3* SqliteRecordset::conexaoAberta() const {
+  if (!conexao_) throw Erro::doCatalogo(erros::kObjetoFechado);
+  return conexao_;
+}
+
+void SqliteRecordset::setIndex(const QString& indice) {
+  sqlite3* db = conexaoAberta();
+  // The index's own collation, so that the seek compares as the index does and can use it.
+  Instrucao lista = preparar(
+      db,
+      u"SELECT il.name, ix.name, ix.coll FROM pragma_index_list(?1) AS il, "
+      u"pragma_index_xinfo(il.name) AS ix WHERE il.name = ?2 COLLATE NOCASE AND ix.key = 1 "
+      u"ORDER BY ix.seqno"_s,
+      tabela_);
+  vincularTexto(lista.get(), 1, tabela_);
+  vincularTexto(lista.get(), 2, indice);
+  QString nomeReal;
+  std::vector<int> camposDoIndice;
+  std::vector<QString> comparacoes;
+  std::vector<QString> ordem;
+  int rc;
+  while ((rc = sqlite3_step(lista.get())) == SQLITE_ROW) {
+    nomeReal = textoDaColuna(lista.get(), 0);
+    const int campo = campos_.indice(textoDaColuna(lista.get(), 1));
+    camposDoIndice.push_back(campo);
+    const QString comparacao = u" COLLATE "_s + identificador(textoDaColuna(lista.get(), 2));
+    comparacoes.push_back(identificador(campos_[campo].nome) + u" = ?"_s +
+                          QString::number(camposDoIndice.size()) + comparacao);
+    ordem.push_back(identificador(campos_[campo].nome) + comparacao);
+  }
+  check(db, rc, tabela_);
+  if (camposDoIndice.empty()) throw Erro::doCatalogo(erros::kNaoEhIndice, indice);
+
+  indice_ = nomeReal;
+  camposDoIndice_ = std::move(camposDoIndice);
+  comparacoesDoIndice_ = std::move(comparacoes);
+  ordemDoIndice_ = std::move(ordem);
+  nomesDoIndice_.clear();
+  for (int campo : camposDoIndice_) nomesDoIndice_ << campos_[campo].nome;
+  leitura_.reset();
+  buscas_.clear();
+  buscas_.resize(camposDoIndice_.size() + 1);
+  // The full-key seek is the one every import row uses: prepare it now, so that an index the
+  // engine cannot use fails here rather than at the first row.
+  instrucaoDeBusca(camposDoIndice_.size());
+}
+
+sqlite3_stmt* SqliteRecordset::instrucaoDeBusca(size_t chaves) {
+  Instrucao& busca = buscas_[chaves];
+  if (!busca) {
+    QStringList condicao;
+    for (size_t i = 0; i < chaves; ++i) condicao << comparacoesDoIndice_[i];
+    busca = preparar(conexao_,
+                     u"SELECT "_s + idDaLinhaSql_ + u" FROM "_s + identificador(tabela_) +
+                         u" INDEXED BY "_s + identificador(indice_) + u" WHERE "_s +
+                         condicao.join(u" AND "_s) + u" LIMIT 1"_s,
+                     tabela_);
+  }
+  return busca.get();
+}
+
+bool SqliteRecordset::buscar(const std::vector<QStringView>& chaves) {
+  sqlite3_stmt* busca = instrucaoDeBusca(chaves.size());
+  int posicao = 1;
+  for (QStringView chave : chaves) textos_.vincular(busca, posicao++, chave);
+  const int rc = sqlite3_step(busca);
+  if (rc == SQLITE_ROW) linhaAtual_ = sqlite3_column_int64(busca, 0);
+  sqlite3_reset(busca);
+  sqlite3_clear_bindings(busca);
+  check(conexao_, rc, tabela_);
+  return rc == SQLITE_ROW;
+}
+
+bool SqliteRecordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves) {
+  // The index compares ignoring the case of ASCII letters only; a key that differs from a
+  // stored one in the case of another letter is looked for under each of its spellings.
+  std::vector<std::vector<QString>> grafias;
+  size_t combinacoes = 1;
+  for (QStringView chave : chaves) {
+    grafias.push_back(grafiasDeCaixa(chave, kLimiteDeGrafias / combinacoes));
+    if (grafias.back().empty()) return buscarPorVarredura(chaves);
+    combinacoes *= grafias.back().size();
+  }
+  if (combinacoes == 1) return false;
+  // Every combination but the first, which is the keys as given, already sought.
+  std::vector<size_t> escolha(chaves.size(), 0);
+  std::vector<QStringView> tentativa(chaves.begin(), chaves.end());
+  for (size_t n = 1; n < combinacoes; ++n) {
+    for (size_t i = 0; i < escolha.size(); ++i) {
+      if (++escolha[i] < grafias[i].size()) break;
+      escolha[i] = 0;
+    }
+    for (size_t i = 0; i < escolha.size(); ++i) tentativa[i] = grafias[i][escolha[i]];
+    if (buscar(tentativa)) return true;
+  }
+  return false;
+}
+
+bool SqliteRecordset::buscarPorVarredura(const std::vector<QStringView>& chaves) {
+  // Too many spellings to try one by one: every row is compared folded, which is slow but
+  // rare (keys with many letters outside ASCII).
+  registrarDobraDeCaixa(conexao_);
+  QStringList condicao;
+  for (size_t i = 0; i < chaves.size(); ++i) {
+    condicao << u"tarvo_dobrar_caixa("_s + identificador(campos_[camposDoIndice_[i]].nome) +
+                    u") = ?"_s + QString::number(i + 1);
+  }
+  Instrucao busca = preparar(conexao_,
+                             u"SELECT "_s + idDaLinhaSql_ + u" FROM "_s + identificador(tabela_) +
+                                 u" WHERE "_s + condicao.join(u" AND "_s) + u" LIMIT 1"_s,
+                             tabela_);
+  std::vector<QString> dobradas;
+  for (QStringView chave : chaves) dobradas.push_back(dobrarCaixa(chave));
+  int posicao = 1;
+  for (const QString& chave : dobradas) vincularTexto(busca.get(), posicao++, chave);
+  const int rc = sqlite3_step(busca.get());
+  if (rc == SQLITE_ROW) linhaAtual_ = sqlite3_column_int64(busca.get(), 0);
+  check(conexao_, rc, tabela_);
+  return rc == SQLITE_ROW;
+}
+
+void SqliteRecordset::Seek(QStringView comparacao, std::initializer_list<QStringView> chaves) {
+  conexaoAberta();
+  if (camposDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
+  if (comparacao != u"=" || chaves.size() == 0 || chaves.size() > camposDoIndice_.size()) {
+    throw Erro::doCatalogo(erros::kArgumentoInvalido);
+  }
+  // Keys left out match any value, as on the original engine.
+  std::vector<QStringView>& cortadas = chavesDaBusca_;
+  cortadas.assign(chaves.begin(), chaves.end());
+  for (size_t i = 0; i < cortadas.size(); ++i) {
+    const std::optional<int>& tamanho = campos_[camposDoIndice_[i]].tamanho;
+    if (tamanho && cortadas[i].size() > *tamanho) cortadas[i] = cortadas[i].first(*tamanho);
+  }
+  linhaAtual_.reset();
+  // Kept for an error message; truncate and append reuse the strings' room.
+  ultimasChaves_.resize(static_cast<qsizetype>(cortadas.size()));
+  for (size_t i = 0; i < cortadas.size(); ++i) {
+    ultimasChaves_[static_cast<qsizetype>(i)].truncate(0);
+    ultimasChaves_[static_cast<qsizetype>(i)].append(cortadas[i]);
+  }
+  semResultado_ = !buscar(cortadas) && !buscarEmOutraCaixa(cortadas);
+}
+
+void SqliteRecordset::AddNew() {
+  conexaoAberta();
+  edicao_ = Edicao::Novo;
+  for (auto& pendente : pendentes_) pendente.reset();
+}
+
+void SqliteRecordset::Edit() {
+  conexaoAberta();
+  if (!linhaAtual_) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
+  edicao_ = Edicao::Existente;
+  for (auto& pendente : pendentes_) pendente.reset();
+}
+
+void SqliteRecordset::atribuir(const QString& campo, Valor valor) {
+  conexaoAberta();
+  if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
+  const int indice = campos_.indice(campo);
+  const std::optional<int>& tamanho = campos_[indice].tamanho;
+  if (const QString* texto = std::get_if<QString>(&valor);
+      texto && tamanho && texto->size() > *tamanho) {
+    throw Erro::doCatalogo(erros::kCampoPequenoDemais, campos_[indice].nome);
+  }
+  pendentes_[indice] = std::move(valor);
+}
+
+void SqliteRecordset::setField(const QString& campo, const QString& valor) {
+  atribuir(campo, valor);
+}
+
+void SqliteRecordset::setField(const QString& campo, Moeda valor) { atribuir(campo, valor); }
+
+sqlite3_stmt* SqliteRecordset::instrucaoDeGravacao() {
+  for (const Gravacao& gravacao : gravacoes_) {
+    if (gravacao.edicao != edicao_) continue;
+    bool igual = true;
+    for (size_t i = 0; igual && i < pendentes_.size(); ++i) {
+      igual = gravacao.atribuidos[i] == pendentes_[i].has_value();
+    }
+    if (igual) return gravacao.instrucao.get();
+  }
+  return prepararGravacao();
+}
+
+sqlite3_stmt* SqliteRecordset::prepararGravacao() {
+  std::vector<bool> atribuidos(pendentes_.size());
+  QStringList nomes;
+  for (size_t i = 0; i < pendentes_.size(); ++i) {
+    atribuidos[i] = pendentes_[i].has_value();
+    if (atribuidos[i]) nomes << identificador(campos_[i].nome);
+  }
+  QString sql;
+  const QString tabela = identificador(tabela_);
+  if (edicao_ == Edicao::Novo) {
+    QStringList parametros;
+    for (qsizetype i = 0; i < nomes.size(); ++i) parametros << u"?"_s + QString::number(i + 1);
+    sql = nomes.isEmpty() ? u"INSERT INTO "_s + tabela + u" DEFAULT VALUES"_s
+                          : u"INSERT INTO "_s + tabela + u" ("_s + nomes.join(u", "_s) +
+                                u") VALUES ("_s + parametros.join(u", "_s) + u')';
+  } else {
+    QStringList atribuicoes;
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+      atribuicoes << nomes[i] + u" = ?"_s + QString::number(i + 1);
+    }
+    // Nothing assigned still stores the row, as the original engine does: rewrite its id.
+    if (atribuicoes.isEmpty()) atribuicoes << idDaLinhaSql_ + u" = "_s + idDaLinhaSql_;
+    sql = u"UPDATE "_s + tabela + u" SET "_s + atribuicoes.join(u", "_s) + u" WHERE "_s +
+          idDaLinhaSql_ + u" = ?"_s + QString::number(nomes.size() + 1);
+  }
+  gravacoes_.push_back({edicao_, std::move(atribuidos), preparar(conexao_, sql, tabela_)});
+  return gravacoes_.back().instrucao.get();
+}
+
+void SqliteRecordset::Update(int /*tipo*/, bool /*forcar*/) {
+  sqlite3* db = conexaoAberta();
+  if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
+  sqlite3_stmt* gravacao = instrucaoDeGravacao();
+  int posicao = 1;
+  for (const auto& pendente : pendentes_) {
+    if (!pendente) continue;
+    if (const QString* texto = std::get_if<QString>(&*pendente)) {
+      textos_.vincular(gravacao, posicao++, *texto);
+    } else {
+      check(db, sqlite3_bind_int64(gravacao, posicao++, std::get<Moeda>(*pendente).dezMilesimos()),
+            tabela_);
+    }
+  }
+  if (edicao_ == Edicao::Existente) {
+    check(db, sqlite3_bind_int64(gravacao, posicao, *linhaAtual_), tabela_);
+  }
+  const int rc = sqlite3_step(gravacao);
+  sqlite3_reset(gravacao);
+  sqlite3_clear_bindings(gravacao);
+  const Edicao edicao = edicao_;
+  edicao_ = Edicao::Nenhuma;
+  check(db, rc, tabela_);
+  // Exactly one row must have changed: none means the row was deleted by another process
+  // since the seek, or a trigger of the table discarded the write; either way it is not stored.
+  if (sqlite3_changes(db) != 1) {
+    if (edicao == Edicao::Existente) {
+      throw Erro(erros::kRegistroExcluido, erros::descricao(erros::kRegistroExcluido, tabela_) +
+                                               u" Registro: ("_s + ultimasChaves_.join(u", "_s) +
+                                               u")."_s);
+    }
+    throw Erro::comDetalhe(erros::kMotorGenerico,
+                           u"o registro ("_s + chavesPendentes().join(u", "_s) +
+                               u") não foi incluído; o banco de dados não gravou nenhuma linha "
+                               u"(um gatilho da tabela pode tê-lo descartado)"_s,
+                           tabela_);
+  }
+  for (auto& pendente : pendentes_) pendente.reset();
+}
+
+QStringList SqliteRecordset::chavesPendentes() const {
+  QStringList chaves;
+  for (int campo : camposDoIndice_) {
+    const auto& pendente = pendentes_[campo];
+    const QString* texto = pendente ? std::get_if<QString>(&*pendente) : nullptr;
+    chaves << (texto ? *texto : QString());
+  }
+  return chaves;
+}
+
+void SqliteRecordset::Close() {
+  conexaoAberta();
+  gravacoes_.clear();
+  buscas_.clear();
+  leitura_.reset();
+  conexao_ = nullptr;
+}
+
+void SqliteRecordset::MoveFirst() {
+  sqlite3* db = conexaoAberta();
+  if (ordemDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
+  QStringList colunas;
+  for (const CampoDaTabela& campo : campos_) colunas << identificador(campo.nome);
+  leitura_ = preparar(db,
+                      u"SELECT "_s + colunas.join(u", "_s) + u" FROM "_s + identificador(tabela_) +
+                          u" INDEXED BY "_s + identificador(indice_) + u" ORDER BY "_s +
+                          QStringList(ordemDoIndice_.begin(), ordemDoIndice_.end()).join(u", "_s),
+                      tabela_);
+  lerProxima();
+}
+
+void SqliteRecordset::MoveNext() {
+  conexaoAberta();
+  if (Eof()) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
+  lerProxima();
+}
+
+void SqliteRecordset::lerProxima() {
+  const int rc = sqlite3_step(leitura_.get());
+  fimDaLeitura_ = rc != SQLITE_ROW;
+  check(conexao_, rc, tabela_);
+}
+
+QString SqliteRecordset::texto(const QString& campo) const {
+  conexaoAberta();
+  if (Eof()) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
+  return textoDaColuna(leitura_.get(), campos_.indice(campo));
+}
+
+Moeda SqliteRecordset::moeda(const QString& campo, const QStringList& chaves) const {
+  conexaoAberta();
+  if (Eof()) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
+  // Amounts are integers of ten-thousandths; another program may have stored something else,
+  // which is taken only when exact, and is otherwise an error naming the row: never a wrong
+  // number.
+  sqlite3_stmt* linha = leitura_.get();
+  const int coluna = campos_.indice(campo);
+  const int tipo = sqlite3_column_type(linha, coluna);
+  if (tipo == SQLITE_INTEGER) return Moeda::deDezMilesimos(sqlite3_column_int64(linha, coluna));
+  if (tipo == SQLITE_FLOAT) {
+    if (auto valor = Moeda::deReal(sqlite3_column_double(linha, coluna))) return *valor;
+  }
+  static const char* const kTipos[] = {"", "INTEGER", "REAL", "TEXT", "BLOB", "NULL"};
+  QString valor = QString::fromLatin1(kTipos[tipo]);
+  if (tipo == SQLITE_TEXT || tipo == SQLITE_FLOAT) {
+    valor += u" '"_s + textoDaColuna(linha, coluna) + u"'"_s;
+  }
+  throw Erro::comDetalhe(erros::kTiposIncompativeis, u"o campo "_s + campos_[coluna].nome +
+                                                         u" do registro ("_s +
+                                                         chaves.join(u", "_s) + u") é "_s + valor +
+                                                         u", não um valor monetário"_s);
+}
+
+}  // namespace sqlite

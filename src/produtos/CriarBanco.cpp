@@ -1,0 +1,5 @@
+#include "produtos/CriarBanco.h"
+
+#include "produtos/Produtos.h"
+
+void criarBancoProdutos(DBEngine& motor) { motor.criar(produtos::definicao()); }
