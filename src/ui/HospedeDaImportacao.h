@@ -19,7 +19,7 @@ class QWidget;
 // The import run's host in the main window: it reads the files, the folder and the clearing
 // choice from the window's controls, locks them during the run, shows the progress in
 // lblProgresso, and gives the window's events a turn when the run yields. The window owns the
-// controls, the services and the host, and outlives it.
+// controls and the host; the controls, the services and the settings outlive the host.
 class HospedeDaImportacao final : public JanelaImportacao {
  public:
   struct Controles {
@@ -50,8 +50,8 @@ class HospedeDaImportacao final : public JanelaImportacao {
   bool apagarMarcado() override;
 
   // The run sets the progress on every line, far more often than anyone can read it: the text
-  // is kept, and lblProgresso takes it at a turn once 100 ms have passed since it last changed
-  // (about ten times a second), at the first turn in each file, or at once when `repintar`.
+  // is kept, and lblProgresso takes it at a turn once 100 ms have passed since it last took
+  // one (about ten times a second), at the first turn in each file, or at once when `repintar`.
   void definirProgresso(const QString& texto, bool repintar) override;
   void arquivoIniciado(const QString& caminho, int64_t tamanho) override;
 
