@@ -249,7 +249,7 @@ bool CheckXP::eventFilter(QObject* watched, QEvent* event) {
   if (watched != Picture1 && watched != Check1) return QWidget::eventFilter(watched, event);
   const QEvent::Type type = event->type();
   if (type == QEvent::Enter) {
-    // A child entered from a bare part of the control, which is not entered anew.
+    // A child entered from a bare area of the control, which is not entered anew.
     pointerEntered();
     return QWidget::eventFilter(watched, event);
   }
