@@ -147,11 +147,6 @@ TEST_P(ServidorTest, DuasImportacoesAoMesmoTempo) {
 // The same, as the tool runs by default: each run makes its restore point before its first
 // row, in the same second, while the other copies the table into its own.
 TEST_P(ServidorTest, DuasImportacoesAoMesmoTempoComPontosDeRestauracao) {
-  FALHA_CONHECIDA(true,
-                  "duas importações que copiam a tabela para os seus pontos de restauração ao "
-                  "mesmo tempo, no mesmo segundo, dão aos dois o mesmo nome (cada uma conta os "
-                  "nomes do segundo no seu próprio instantâneo), e uma delas falha com o erro "
-                  "3022 antes da primeira linha");
   pontos(10);
   constexpr int kAntigas = 200'000;  // so that the two copies overlap
   consultar(
@@ -221,10 +216,6 @@ TEST_P(ServidorTest, ServidorParadoNoMeioDaImportacao) {
   EXPECT_GE(gravadas, 0) << "not a prefix of the list";
   EXPECT_LT(gravadas, kGrande);
 
-  FALHA_CONHECIDA(true,
-                  "o aviso do servidor que se desliga (\"WARNING:  terminating connection due to "
-                  "immediate shutdown command\") às vezes sai na saída de erros tal como a libpq o "
-                  "escreve, numa linha que não é da ferramenta");
   EXPECT_EQ(erros.size(), 1) << importacao->erros().toStdString();
 }
 

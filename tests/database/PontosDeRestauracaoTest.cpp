@@ -80,12 +80,6 @@ TEST_P(PontosDeRestauracaoTest, SoOsMaisNovosFicam) {
   feitos.push_back(criar(2).nome);  // of the empty table
   fazer();
   fazer();
-  FALHA_CONHECIDA(true,
-                  "um ponto feito no mesmo segundo que outros, depois que a rotação apagou o "
-                  "primeiro deles, repete um nome: o motor de arquivos dá a ele o primeiro nome "
-                  "livre do segundo, que a ordem põe como o mais antigo, e a rotação apaga o "
-                  "ponto que acabou de ser feito; o do servidor conta os nomes do segundo e "
-                  "repete o último (erro 3022)");
   fazer();
   fazer();
 }

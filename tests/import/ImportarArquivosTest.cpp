@@ -420,9 +420,6 @@ TEST_P(ImportarArquivosTest, PontoDeRestauracaoAntesDaPrimeiraMudanca) {
   EXPECT_LT(janela_.registro.indexOf(u"fase: Criando ponto de restauração..."_s),
             janela_.registro.indexOf(u"fase: Zerando informações existentes..."_s));
 
-  FALHA_CONHECIDA(noServidor(),
-                  "cinco pontos num mesmo segundo com três mantidos repetem um nome no motor do "
-                  "servidor (erro 3022): ver PontosDeRestauracaoTest.SoOsMaisNovosFicam");
   for (int i = 0; i < 3; ++i) importarComPontos(u"a.txt"_s, false, 3);
   EXPECT_EQ(pontos().size(), 3u) << "only the newest are kept";
   importarComPontos(u"a.txt"_s, false, 0);

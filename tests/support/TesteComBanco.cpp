@@ -11,8 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-bool falhasConhecidasRodam() { return qEnvironmentVariable("TARVO_FALHAS_CONHECIDAS") == u"1"; }
-
 std::string nomeDoMotor(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
 
 QStringList linhasDoMotor(DBEngine& motor) {

@@ -63,17 +63,6 @@ class TesteComBanco : public ::testing::TestWithParam<const char*> {
   std::unique_ptr<DBEngine> motor_;
 };
 
-// Whether TARVO_FALHAS_CONHECIDAS=1 asks for the tests of known faults to run to the end.
-bool falhasConhecidasRodam();
-
-// Ends the test here as skipped, naming a fault of the product it finds, while the fault stands
-// and `condicao` holds (the engine it is known on, say): the test states the right behaviour,
-// and TARVO_FALHAS_CONHECIDAS=1 runs it on, to show whether the fault is gone.
-#define FALHA_CONHECIDA(condicao, descricao)          \
-  if ((condicao) && !falhasConhecidasRodam()) {       \
-    GTEST_SKIP() << "falha conhecida: " << descricao; \
-  }
-
 // A test of one engine on the same set-up: the file engine, for what only a file has.
 class TesteComArquivo : public TesteComBanco {
  protected:
