@@ -19,7 +19,9 @@
 // 3021 for Edit without a current row; 3265 for a field the table lacks; 3163 for a text longer
 // than its field; 3022 for a key the unique index holds already; 3167 when the row the seek
 // found was gone at the update (deleted elsewhere, or the write discarded by a trigger of the
-// table); 3000 when an insert stored no row; 3218 when another process holds the lock longer
+// table); 3000 when an insert stored no row (and, from GravarPorChave on an engine that writes
+// each entry with one statement, for any entry a trigger discarded, new or known: one statement
+// cannot tell which it was); 3218 when another process holds the lock longer
 // than the engine waits; 3059 when the database's interruption asked to stop; 3026 and 3043
 // for full or failing disks; 13 for a price another program stored that is no exact amount.
 class Recordset {

@@ -8,11 +8,12 @@
 #include "ui/Degrade.h"
 #include "ui/EscolherPasta.h"
 #include "ui/FiguraClicavel.h"
+#include "ui/HospedeDaImportacao.h"
 #include "ui/ListaDeArquivos.h"
 #include "ui/ListaDePastas.h"
 #include "ui/SinaisDeEncerramento.h"
 #include "ui/TituloAplicativo.h"
-#include "ui/Twips.h"
+#include "ui/twips/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,7 +26,10 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -34,15 +38,58 @@ namespace {
 constexpr int kLarguraTwips = 7305;
 constexpr int kAlturaTwips = 4980;
 
-// Where lblProgresso's right edge stays while it sizes itself to its text.
-constexpr int kProgressoDireitaTwips = 5535 + 1650;
-constexpr int kProgressoTopoTwips = 4200;
-
 const QString kMarcarTodos = u"&Marcar Todos"_s;
 const QString kDesmarcarTodos = u"&Desmarcar Todos"_s;
 
 // &H00E0D5AF&, the back colour of the check box and of both push buttons.
 const QColor kCorDosBotoes(0xAF, 0xD5, 0xE0);
+
+enum class Fonte { DaJanela, Normal };
+
+// How a control's size follows its text.
+enum class Ajuste {
+  Nenhum,
+  // Its text's size, from the designed top left corner.
+  AoTexto,
+  // As designed, or wider if its text needs it: a wider face than the window's own would cut
+  // the caption, and there is room to its right.
+  NoMinimoOTexto,
+  // From the window's left edge to the designed right edge, for a right-aligned text of any
+  // length that ends where the design has it.
+  AteAMargem,
+};
+
+struct Desenho {
+  std::u16string_view nome;
+  int esquerda, topo, largura, altura;  // twips
+  Fonte fonte;
+  Ajuste ajuste;
+};
+
+// The window as designed, in the order its controls are made (a later one lies in front).
+// clang-format off
+constexpr std::array kDesenho{
+  //      nome              esquerda  topo  largura  altura  fonte            ajuste
+  Desenho{u"Image",             135,   180,   1380,    810,  Fonte::DaJanela, Ajuste::Nenhum},
+  Desenho{u"Image1",           6120,   180,   1050,    450,  Fonte::DaJanela, Ajuste::Nenhum},
+  Desenho{u"Label2",           1755,   585,   2940,    195,  Fonte::DaJanela, Ajuste::AoTexto},
+  Desenho{u"txtCaminho",       1755,   855,   2250,    330,  Fonte::Normal,   Ajuste::Nenhum},
+  Desenho{u"imgAbrir",         4065,   855,    330,    315,  Fonte::DaJanela, Ajuste::Nenhum},
+  Desenho{u"File1",            4515,   840,   2655,   2820,  Fonte::Normal,   Ajuste::Nenhum},
+  Desenho{u"Dir1",             1755,  1260,   2655,   2790,  Fonte::Normal,   Ajuste::Nenhum},
+  Desenho{u"botMarcar",        4500,  3735,   1410,    315,  Fonte::Normal,   Ajuste::Nenhum},
+  Desenho{u"lblProgresso",     5535,  4200,   1650,    240,  Fonte::DaJanela, Ajuste::AteAMargem},
+  Desenho{u"BotaoImportar",    5760,  4545,   1410,    315,  Fonte::Normal,   Ajuste::Nenhum},
+  Desenho{u"chkApagar",        1755,  4590,   2580,    240,  Fonte::Normal,   Ajuste::NoMinimoOTexto},
+};
+// clang-format on
+
+const Desenho& desenhoDe(std::u16string_view nome) {
+  const auto desenho = std::find_if(kDesenho.begin(), kDesenho.end(),
+                                    [nome](const Desenho& d) { return d.nome == nome; });
+  if (desenho == kDesenho.end()) throw std::logic_error("control not in the window's design");
+  return *desenho;
+}
 
 // 8.25 points at 96 pixels per inch; in pixels, so the text keeps its proportion to the
 // layout, which is fixed in pixels. Where the window's own face is missing, faces of about its
@@ -57,97 +104,102 @@ QFont fonteDaJanela(bool negrito) {
   return fonte;
 }
 
+// The one place a control of the window is sized, its text and font already set.
+void posicionar(QWidget& controle, const Desenho& desenho) {
+  const QRect lugar =
+      retanguloEmTwips(desenho.esquerda, desenho.topo, desenho.largura, desenho.altura);
+  switch (desenho.ajuste) {
+    case Ajuste::Nenhum:
+      controle.setGeometry(lugar);
+      break;
+    case Ajuste::AoTexto:
+      controle.move(lugar.topLeft());
+      controle.adjustSize();
+      break;
+    case Ajuste::NoMinimoOTexto:
+      controle.setGeometry(lugar.x(), lugar.y(),
+                           std::max(lugar.width(), controle.sizeHint().width()), lugar.height());
+      break;
+    case Ajuste::AteAMargem:
+      controle.setGeometry(0, lugar.y(), twipsParaPixels(desenho.esquerda + desenho.largura),
+                           std::max(lugar.height(), controle.fontMetrics().height()));
+      break;
+  }
+}
+
 }  // namespace
 
 Converte::Converte(const ServicosConverte& servicos, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       servicos_(servicos),
-      configuracoes_(servicos.arquivoConfiguracao) {
+      configuracoes_(servicos.arquivoConfiguracao),
+      fundo_(QSize(twipsParaPixels(kLarguraTwips), twipsParaPixels(kAlturaTwips)),
+             palette().color(QPalette::Window)) {
   setObjectName(u"Converte"_s);
   setWindowTitle(tituloAplicativo());
   setWindowIcon(QIcon(u":/tarvo/icone.png"_s));
-  setFixedSize(twipsParaPixels(kLarguraTwips), twipsParaPixels(kAlturaTwips));
+  setFixedSize(fundo_.pixmap().size());
   setFont(fonteDaJanela(true));
-  fundo_ = QPixmap(size());
-  fundo_.fill(palette().color(QPalette::Window));
   criarControles();
+  hospede_ = std::make_unique<HospedeDaImportacao>(
+      HospedeDaImportacao::Controles{
+          *this,
+          *File1_,
+          *Dir1_,
+          *chkApagar_,
+          *lblProgresso_,
+          {BotaoImportar_, txtCaminho_, File1_, Dir1_, chkApagar_, imgAbrir_}},
+      servicos_.mensageiro, servicos_.relogio, configuracoes_, [this] { return encerrando_; });
 }
 
-Converte::~Converte() { definirPonteiro(Ponteiro::Padrao); }
+Converte::~Converte() = default;
+
+template <typename Controle, typename... Argumentos>
+Controle* Converte::criar(std::u16string_view nome, Argumentos&&... argumentos) {
+  const Desenho& desenho = desenhoDe(nome);
+  auto* controle = new Controle(std::forward<Argumentos>(argumentos)..., this);
+  controle->setObjectName(QStringView(nome).toString());
+  if (desenho.fonte == Fonte::Normal) controle->setFont(fonteDaJanela(false));
+  posicionar(*controle, desenho);
+  return controle;
+}
 
 void Converte::criarControles() {
-  const auto figura = [](QLabel* rotulo, const QString& nome, const QString& imagem, QRect lugar) {
-    rotulo->setObjectName(nome);
-    rotulo->setPixmap(QPixmap(imagem));
-    rotulo->setGeometry(lugar);
-  };
-  Image_ = new QLabel(this);
-  figura(Image_, u"Image"_s, u":/tarvo/Image.png"_s, retanguloEmTwips(135, 180, 1380, 810));
-  Image1_ = new QLabel(this);
-  figura(Image1_, u"Image1"_s, u":/tarvo/Image1.png"_s, retanguloEmTwips(6120, 180, 1050, 450));
-
-  Label2_ = new QLabel(u"Localização dos Arquivos Paletra"_s, this);
-  Label2_->setObjectName(u"Label2"_s);
-  Label2_->move(retanguloEmTwips(1755, 585, 2940, 195).topLeft());
-  Label2_->adjustSize();
-
-  const QFont normal = fonteDaJanela(false);
-
-  txtCaminho_ = new QLineEdit(this);
-  txtCaminho_->setObjectName(u"txtCaminho"_s);
-  txtCaminho_->setReadOnly(true);
-  txtCaminho_->setFont(normal);
-  txtCaminho_->setGeometry(retanguloEmTwips(1755, 855, 2250, 330));
-
-  imgAbrir_ = new FiguraClicavel(this);
-  figura(imgAbrir_, u"imgAbrir"_s, u":/tarvo/pasta.png"_s, retanguloEmTwips(4065, 855, 330, 315));
-  imgAbrir_->setCursor(QCursor(QPixmap(u":/tarvo/mao.png"_s), 5, 0));
-  connect(imgAbrir_, &FiguraClicavel::clicado, this, &Converte::imgAbrir_Click);
-
-  File1_ = new ListaDeArquivos(this);
-  File1_->setObjectName(u"File1"_s);
-  File1_->setFont(normal);
-  File1_->setGeometry(retanguloEmTwips(4515, 840, 2655, 2820));
-
-  Dir1_ = new ListaDePastas(this);
-  Dir1_->setObjectName(u"Dir1"_s);
-  Dir1_->setFont(normal);
-  Dir1_->setGeometry(retanguloEmTwips(1755, 1260, 2655, 2790));
-  connect(Dir1_, &ListaDePastas::mudou, this, &Converte::Dir1_Change);
-
   QPalette corDosBotoes = palette();
   corDosBotoes.setColor(QPalette::Button, kCorDosBotoes);
   corDosBotoes.setColor(QPalette::Window, kCorDosBotoes);
 
-  botMarcar_ = new QPushButton(kMarcarTodos, this);
-  botMarcar_->setObjectName(u"botMarcar"_s);
-  botMarcar_->setFont(normal);
+  criar<QLabel>(u"Image")->setPixmap(QPixmap(u":/tarvo/Image.png"_s));
+  criar<QLabel>(u"Image1")->setPixmap(QPixmap(u":/tarvo/Image1.png"_s));
+  criar<QLabel>(u"Label2", u"Localização dos Arquivos Paletra"_s);
+
+  txtCaminho_ = criar<QLineEdit>(u"txtCaminho");
+  txtCaminho_->setReadOnly(true);
+
+  imgAbrir_ = criar<FiguraClicavel>(u"imgAbrir");
+  imgAbrir_->setPixmap(QPixmap(u":/tarvo/pasta.png"_s));
+  imgAbrir_->setCursor(QCursor(QPixmap(u":/tarvo/mao.png"_s), 5, 0));
+  connect(imgAbrir_, &FiguraClicavel::clicado, this, &Converte::imgAbrir_Click);
+
+  File1_ = criar<ListaDeArquivos>(u"File1");
+  Dir1_ = criar<ListaDePastas>(u"Dir1");
+  connect(Dir1_, &ListaDePastas::mudou, this, &Converte::Dir1_Change);
+
+  botMarcar_ = criar<QPushButton>(u"botMarcar", kMarcarTodos);
   botMarcar_->setPalette(corDosBotoes);
-  botMarcar_->setGeometry(retanguloEmTwips(4500, 3735, 1410, 315));
   connect(botMarcar_, &QPushButton::clicked, this, &Converte::botMarcar_Click);
 
-  lblProgresso_ = new QLabel(this);
-  lblProgresso_->setObjectName(u"lblProgresso"_s);
-  lblProgresso_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lblProgresso_->setGeometry(retanguloEmTwips(5535, 4200, 1650, 240));
+  lblProgresso_ = criar<QLabel>(u"lblProgresso");
+  lblProgresso_->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
-  BotaoImportar_ = new QPushButton(u"&Importar"_s, this);
-  BotaoImportar_->setObjectName(u"BotaoImportar"_s);
-  BotaoImportar_->setFont(normal);
+  BotaoImportar_ = criar<QPushButton>(u"BotaoImportar", u"&Importar"_s);
   BotaoImportar_->setPalette(corDosBotoes);
-  BotaoImportar_->setGeometry(retanguloEmTwips(5760, 4545, 1410, 315));
   connect(BotaoImportar_, &QPushButton::clicked, this, &Converte::BotaoImportar_Click);
 
-  chkApagar_ = new QCheckBox(u"Zerar informações já existentes"_s, this);
-  chkApagar_->setObjectName(u"chkApagar"_s);
-  chkApagar_->setFont(normal);
+  chkApagar_ = criar<QCheckBox>(u"chkApagar", u"Zerar informações já existentes"_s);
   chkApagar_->setPalette(corDosBotoes);
   chkApagar_->setAutoFillBackground(true);
-  chkApagar_->setGeometry(retanguloEmTwips(1755, 4590, 2580, 240));
-  // A wider face than the window's own would cut the caption; there is room to its right.
-  chkApagar_->resize(std::max(chkApagar_->width(), chkApagar_->sizeHint().width()),
-                     chkApagar_->height());
 
   setTabOrder(txtCaminho_, Dir1_);
   setTabOrder(Dir1_, File1_);
@@ -158,13 +210,13 @@ void Converte::criarControles() {
 }
 
 bool Converte::carregar() {
-  if (!servicos_.motor.existe(*this)) {
-    mostrarMensagem(mensagemBancoNaoEncontrado(servicos_.motor.nome()) + u'\n' +
-                        orientacaoBancoNaoEncontrado(servicos_.motor.nome()),
-                    Icone::Critico);
+  if (!servicos_.motor.existe(*hospede_)) {
+    hospede_->mostrarMensagem(mensagemBancoNaoEncontrado(servicos_.motor.nome()) + u'\n' +
+                                  orientacaoBancoNaoEncontrado(servicos_.motor.nome()),
+                              IconeDaMensagem::Critico);
     return false;
   }
-  pDegrade(*this);
+  pDegrade(fundo_);
   update();
   lerConfiguracoes();
   setWindowTitle(legendaComVersao(windowTitle(), kVersaoMaior, kVersaoMenor, kVersaoRevisao));
@@ -223,18 +275,7 @@ void Converte::encerrar() {
 
 void Converte::paintEvent(QPaintEvent*) {
   QPainter pintor(this);
-  pintor.drawPixmap(0, 0, fundo_);
-}
-
-double Converte::ScaleWidth() const { return pixelsParaTwips(width()); }
-
-double Converte::ScaleHeight() const { return pixelsParaTwips(height()); }
-
-void Converte::preencherRetangulo(int x1, int y1, int x2, int y2, const QColor& cor) {
-  const QPoint a(twipsParaPixels(std::min(x1, x2)), twipsParaPixels(std::min(y1, y2)));
-  const QPoint b(twipsParaPixels(std::max(x1, x2)), twipsParaPixels(std::max(y1, y2)));
-  QPainter pintor(&fundo_);
-  pintor.fillRect(QRect(a, b), cor);
+  pintor.drawPixmap(0, 0, fundo_.pixmap());
 }
 
 void Converte::botMarcar_Click() {
@@ -246,17 +287,19 @@ void Converte::botMarcar_Click() {
   botMarcar_->setText(botMarcar_->text() == kMarcarTodos ? kDesmarcarTodos : kMarcarTodos);
 }
 
-void Converte::BotaoImportar_Click() {
+void Converte::BotaoImportar_Click() { importar(*hospede_); }
+
+void Converte::importar(JanelaImportacao& hospede) {
   try {
-    pImportarArquivos(*this, servicos_.motor);
+    pImportarArquivos(hospede, servicos_.motor);
   } catch (const ProgramaEncerrado&) {
     encerrar();
   } catch (const std::exception& erro) {
     // The run reports its own errors; this is only a last guard, so that nothing escapes the
     // event loop and the window is never left locked.
-    pHabilitarControles(true);
-    definirPonteiro(Ponteiro::Padrao);
-    mostrarMensagem(QString::fromLocal8Bit(erro.what()), Icone::Critico);
+    hospede.pHabilitarControles(true);
+    hospede.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+    hospede.mostrarMensagem(QString::fromLocal8Bit(erro.what()), IconeDaMensagem::Critico);
   }
 }
 
@@ -270,90 +313,10 @@ void Converte::imgAbrir_Click() {
     }
   } catch (const std::exception&) {
     servicos_.mensageiro.bipe();
-    mostrarMensagem(u"O drive escolhido não está disponível!"_s, Icone::Critico);
+    hospede_->mostrarMensagem(u"O drive escolhido não está disponível!"_s,
+                              IconeDaMensagem::Critico);
     txtCaminho_->setText(QDir::rootPath());
   }
 }
 
 void Converte::Dir1_Change() { File1_->setPath(Dir1_->path()); }
-
-void Converte::pHabilitarControles(bool Habilitar) {
-  BotaoImportar_->setEnabled(Habilitar);
-  txtCaminho_->setEnabled(Habilitar);
-  File1_->setEnabled(Habilitar);
-  Dir1_->setEnabled(Habilitar);
-  chkApagar_->setEnabled(Habilitar);
-  imgAbrir_->setEnabled(Habilitar);
-  mostrarProgressoPendente(false);
-  lblProgresso_->setVisible(!Habilitar);
-  repaint();
-}
-
-int Converte::quantidadeDeArquivos() { return File1_->count(); }
-
-bool Converte::arquivoSelecionado(int indice) {
-  const QListWidgetItem* item = File1_->item(indice);
-  return item && item->isSelected();
-}
-
-QString Converte::nomeDoArquivo(int indice) {
-  const QListWidgetItem* item = File1_->item(indice);
-  return item ? item->text() : QString();
-}
-
-QString Converte::pastaDoArquivo(int) { return Dir1_->path(); }
-
-bool Converte::apagarMarcado() { return chkApagar_->isChecked(); }
-
-void Converte::definirProgresso(const QString& texto, bool repintar) {
-  progressoPendente_ = texto;
-  haProgressoPendente_ = true;
-  if (repintar) mostrarProgressoPendente(true);
-}
-
-void Converte::mostrarProgressoPendente(bool repintar) {
-  if (!haProgressoPendente_) return;
-  haProgressoPendente_ = false;
-  const QRect antes = lblProgresso_->geometry();
-  lblProgresso_->setText(progressoPendente_);
-  // Sizes itself to the text, growing to the left from its fixed right edge.
-  const QSize tamanho = lblProgresso_->sizeHint();
-  const int direita = twipsParaPixels(kProgressoDireitaTwips);
-  lblProgresso_->setGeometry(direita - tamanho.width(), twipsParaPixels(kProgressoTopoTwips),
-                             tamanho.width(), tamanho.height());
-  // The label is transparent: what lies under the old and the new text is drawn again.
-  if (repintar) repaint(QRegion(antes) + lblProgresso_->geometry());
-}
-
-void Converte::definirPonteiro(Ponteiro ponteiro) {
-  if (ponteiro == Ponteiro::Ampulheta && !ampulheta_) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ampulheta_ = true;
-  } else if (ponteiro == Ponteiro::Padrao && ampulheta_) {
-    QApplication::restoreOverrideCursor();
-    ampulheta_ = false;
-  }
-}
-
-void Converte::mostrarMensagem(const QString& texto, Icone icone) {
-  servicos_.mensageiro.mostrar(this, texto, icone);
-}
-
-Clock& Converte::relogio() { return servicos_.relogio; }
-
-int Converte::pontosDeRestauracao() { return configuracoes_.pontosDeRestauracao(); }
-
-bool Converte::encerramentoPedido() {
-  constexpr qint64 kIntervaloMs = 50;
-  if (!desdeOsUltimosEventos_.isValid() || desdeOsUltimosEventos_.elapsed() >= kIntervaloMs) {
-    desdeOsUltimosEventos_.start();
-    QCoreApplication::processEvents();
-  }
-  return encerrando_;
-}
-
-void Converte::yieldToEvents() {
-  mostrarProgressoPendente(false);
-  QCoreApplication::processEvents();
-  if (encerrando_) throw ProgramaEncerrado{};
-}

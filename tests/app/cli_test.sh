@@ -1,17 +1,41 @@
 #!/usr/bin/env bash
-# End-to-end cases of tarvo-paletra-cli, one per call: cli_test.sh CLI SAMPLES EXPECTED CASE
+# End-to-end cases of tarvo-paletra-cli, one per call:
+#   cli_test.sh CLI SAMPLES EXPECTED CASE [SERVER_SCRIPT]
+# With SERVER_SCRIPT (tests/support/servidor-postgres.sh) the case runs on a throw-away
+# PostgreSQL server of its own instead of Paletra.mdb; without the server's programs it exits
+# 77, which CTest counts as skipped.
 set -uo pipefail
-cli="$1" samples="$2" expected="$3" case="$4"
+cli="$1" samples="$2" expected="$3" case="$4" server_script="${5:-}"
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+server=""
+banco=()
+cleanup() {
+  [ -z "$server" ] || bash "$server_script" stop "$server"
+  rm -rf "$work"
+}
+trap cleanup EXIT
 cd "$work" || exit 1
 
+if [ -n "$server_script" ]; then
+  # Not inside $work: the server's own user must reach the folder when we run as root.
+  server="$(mktemp -d /tmp/tarvo-pg-XXXXXX)"
+  bash "$server_script" start "$server" $$ >/dev/null
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    [ "$status" -eq 77 ] && echo "skip [$case]: no PostgreSQL server here" >&2
+    exit "$status"
+  fi
+  banco=(--banco "host=$server user=tarvo dbname=postgres")
+fi
+on_file() { [ -z "$server" ]; }
+
 fail() { echo "FAIL [$case]: $*" >&2; exit 1; }
-# run EXPECTED_STATUS ARGS...: runs the tool, keeping its output in out/err.
+# run EXPECTED_STATUS ARGS...: runs the tool on the case's database, keeping its output in
+# out/err.
 run() {
   local want="$1"; shift
-  "$cli" "$@" >out 2>err
+  "$cli" "${banco[@]}" "$@" >out 2>err
   local got=$?
   [ "$got" -eq "$want" ] || fail "'$*' exited $got, expected $want; stderr: $(cat err)"
 }
@@ -20,7 +44,7 @@ contains() { grep -qF -- "$2" "$1" || fail "$1 lacks '$2': $(cat "$1")"; }
 case "$case" in
   create)
     run 0 criar-banco
-    [ -f Paletra.mdb ] || fail "no database"
+    ! on_file || [ -f Paletra.mdb ] || fail "no database"
     run 1 criar-banco
     contains err "já existe"
     ;;
@@ -41,8 +65,10 @@ case "$case" in
     run 0 criar-banco
     run 0 importar "$samples"/tabela-esmaltes.txt
     run 0 importar --zerar "$samples"/tabela-xtonale.txt
-    [ -f Paletra.BAK ] || fail "no backup"
-    [ ! -e TempRep.mdb ] || fail "work file left"
+    if on_file; then
+      [ -f Paletra.BAK ] || fail "no backup"
+      [ ! -e TempRep.mdb ] || fail "work file left"
+    fi
     run 0 exportar
     [ "$(wc -l <out)" -eq 25 ] || fail "expected 24 rows after clearing: $(cat out)"
     ;;
@@ -121,7 +147,7 @@ case "$case" in
     run 1 restaurar 1999-01-01_00-00-00
     contains err "Ocorreu o erro 3024"
     run 2 restaurar a b
-    [ ! -e Paletra.mdb-restauracao ] || fail "work file left"
+    ! on_file || [ ! -e Paletra.mdb-restauracao ] || fail "work file left"
     ;;
   usage)
     run 2

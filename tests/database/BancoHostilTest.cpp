@@ -3,10 +3,12 @@
 #include "NumeroDoErro.h"
 #include "PastaDeTrabalho.h"
 #include "TabelaAberta.h"
+#include "TesteComBanco.h"
 #include "database/DBEngine.h"
 #include "database/sqlite/Sqlite.h"
 #include "produtos/ExportarCsv.h"
 #include "produtos/GravarProduto.h"
+#include "produtos/Produtos.h"
 
 #include <QFile>
 
@@ -77,49 +79,83 @@ TEST_F(BancoHostilTest, ColunaChamadaRowidNaoDesviaAAtualizacao) {
   }
 }
 
-TEST_F(BancoHostilTest, GatilhoQueDescartaAGravacaoEhErro) {
-  pasta_.criarBanco();
-  pGravarProduto(*TabelaAberta::abrir().tabela, produto(u"A1"_s, 10));
-  executar(
-      u"CREATE TRIGGER descarta_inclusao BEFORE INSERT ON PRODUTOS BEGIN "
-      u"SELECT RAISE(IGNORE); END;"
-      u"CREATE TRIGGER descarta_alteracao BEFORE UPDATE ON PRODUTOS BEGIN "
-      u"SELECT RAISE(IGNORE); END;"_s);
-  TabelaAberta aberta = TabelaAberta::abrir();
+// Triggers another program put on the table, in each engine's own terms.
+class GatilhoAlheioTest : public TesteComBanco {
+ protected:
+  // The table as the import opens it; each call a connection of its own.
+  std::pair<std::unique_ptr<Database>, std::unique_ptr<Recordset>> abrir() {
+    auto banco = motor().OpenDatabase(false, false);
+    auto tabela = banco->OpenRecordset(produtos::tabela());
+    tabela->setIndex(produtos::indice());
+    return {std::move(banco), std::move(tabela)};
+  }
+  // One entry, confirmed: an engine that sends rows ahead has stored it, or failed, on return.
+  static void gravar(Recordset& tabela, const tpProduto& entrada) {
+    pGravarProduto(tabela, entrada);
+    tabela.confirmar();
+  }
+};
+
+TEST_P(GatilhoAlheioTest, GatilhoQueDescartaAGravacaoEhErro) {
+  gravar(*abrir().second, produto(u"A1"_s, 10));
+  executarComoOutroPrograma(
+      porMotor(u"CREATE TRIGGER descarta_inclusao BEFORE INSERT ON PRODUTOS BEGIN "
+               u"SELECT RAISE(IGNORE); END;"
+               u"CREATE TRIGGER descarta_alteracao BEFORE UPDATE ON PRODUTOS BEGIN "
+               u"SELECT RAISE(IGNORE); END;"_s,
+               u"CREATE FUNCTION descarta() RETURNS trigger LANGUAGE plpgsql AS "
+               u"'BEGIN RETURN NULL; END';"
+               u"CREATE TRIGGER descarta_inclusao BEFORE INSERT ON \"PRODUTOS\" "
+               u"FOR EACH ROW EXECUTE FUNCTION descarta();"
+               u"CREATE TRIGGER descarta_alteracao BEFORE UPDATE ON \"PRODUTOS\" "
+               u"FOR EACH ROW EXECUTE FUNCTION descarta();"_s));
+  auto [banco, tabela] = abrir();
   try {
-    pGravarProduto(*aberta.tabela, produto(u"A2"_s, 20));
+    gravar(*tabela, produto(u"A2"_s, 20));
     FAIL() << "an insert that stored nothing passed";
   } catch (const Erro& erro) {
     EXPECT_EQ(erro.numero(), 3000);
     EXPECT_TRUE(erro.descricao().contains(u"FOSCO, A2, AZUL, GL"_s))
         << erro.descricao().toStdString();
   }
+  EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|10"_s}));
   try {
-    pGravarProduto(*aberta.tabela, produto(u"A1"_s, 30));
+    gravar(*tabela, produto(u"A1"_s, 30));
     FAIL() << "an update that stored nothing passed";
   } catch (const Erro& erro) {
-    EXPECT_EQ(erro.numero(), 3167);
+    // The server writes an entry with one statement, which cannot tell an update a trigger
+    // discarded from an insert: the engine error of the contract for that case.
+    EXPECT_EQ(erro.numero(), noServidor() ? 3000 : 3167);
     EXPECT_TRUE(erro.descricao().contains(u"FOSCO, A1, AZUL, GL"_s))
         << erro.descricao().toStdString();
   }
-  EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO|A1|AZUL|GL|10"_s}));
+  EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|10"_s}));
 }
 
-TEST_F(BancoHostilTest, GatilhoSemFimPodeSerInterrompido) {
-  pasta_.criarBanco();
-  pGravarProduto(*TabelaAberta::abrir().tabela, produto(u"A1"_s, 10));
-  executar(
+TEST_P(GatilhoAlheioTest, GatilhoSemFimPodeSerInterrompido) {
+  gravar(*abrir().second, produto(u"A1"_s, 10));
+  executarComoOutroPrograma(porMotor(
       u"CREATE TRIGGER sem_fim BEFORE INSERT ON PRODUTOS BEGIN SELECT count(*) FROM "
       u"(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c); "
-      u"END;"_s);
-  TabelaAberta aberta = TabelaAberta::abrir();
+      u"END;"_s,
+      u"CREATE FUNCTION sem_fim() RETURNS trigger LANGUAGE plpgsql AS "
+      u"'BEGIN PERFORM pg_sleep(3600); RETURN NEW; END';"
+      u"CREATE TRIGGER sem_fim BEFORE INSERT ON \"PRODUTOS\" "
+      u"FOR EACH ROW EXECUTE FUNCTION sem_fim();"_s));
+  auto [banco, tabela] = abrir();
+  // The file engine asks from inside SQLite's virtual machine, the server engine while it
+  // waits for the answer, every 50 ms: a few asks are enough there.
+  const int ate = porMotor(100, 3);
   int perguntas = 0;
-  aberta.banco->definirInterrupcao([&] { return ++perguntas == 100; });
-  EXPECT_EQ(numeroDoErro([&] { pGravarProduto(*aberta.tabela, produto(u"A2"_s, 20)); }), 3059);
-  EXPECT_EQ(perguntas, 100);
-  // The statement was undone; the connection goes on and rows before it stay.
-  pGravarProduto(*aberta.tabela, produto(u"A1"_s, 11));
-  EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO|A1|AZUL|GL|11"_s}));
+  // Asked no more once it said yes; and a statement that would hang after it is stopped too.
+  banco->definirInterrupcao([&] { return ++perguntas >= ate; });
+  EXPECT_EQ(numeroDoErro([&] { gravar(*tabela, produto(u"A2"_s, 20)); }), 3059);
+  EXPECT_EQ(perguntas, ate);
+  // The statement was undone; the connection goes on and rows before it stay. The server's
+  // upsert of a known key proposes an insert first, which runs the trigger: it goes there.
+  if (noServidor()) executarComoOutroPrograma(u"DROP TRIGGER sem_fim ON \"PRODUTOS\""_s);
+  gravar(*tabela, produto(u"A1"_s, 11));
+  EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|11"_s}));
 }
 
 TEST_F(BancoHostilTest, ConexoesNaoConfiamNoEsquemaAlheio) {
@@ -182,5 +218,7 @@ TEST_F(BancoHostilTest, PrecoDeOutroTipoNuncaViraOutroNumero) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, GatilhoAlheioTest, ::testing::ValuesIn(kMotores), nomeDoMotor);
 
 }  // namespace

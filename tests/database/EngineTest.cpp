@@ -1,10 +1,11 @@
 #include "NumeroDoErro.h"
 #include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
-#include "TabelaAberta.h"
+#include "TesteComBanco.h"
 #include "database/DBEngine.h"
 #include "database/Erro.h"
 #include "produtos/CriarBanco.h"
+#include "produtos/Produtos.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,16 +18,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class EngineTest : public ::testing::Test {
+// The product table of a fresh database of each engine, opened as the import opens it.
+class EngineTest : public TesteComBanco {
  protected:
-  PastaDeTrabalho pasta_;
-  // In this order: the folder, a database in it, then the table opened on it.
-  TabelaAberta aberta_ = (pasta_.criarBanco(), TabelaAberta::abrir());
-  Database* banco_ = aberta_.banco.get();
-  Recordset* tabela_ = aberta_.tabela.get();
+  void SetUp() override {
+    TesteComBanco::SetUp();
+    if (IsSkipped()) return;
+    banco_ = motor().OpenDatabase(false, false);
+    tabela_ = banco_->OpenRecordset(produtos::tabela());
+    tabela_->setIndex(produtos::indice());
+  }
+
+  // Declared in this order so that the recordset is closed first.
+  std::unique_ptr<Database> banco_;
+  std::unique_ptr<Recordset> tabela_;
 };
 
-TEST_F(EngineTest, ErrosDeUso) {
+TEST_P(EngineTest, ErrosDeUso) {
   Recordset& t = *tabela_;
   EXPECT_EQ(numeroDoErro([&] { t.Edit(); }), 3021) << "no current row";
   EXPECT_EQ(numeroDoErro([&] { t.Update(); }), 3219) << "update without AddNew or Edit";
@@ -42,23 +50,20 @@ TEST_F(EngineTest, ErrosDeUso) {
   EXPECT_EQ(numeroDoErro([&] { t.AddNew(); }), 3420);
 }
 
-TEST_F(EngineTest, EditarLinhaExcluidaEntreSeekEUpdateEhErro) {
+TEST_P(EngineTest, EditarLinhaExcluidaEntreSeekEUpdateEhErro) {
   tabela_->AddNew();
   tabela_->setField(u"Codigo"_s, u"A1"_s);
   tabela_->Update();
   tabela_->Seek(u"=", {u"", u"A1", u"", u""});
   ASSERT_FALSE(tabela_->NoMatch());
   tabela_->Edit();
-  {
-    // Another connection empties the table between the seek and the update.
-    auto outro = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, DBEngine::kEsperaPadrao);
-    outro->Execute(u"DELETE * FROM PRODUTOS"_s);
-  }
+  // Another connection empties the table between the seek and the update.
+  motor().OpenDatabase(false, false)->Execute(u"DELETE * FROM PRODUTOS"_s);
   tabela_->setField(u"Preco"_s, Moeda::deDezMilesimos(1));
   EXPECT_EQ(numeroDoErro([&] { tabela_->Update(); }), 3167);
 }
 
-TEST_F(EngineTest, ChaveDuplicadaVemDoIndiceUnico) {
+TEST_P(EngineTest, ChaveDuplicadaVemDoIndiceUnico) {
   for (int i = 0; i < 2; ++i) {
     tabela_->AddNew();
     tabela_->setField(u"Codigo"_s, u"A1"_s);
@@ -68,9 +73,10 @@ TEST_F(EngineTest, ChaveDuplicadaVemDoIndiceUnico) {
       tabela_->Update();
     }
   }
+  EXPECT_EQ(linhas(), QStringList({u"|A1|||0"_s}));
 }
 
-TEST_F(EngineTest, SeekComMenosChavesAceitaQualquerValorNoResto) {
+TEST_P(EngineTest, SeekComMenosChavesAceitaQualquerValorNoResto) {
   tabela_->AddNew();
   tabela_->setField(u"Acabamento"_s, u"FOSCO"_s);
   tabela_->setField(u"Codigo"_s, u"A1"_s);
@@ -81,17 +87,68 @@ TEST_F(EngineTest, SeekComMenosChavesAceitaQualquerValorNoResto) {
   EXPECT_TRUE(tabela_->NoMatch());
 }
 
-TEST_F(EngineTest, ExecuteAceitaODeleteDoMotorOriginal) {
+TEST_P(EngineTest, ExecuteAceitaODeleteDoMotorOriginal) {
   tabela_->AddNew();
   tabela_->Update();
   banco_->Execute(u"DELETE * FROM PRODUTOS"_s);
-  EXPECT_TRUE(linhasDeProdutos().isEmpty());
+  EXPECT_TRUE(linhas().isEmpty());
 }
 
-TEST_F(EngineTest, AberturaFalha) {
+TEST_P(EngineTest, CriarBancoNuncaSobrescreve) {
+  tabela_->AddNew();
+  tabela_->Update();
+  EXPECT_EQ(numeroDoErro([&] { criarBancoProdutos(motor()); }), 3204);
+  EXPECT_EQ(linhas().size(), 1);
+}
+
+TEST_P(EngineTest, EscritaBloqueadaPorOutroProcessoDaErroDeBloqueio) {
+  // What holds the table's write lock in each engine, for as long as its transaction is open.
+  const QString travar =
+      porMotor(u"BEGIN IMMEDIATE"_s, u"BEGIN; LOCK TABLE \"PRODUTOS\" IN EXCLUSIVE MODE"_s);
+  OutroProcesso outro([&](const OutroProcesso::Aguardar& aguardar) {
+    auto banco = motor().OpenDatabase(false, false);
+    banco->Execute(travar);
+    aguardar();
+  });
+  auto banco = motor().OpenDatabase(false, false, std::chrono::milliseconds(50));
+  auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
+  tabela->AddNew();
+  const int numero = numeroDoErro([&] { tabela->Update(); });
+  EXPECT_EQ(numero, 3218);
+}
+
+// Runs that may change the table: imports side by side, a clearing or a restore alone.
+TEST_P(EngineTest, ReservaExclusivaNaoConviveComOutra) {
+  using Modo = DBEngine::ModoDeReserva;
+  struct Caso {
+    Modo tomada;
+    Modo pedida;
+    bool recusada;
+  };
+  const Caso casos[] = {
+      {Modo::Compartilhada, Modo::Compartilhada, false},
+      {Modo::Compartilhada, Modo::Exclusiva, true},
+      {Modo::Exclusiva, Modo::Compartilhada, true},
+      {Modo::Exclusiva, Modo::Exclusiva, true},
+  };
+  for (const Caso& caso : casos) {
+    const auto nome = [](Modo modo) { return modo == Modo::Exclusiva ? "exclusive" : "shared"; };
+    SCOPED_TRACE(std::string(nome(caso.tomada)) + " held, " + nome(caso.pedida) + " asked");
+    auto tomada = motor().reservar(caso.tomada);
+    EXPECT_EQ(numeroDoErro([&] { motor().reservar(caso.pedida); }), caso.recusada ? 3045 : 0);
+    // Once the first is given back, the same request is granted.
+    tomada.reset();
+    EXPECT_NE(motor().reservar(caso.pedida), nullptr);
+  }
+}
+
+// What only a database file has.
+class EngineArquivoTest : public TesteComArquivo {};
+
+TEST_F(EngineArquivoTest, AberturaFalha) {
   QDir().mkdir(u"pasta.mdb"_s);
-  pasta_.escrever(u"lixo.mdb"_s, QByteArray(8192, '\x5a'));
-  pasta_.escrever(u"vazio.mdb"_s, QByteArray());
+  pasta().escrever(u"lixo.mdb"_s, QByteArray(8192, '\x5a'));
+  pasta().escrever(u"vazio.mdb"_s, QByteArray());
   const std::pair<const char16_t*, int> casos[] = {
       {u"nao-existe.mdb", 3024},
       {u"pasta.mdb", 3024},
@@ -109,22 +166,6 @@ TEST_F(EngineTest, AberturaFalha) {
   EXPECT_EQ(QFile(u"lixo.mdb"_s).size(), 8192) << "a file that is no database is never written";
 }
 
-TEST_F(EngineTest, CriarBancoNuncaSobrescreve) {
-  sqlite::SqliteEngine motor(u"Paletra.mdb"_s);
-  EXPECT_EQ(numeroDoErro([&] { criarBancoProdutos(motor); }), 3204);
-}
-
-TEST_F(EngineTest, EscritaBloqueadaPorOutroProcessoDaErroDeBloqueio) {
-  OutroProcesso outro([](const OutroProcesso::Aguardar& aguardar) {
-    auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, DBEngine::kEsperaPadrao);
-    banco->Execute(u"BEGIN IMMEDIATE"_s);  // holds the write lock
-    aguardar();
-  });
-  auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds(50));
-  auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
-  tabela->AddNew();
-  const int numero = numeroDoErro([&] { tabela->Update(); });
-  EXPECT_EQ(numero, 3218);
-}
+INSTANTIATE_TEST_SUITE_P(Motores, EngineTest, ::testing::ValuesIn(kMotores), nomeDoMotor);
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include "PastaDeTrabalho.h"
-#include "TabelaAberta.h"
+#include "TesteComBanco.h"
 #include "database/DBEngine.h"
 #include "produtos/GravarProduto.h"
+#include "produtos/Produtos.h"
 
 #include <gtest/gtest.h>
 
@@ -9,62 +9,77 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class GravarProdutoTest : public ::testing::Test {
+class GravarProdutoTest : public TesteComBanco {
  protected:
-  void gravar(const QString& acabamento, const QString& codigo, const QString& cor,
-              const QString& embalagem, int64_t preco) {
-    pGravarProduto(*tabela_, {acabamento, codigo, cor, embalagem, Moeda::deDezMilesimos(preco)});
+  void SetUp() override {
+    TesteComBanco::SetUp();
+    if (IsSkipped()) return;
+    banco_ = motor().OpenDatabase(false, false);
+    tabela_ = banco_->OpenRecordset(produtos::tabela());
+    tabela_->setIndex(produtos::indice());
   }
 
-  PastaDeTrabalho pasta_;
-  // In this order: the folder, a database in it, then the table opened on it.
-  TabelaAberta aberta_ = (pasta_.criarBanco(), TabelaAberta::abrir());
-  Database* banco_ = aberta_.banco.get();
-  Recordset* tabela_ = aberta_.tabela.get();
+  // Writes one entry and waits for the engine to store it; tells whether it added a row (else
+  // it updated one), by the recordset's own count.
+  bool gravar(const QString& acabamento, const QString& codigo, const QString& cor,
+              const QString& embalagem, int64_t preco) {
+    const Recordset::Contagem antes = tabela_->contagem();
+    pGravarProduto(*tabela_, {acabamento, codigo, cor, embalagem, Moeda::deDezMilesimos(preco)});
+    tabela_->confirmar();
+    const Recordset::Contagem depois = tabela_->contagem();
+    EXPECT_EQ(depois.incluidos + depois.atualizados, antes.incluidos + antes.atualizados + 1);
+    return depois.incluidos > antes.incluidos;
+  }
+
+  // Declared in this order so that the recordset is closed first.
+  std::unique_ptr<Database> banco_;
+  std::unique_ptr<Recordset> tabela_;
 };
 
-TEST_F(GravarProdutoTest, ChaveNovaIncluiChaveConhecidaAtualizaOPreco) {
-  gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 10'000);
-  EXPECT_TRUE(tabela_->NoMatch());
-  gravar(u"FOSCO"_s, u"A1"_s, u"VERDE"_s, u"GL"_s, 20'000);
-  gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 15'000);
-  EXPECT_FALSE(tabela_->NoMatch());
-  EXPECT_EQ(linhasDeProdutos(),
-            QStringList({u"FOSCO|A1|AZUL|GL|15000"_s, u"FOSCO|A1|VERDE|GL|20000"_s}));
+TEST_P(GravarProdutoTest, ChaveNovaIncluiChaveConhecidaAtualizaOPreco) {
+  EXPECT_TRUE(gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 10'000));
+  EXPECT_TRUE(gravar(u"FOSCO"_s, u"A1"_s, u"VERDE"_s, u"GL"_s, 20'000));
+  EXPECT_FALSE(gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 15'000));
+  EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|15000"_s, u"FOSCO|A1|VERDE|GL|20000"_s}));
 }
 
-TEST_F(GravarProdutoTest, AcabamentoVazioEhUmaChave) {
+TEST_P(GravarProdutoTest, AcabamentoVazioEhUmaChave) {
   gravar(QString(), u"A1"_s, u"AZUL"_s, u"GL"_s, 10'000);
   gravar(QString(), u"A1"_s, u"AZUL"_s, u"GL"_s, 11'000);
   gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 12'000);
-  EXPECT_EQ(linhasDeProdutos(), QStringList({u"|A1|AZUL|GL|11000"_s, u"FOSCO|A1|AZUL|GL|12000"_s}));
+  EXPECT_EQ(linhas(), QStringList({u"|A1|AZUL|GL|11000"_s, u"FOSCO|A1|AZUL|GL|12000"_s}));
 }
 
-TEST_F(GravarProdutoTest, ChavesLongasSaoCortadasEEncontradasDeNovo) {
+TEST_P(GravarProdutoTest, ChavesLongasSaoCortadasEEncontradasDeNovo) {
   const QString cor = u"VERDE MUSGO ESCURO INTENSO"_s;  // 26 characters, the field takes 20
   const QString embalagem = u"BALDE 18 LITROS"_s;       // 15, the field takes 12
-  gravar(QString(60, u'A'), u"C"_s.repeated(25), cor, embalagem, 10'000);
-  gravar(QString(60, u'A'), u"C"_s.repeated(25), cor, embalagem, 30'000);
-  EXPECT_FALSE(tabela_->NoMatch());
-  EXPECT_EQ(linhasDeProdutos(), QStringList({QString(50, u'A') + u'|' + u"C"_s.repeated(20) +
-                                             u"|VERDE MUSGO ESCURO I|BALDE 18 LIT|30000"_s}));
+  EXPECT_TRUE(gravar(QString(60, u'A'), u"C"_s.repeated(25), cor, embalagem, 10'000));
+  EXPECT_FALSE(gravar(QString(60, u'A'), u"C"_s.repeated(25), cor, embalagem, 30'000));
+  // Cut where the cut falls on a letter with an accent, too: characters, not bytes, count.
+  const QString acentuada = u"É"_s.repeated(55);
+  EXPECT_TRUE(gravar(acentuada, u"Ç"_s.repeated(21), u"Ã"_s.repeated(22), u"Õ"_s.repeated(13), 1));
+  EXPECT_FALSE(gravar(acentuada, u"ç"_s.repeated(21), u"ã"_s.repeated(22), u"õ"_s.repeated(13), 2));
+  EXPECT_EQ(linhas(),
+            QStringList({QString(50, u'A') + u'|' + u"C"_s.repeated(20) +
+                             u"|VERDE MUSGO ESCURO I|BALDE 18 LIT|30000"_s,
+                         u"É"_s.repeated(50) + u'|' + u"Ç"_s.repeated(20) + u'|' +
+                             u"Ã"_s.repeated(20) + u'|' + u"Õ"_s.repeated(12) + u"|2"_s}));
 }
 
-TEST_F(GravarProdutoTest, ZerarEsvaziaATabela) {
+TEST_P(GravarProdutoTest, ZerarEsvaziaATabela) {
   gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 10'000);
   pZerarProdutos(*banco_);
-  EXPECT_TRUE(linhasDeProdutos().isEmpty());
-  gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 10'000);
-  EXPECT_TRUE(tabela_->NoMatch());
+  EXPECT_TRUE(linhas().isEmpty());
+  EXPECT_TRUE(gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 10'000));
 }
 
-TEST_F(GravarProdutoTest, ChavesComparadasSemDistinguirMaiusculas) {
+TEST_P(GravarProdutoTest, ChavesComparadasSemDistinguirMaiusculas) {
   gravar(u"Fosco"_s, u"a1"_s, u"Azul"_s, u"gl"_s, 10'000);
   gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 20'000);
-  EXPECT_EQ(linhasDeProdutos(), QStringList({u"Fosco|a1|Azul|gl|20000"_s}));
+  EXPECT_EQ(linhas(), QStringList({u"Fosco|a1|Azul|gl|20000"_s}));
 }
 
-TEST_F(GravarProdutoTest, CaixaDeQualquerLetraIgnoradaAcentosNao) {
+TEST_P(GravarProdutoTest, CaixaDeQualquerLetraIgnoradaAcentosNao) {
   struct Caso {
     QString gravada;  // the finish stored first
     QString outra;    // the finish of the second entry
@@ -84,23 +99,24 @@ TEST_F(GravarProdutoTest, CaixaDeQualquerLetraIgnoradaAcentosNao) {
   for (const Caso& caso : casos) {
     pZerarProdutos(*banco_);
     gravar(caso.gravada, u"A1"_s, u"Azul"_s, u"gl"_s, 10'000);
-    gravar(caso.outra, u"a1"_s, u"AZUL"_s, u"GL"_s, 20'000);
-    EXPECT_EQ(tabela_->NoMatch(), !caso.mesmaLinha) << caso.outra.toStdString();
-    EXPECT_EQ(linhasDeProdutos().size(), caso.mesmaLinha ? 1 : 2) << caso.outra.toStdString();
+    EXPECT_EQ(gravar(caso.outra, u"a1"_s, u"AZUL"_s, u"GL"_s, 20'000), !caso.mesmaLinha)
+        << caso.outra.toStdString();
+    EXPECT_EQ(linhas().size(), caso.mesmaLinha ? 1 : 2) << caso.outra.toStdString();
   }
 }
 
-TEST_F(GravarProdutoTest, CaixaIgnoradaEmTodasAsChaves) {
+TEST_P(GravarProdutoTest, CaixaIgnoradaEmTodasAsChaves) {
   gravar(u"Ação"_s, u"Ç1"_s, u"CORAÇÃO"_s, u"GALÃO"_s, 10'000);
-  gravar(u"AÇÃO"_s, u"ç1"_s, u"coração"_s, u"galão"_s, 20'000);
-  EXPECT_FALSE(tabela_->NoMatch());
-  EXPECT_EQ(linhasDeProdutos(), QStringList({u"Ação|Ç1|CORAÇÃO|GALÃO|20000"_s}));
+  EXPECT_FALSE(gravar(u"AÇÃO"_s, u"ç1"_s, u"coração"_s, u"galão"_s, 20'000));
+  EXPECT_EQ(linhas(), QStringList({u"Ação|Ç1|CORAÇÃO|GALÃO|20000"_s}));
 }
 
-TEST_F(GravarProdutoTest, CadaLinhaFicaGravadaSemTransacao) {
+TEST_P(GravarProdutoTest, CadaLinhaFicaGravadaSemTransacao) {
   gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 10'000);
   // Another connection sees the row at once: it was committed on its own.
-  EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO|A1|AZUL|GL|10000"_s}));
+  EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|10000"_s}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, GravarProdutoTest, ::testing::ValuesIn(kMotores), nomeDoMotor);
 
 }  // namespace

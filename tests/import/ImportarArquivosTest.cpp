@@ -1,17 +1,18 @@
 #include "PastaDeTrabalho.h"
 #include "RelogioRapido.h"
-#include "database/sqlite/PontosDeRestauracao.h"
-#include "database/sqlite/ReservaDeCarga.h"
+#include "TesteComBanco.h"
 #include "database/sqlite/Sqlite.h"
-#include "database/sqlite/SqliteEngine.h"
 #include "import/BancoDoPrograma.h"
 #include "import/ImportarArquivos.h"
+#include "produtos/ExportarCsv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +36,7 @@ class JanelaFalsa final : public JanelaImportacao {
   int turnos = 0;
   std::function<void(int turno)> aoCederTurno;  // runs inside each yield
   QStringList erroEm;
+  QStringList resumos;  // "file: lines read, rows added, rows updated", one per file done
 
   int quantidadeDeArquivos() override { return static_cast<int>(arquivos.size()); }
   bool arquivoSelecionado(int i) override { return arquivos[i].selecionada; }
@@ -66,6 +68,13 @@ class JanelaFalsa final : public JanelaImportacao {
   void erroOcorrido(const Erro& erro, const QString& caminho, int32_t linha) override {
     erroEm << u"%1 em %2:%3"_s.arg(erro.numero()).arg(caminho).arg(linha);
   }
+  void arquivoConcluido(const ResumoArquivo& resumo) override {
+    resumos << u"%1: %2 linhas, %3 incluídos, %4 atualizados"_s
+                   .arg(QFileInfo(resumo.caminho).fileName())
+                   .arg(resumo.linhas)
+                   .arg(resumo.incluidos)
+                   .arg(resumo.atualizados);
+  }
 
  private:
   RelogioRapido relogio_;
@@ -73,15 +82,17 @@ class JanelaFalsa final : public JanelaImportacao {
 
 const QString kSucesso = u"info: Importação realizada com sucesso."_s;
 
-class ImportarArquivosTest : public ::testing::Test {
+// The import run into a fresh database of each engine, from lists in the folder "tabelas".
+class ImportarArquivosTest : public TesteComBanco {
  protected:
-  ImportarArquivosTest() {
-    pasta_.criarBanco();
-    QDir(pasta_.caminho()).mkdir(u"tabelas"_s);
+  void SetUp() override {
+    TesteComBanco::SetUp();
+    if (IsSkipped()) return;
+    QDir(pasta().caminho()).mkdir(u"tabelas"_s);
   }
 
   void tabela(const QString& nome, const QStringList& corpo) {
-    pasta_.escrever(u"tabelas/"_s + nome, tabelaDePrecos(corpo));
+    pasta().escrever(u"tabelas/"_s + nome, tabelaDePrecos(corpo));
   }
 
   // A file with a finish title, the column title and `quantos` entries of code prefix `p`.
@@ -95,45 +106,68 @@ class ImportarArquivosTest : public ::testing::Test {
     tabela(nome, corpo);
   }
 
-  PastaDeTrabalho pasta_;
+  // Runs the import as the window does, with a new window: the files and the clearing box.
+  void importar(const QList<JanelaFalsa::Entrada>& arquivos, bool apagar = false, int pontos = 0) {
+    janela_ = JanelaFalsa();
+    janela_.arquivos = arquivos;
+    janela_.apagar = apagar;
+    janela_.pontos = pontos;
+    pImportarArquivos(janela_, motor());
+  }
+
+  // How many times the engine gave back the room of deleted rows: a compaction of the file
+  // leaves its backup beside it; the server vacuums the table.
+  int compactacoes() {
+    if (noServidor()) {
+      return servidor()
+          .consultar(u"SELECT vacuum_count FROM pg_stat_user_tables WHERE relname = 'PRODUTOS'"_s,
+                     bancoNoServidor().nome())
+          .toInt();
+    }
+    return QFile::exists(u"Paletra.BAK"_s) ? 1 : 0;
+  }
+
   JanelaFalsa janela_;
-  sqlite::SqliteEngine motor_{u"Paletra.mdb"_s};
 };
 
-TEST_F(ImportarArquivosTest, ImportaOsSelecionadosComProgressoEMensagem) {
+// What only the run's own logic, or a database file, has: on the file engine alone.
+class ImportarArquivosArquivoTest : public ImportarArquivosTest {
+ protected:
+  QString qualMotor() const override { return u"sqlite"_s; }
+};
+
+TEST_P(ImportarArquivosTest, ImportaOsSelecionadosComProgressoEMensagem) {
   tabelaSimples(u"a.txt"_s, u"ACRÍLICO FOSCO SEDOSO"_s, u"A"_s, 2);
   tabelaSimples(u"b.txt"_s, u"ESMALTE BRILHANTE"_s, u"B"_s, 1);
   tabelaSimples(u"c.txt"_s, u"NÃO SELECIONADO"_s, u"C"_s, 1);
   janela_.arquivos = {{u"a.txt"_s}, {u"c.txt"_s, false}, {u"b.txt"_s}};
 
-  pImportarArquivos(janela_, motor_);
+  pImportarArquivos(janela_, motor());
 
   EXPECT_EQ(janela_.registro,
             QStringList({u"ampulheta"_s, u"travar"_s, u"fase: Importando arquivo..."_s,
                          u"destravar"_s, u"seta"_s, kSucesso}));
-  EXPECT_EQ(linhasDeProdutos(), QStringList({u"ACRÍLICO FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
-                                             u"ACRÍLICO FOSCO SEDOSO|A2|AZUL|GL|25000"_s,
-                                             u"ESMALTE BRILHANTE|B1|AZUL|GL|15000"_s}));
+  EXPECT_EQ(linhas(), QStringList({u"ACRÍLICO FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
+                                   u"ACRÍLICO FOSCO SEDOSO|A2|AZUL|GL|25000"_s,
+                                   u"ESMALTE BRILHANTE|B1|AZUL|GL|15000"_s}));
   // One text per line, counted from 1 again in each file; 13 heading lines + 3 + entries.
   ASSERT_EQ(janela_.progressoDeLinhas.size(), 18 + 17);
   EXPECT_EQ(janela_.progressoDeLinhas.first(), u"Importando arquivo a.txt... linha 1");
   EXPECT_EQ(janela_.progressoDeLinhas[17], u"Importando arquivo a.txt... linha 18");
   EXPECT_EQ(janela_.progressoDeLinhas.last(), u"Importando arquivo b.txt... linha 17");
+  EXPECT_EQ(janela_.resumos, QStringList({u"a.txt: 18 linhas, 2 incluídos, 0 atualizados"_s,
+                                          u"b.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
   EXPECT_EQ(gBancoDoPrograma, nullptr) << "the database is left open";
+
+  // The same files again: every entry is an update, and each file counts its own.
+  importar({{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}});
+  EXPECT_EQ(janela_.resumos, QStringList({u"a.txt: 18 linhas, 0 incluídos, 2 atualizados"_s,
+                                          u"b.txt: 17 linhas, 0 incluídos, 1 atualizados"_s,
+                                          u"c.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
+  EXPECT_EQ(linhas().size(), 4);
 }
 
-TEST_F(ImportarArquivosTest, SemBancoSoAvisa) {
-  QFile::remove(u"Paletra.mdb"_s);
-  janela_.arquivos = {{u"a.txt"_s}};
-  pImportarArquivos(janela_, motor_);
-  ASSERT_EQ(janela_.registro.size(), 1);
-  EXPECT_TRUE(janela_.registro[0].startsWith(
-      u"erro: O banco de dados Paletra.mdb não foi encontrado!\nPasta procurada: "_s))
-      << janela_.registro[0].toStdString();
-  EXPECT_EQ(janela_.turnos, 1);
-}
-
-TEST_F(ImportarArquivosTest, CedeTurnoNaPrimeiraLinhaEACada500) {
+TEST_P(ImportarArquivosTest, CedeTurnoNaPrimeiraLinhaEACada500) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1200 - 16);  // 1200 lines in all
   janela_.arquivos = {{u"a.txt"_s}};
   QStringList linhasNosTurnos;
@@ -141,49 +175,46 @@ TEST_F(ImportarArquivosTest, CedeTurnoNaPrimeiraLinhaEACada500) {
     linhasNosTurnos << (janela_.progressoDeLinhas.isEmpty() ? u"-"_s
                                                             : janela_.progressoDeLinhas.last());
   };
-  pImportarArquivos(janela_, motor_);
+  pImportarArquivos(janela_, motor());
   // The database check and the file check yield once each, before any line.
   EXPECT_EQ(linhasNosTurnos, QStringList({u"-"_s, u"-"_s, u"Importando arquivo a.txt... linha 1"_s,
                                           u"Importando arquivo a.txt... linha 500"_s,
                                           u"Importando arquivo a.txt... linha 1000"_s}));
+  EXPECT_EQ(linhas().size(), 1200 - 16);
 }
 
-TEST_F(ImportarArquivosTest, ZerarEsvaziaAntesECompactaDepois) {
+TEST_P(ImportarArquivosTest, ZerarEsvaziaAntesECompactaDepois) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
-  janela_.arquivos = {{u"a.txt"_s}};
-  pImportarArquivos(janela_, motor_);
+  importar({{u"a.txt"_s}});
   tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
-  janela_ = JanelaFalsa();
-  janela_.arquivos = {{u"b.txt"_s}};
-  janela_.apagar = true;
 
-  pImportarArquivos(janela_, motor_);
+  importar({{u"b.txt"_s}}, true);
 
   EXPECT_EQ(janela_.registro,
             QStringList({u"ampulheta"_s, u"travar"_s, u"fase: Zerando informações existentes..."_s,
                          u"fase: Importando arquivo..."_s,
                          u"fase: Compactando e raparando o bando de dados..."_s, u"destravar"_s,
                          u"seta"_s, kSucesso}));
-  EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s}));
-  // The backup is the database as it stood after the import, before compaction.
-  EXPECT_EQ(linhasDeProdutos(u"Paletra.BAK"_s), QStringList({u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s}));
-  EXPECT_FALSE(QFile::exists(u"TempRep.mdb"_s));
+  EXPECT_EQ(linhas(), QStringList({u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s}));
+  EXPECT_EQ(compactacoes(), 1);
+  if (!noServidor()) {
+    // The backup is the database as it stood after the import, before compaction.
+    EXPECT_EQ(linhasDeProdutos(u"Paletra.BAK"_s),
+              QStringList({u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s}));
+    EXPECT_FALSE(QFile::exists(u"TempRep.mdb"_s));
+  }
 }
 
-TEST_F(ImportarArquivosTest, NadaSelecionadoComZerarAindaEsvaziaECompacta) {
+TEST_P(ImportarArquivosTest, NadaSelecionadoComZerarAindaEsvaziaECompacta) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
-  janela_.arquivos = {{u"a.txt"_s}};
-  pImportarArquivos(janela_, motor_);
-  janela_ = JanelaFalsa();
-  janela_.arquivos = {{u"a.txt"_s, false}};
-  janela_.apagar = true;
-  pImportarArquivos(janela_, motor_);
+  importar({{u"a.txt"_s}});
+  importar({{u"a.txt"_s, false}}, true);
   EXPECT_EQ(janela_.registro.last(), kSucesso);
-  EXPECT_TRUE(linhasDeProdutos().isEmpty());
-  EXPECT_TRUE(QFile::exists(u"Paletra.BAK"_s));
+  EXPECT_TRUE(linhas().isEmpty());
+  EXPECT_EQ(compactacoes(), 1);
 }
 
-TEST_F(ImportarArquivosTest, ErroNoTerceiroArquivoMantemOQueFoiGravado) {
+TEST_P(ImportarArquivosTest, ErroNoTerceiroArquivoMantemOQueFoiGravado) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
   tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
   tabela(u"c.txt"_s,
@@ -193,168 +224,152 @@ TEST_F(ImportarArquivosTest, ErroNoTerceiroArquivoMantemOQueFoiGravado) {
   janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}};
   janela_.apagar = true;
 
-  pImportarArquivos(janela_, motor_);
+  pImportarArquivos(janela_, motor());
 
   EXPECT_EQ(
       janela_.registro.mid(janela_.registro.size() - 3),
       QStringList({u"destravar"_s, u"seta"_s,
                    u"erro: Ocorreu o erro 13 - Tipos incompatíveis\nArquivo c.txt, linha 17"_s}));
   EXPECT_EQ(janela_.erroEm, QStringList({u"13 em tabelas/c.txt:17"_s}));
-  EXPECT_EQ(linhasDeProdutos(),
+  EXPECT_EQ(linhas(),
             QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s, u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s,
                          u"FOSCO SEDOSO|C1|AZUL|GL|10000"_s}));
-  EXPECT_FALSE(QFile::exists(u"Paletra.BAK"_s)) << "no compaction after an error";
+  EXPECT_EQ(compactacoes(), 0) << "no compaction after an error";
   EXPECT_EQ(gBancoDoPrograma, nullptr) << "the database is left open";
 }
 
-TEST_F(ImportarArquivosTest, SelecaoMudadaDuranteUmTurnoValeParaOsSeguintes) {
+// The database refuses one row, while an engine that sends rows ahead has more in flight
+// behind it: the error names that row's line, every row before it stays, and of those after it
+// only rows already sent may be stored, each whole (the file engine stores none).
+TEST_P(ImportarArquivosTest, LinhaRecusadaPeloBancoNomeiaASuaLinha) {
+  executarComoOutroPrograma(
+      porMotor(u"CREATE TRIGGER recusa BEFORE INSERT ON PRODUTOS WHEN NEW.Codigo = 'C2' BEGIN "
+               u"SELECT RAISE(ABORT, 'C2 recusado'); END"_s,
+               u"CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS "
+               u"'BEGIN IF NEW.\"Codigo\" = ''C2'' THEN RAISE EXCEPTION ''C2 recusado''; END IF; "
+               u"RETURN NEW; END';"
+               u"CREATE TRIGGER recusa BEFORE INSERT ON \"PRODUTOS\" FOR EACH ROW EXECUTE FUNCTION "
+               u"recusa()"_s));
+  constexpr int kEntradas = 40;
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
-  tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
-  tabelaSimples(u"c.txt"_s, u"FOSCO SEDOSO"_s, u"C"_s, 1);
-  janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s, false}};
-  // The select-all button stays usable: during a.txt's first line it clears b and selects c.
-  janela_.aoCederTurno = [&](int turno) {
-    if (turno == 3) {
-      janela_.arquivos[0].selecionada = false;
-      janela_.arquivos[1].selecionada = false;
-      janela_.arquivos[2].selecionada = true;
-    }
-  };
-  pImportarArquivos(janela_, motor_);
-  EXPECT_EQ(linhasDeProdutos(),
-            QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s, u"FOSCO SEDOSO|C1|AZUL|GL|15000"_s}));
+  tabelaSimples(u"c.txt"_s, u"FOSCO SEDOSO"_s, u"C"_s, kEntradas);
+
+  importar({{u"a.txt"_s}, {u"c.txt"_s}});
+
+  // 13 heading lines, the finish and column titles, the separator: C2 is line 18.
+  EXPECT_EQ(janela_.erroEm, QStringList({u"3000 em tabelas/c.txt:18"_s}));
+  ASSERT_FALSE(janela_.registro.isEmpty());
+  EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro 3000 - "_s));
+  EXPECT_TRUE(janela_.registro.last().contains(u"C2 recusado"_s));
+  EXPECT_TRUE(janela_.registro.last().endsWith(u"\nArquivo c.txt, linha 18"_s))
+      << janela_.registro.last().toStdString();
+  EXPECT_EQ(janela_.resumos, QStringList({u"a.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
+  EXPECT_EQ(gBancoDoPrograma, nullptr) << "the database is left open";
+
+  const QStringList antes = {u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
+                             u"FOSCO SEDOSO|C1|AZUL|GL|15000"_s};
+  QStringList depois;
+  for (int i = 3; i <= kEntradas; ++i) {
+    depois << u"FOSCO SEDOSO|C%1|AZUL|GL|%2"_s.arg(i).arg(i * 10'000 + 5'000);
+  }
+  QStringList gravadas = linhas();
+  for (const QString& linha : antes) EXPECT_TRUE(gravadas.removeOne(linha)) << linha.toStdString();
+  if (!noServidor()) {
+    EXPECT_TRUE(gravadas.isEmpty()) << gravadas.join(u' ').toStdString();
+  }
+  for (const QString& linha : gravadas) {
+    EXPECT_TRUE(depois.contains(linha)) << "neither before nor after the refused row, or "
+                                           "with another price: "
+                                        << linha.toStdString();
+  }
 }
 
-TEST_F(ImportarArquivosTest, ProgramaFechadoDuranteUmTurnoParaSemMensagemNemCompactacao) {
+TEST_P(ImportarArquivosTest, ProgramaFechadoDuranteUmTurnoParaSemMensagemNemCompactacao) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 600);
   janela_.arquivos = {{u"a.txt"_s}};
   janela_.apagar = true;
   janela_.aoCederTurno = [&](int turno) {
     if (turno == 4) throw ProgramaEncerrado{};  // at line 500
   };
-  EXPECT_THROW(pImportarArquivos(janela_, motor_), ProgramaEncerrado);
+  EXPECT_THROW(pImportarArquivos(janela_, motor()), ProgramaEncerrado);
   EXPECT_FALSE(janela_.registro.last().startsWith(u"info"_s));
   EXPECT_FALSE(janela_.registro.last().startsWith(u"erro"_s));
-  EXPECT_EQ(linhasDeProdutos().size(), 500 - 16);
-  EXPECT_FALSE(QFile::exists(u"Paletra.BAK"_s));
+  EXPECT_EQ(linhas().size(), 500 - 16);
+  EXPECT_EQ(compactacoes(), 0);
   EXPECT_EQ(gBancoDoPrograma, nullptr) << "the database is left open";
 }
 
-TEST_F(ImportarArquivosTest, ArquivosQueNaoPodemSerLidosSaoPulados) {
-  tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
-  QDir(pasta_.caminho()).mkdir(u"tabelas/pasta.txt"_s);
-  janela_.arquivos = {{u"sumiu.txt"_s}, {u"pasta.txt"_s}, {u"b.txt"_s}};
-  pImportarArquivos(janela_, motor_);
-  EXPECT_EQ(janela_.registro.last(), kSucesso);
-  EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s}));
-}
-
-TEST_F(ImportarArquivosTest, AcabamentoPassaParaOProximoArquivoMasNaoParaOutraExecucao) {
-  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
-  tabela(u"b.txt"_s, {colunasPadrao(), linhaDeDados(u"B1"_s, u"AZUL"_s, u"GL"_s, u"2"_s)});
-  janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}};
-  pImportarArquivos(janela_, motor_);
-  janela_.arquivos = {{u"b.txt"_s}};
-  pImportarArquivos(janela_, motor_);
-  EXPECT_EQ(linhasDeProdutos(),
-            QStringList({u"|B1|AZUL|GL|20000"_s, u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
-                         u"FOSCO SEDOSO|B1|AZUL|GL|20000"_s}));
-}
-
-TEST_F(ImportarArquivosTest, BancoInvalidoDaErroDoMotor) {
-  const std::pair<QByteArray, int> casos[] = {
-      {QByteArray(4096, 'x'), 3343},  // not a database
-      {QByteArray(), 3343},           // empty file
-  };
-  for (const auto& [conteudo, numero] : casos) {
-    pasta_.escrever(u"Paletra.mdb"_s, conteudo);
-    janela_ = JanelaFalsa();
-    pImportarArquivos(janela_, motor_);
-    ASSERT_FALSE(janela_.registro.isEmpty());
-    EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(numero)))
-        << janela_.registro.last().toStdString();
-    EXPECT_EQ(QFile(u"Paletra.mdb"_s).size(), conteudo.size()) << "the file was changed";
-  }
-}
-
-TEST_F(ImportarArquivosTest, BancoSemTabelaOuSemIndice) {
-  const std::pair<const char*, int> casos[] = {
-      {"CREATE TABLE OUTRA (x)", 3078},
-      {"CREATE TABLE PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco)", 3800},
+TEST_P(ImportarArquivosTest, BancoSemTabelaOuSemIndice) {
+  const std::pair<const char16_t*, int> casos[] = {
+      {u"CREATE TABLE OUTRA (x integer)", 3078},
+      {u"CREATE TABLE \"PRODUTOS\" (\"Acabamento\" varchar(50), \"Codigo\" varchar(20), "
+       u"\"Cor\" varchar(20), \"Embalagem\" varchar(12), \"Preco\" numeric(19, 4))",
+       3800},
   };
   for (const auto& [esquema, numero] : casos) {
-    QFile::remove(u"Paletra.mdb"_s);
-    {
-      sqlite::Conexao c =
-          sqlite::abrir(u"Paletra.mdb"_s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-      sqlite::executar(c.get(), QString::fromUtf8(esquema), {});
-    }
-    janela_ = JanelaFalsa();
-    pImportarArquivos(janela_, motor_);
+    esvaziarBanco();
+    executarComoOutroPrograma(QString::fromUtf16(esquema));
+    importar({});
     EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(numero)))
         << janela_.registro.last().toStdString();
   }
 }
 
-TEST_F(ImportarArquivosTest, TabelaQueNaoRecebeAsLinhasFalhaAntesDeZerar) {
+TEST_P(ImportarArquivosTest, TabelaQueNaoRecebeAsLinhasFalhaAntesDeZerar) {
   struct Caso {
-    const char* esquema;
-    int numero;  // 0: the table takes the rows
+    QString campos;  // those beside the four keys, in the engine's terms
+    int numero;      // 0: the table takes the rows
   };
   const Caso casos[] = {
-      {"CREATE TABLE PRODUTOS (Acabamento, Codigo, Cor, Embalagem)", 3265},
-      {"CREATE TABLE PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco, "
-       "Fornecedor TEXT NOT NULL)",
-       3314},
-      {"CREATE TABLE PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco, "
-       "Fornecedor TEXT NOT NULL DEFAULT 'Paletra')",
-       0},
-      {"CREATE TABLE PRODUTOS (Id INTEGER PRIMARY KEY NOT NULL, Acabamento, Codigo, Cor, "
-       "Embalagem, Preco)",
+      {u""_s, 3265},  // no Preco
+      {u", \"Preco\" numeric(19, 4), \"Fornecedor\" text NOT NULL"_s, 3314},
+      {u", \"Preco\" numeric(19, 4), \"Fornecedor\" text NOT NULL DEFAULT 'Paletra'"_s, 0},
+      // A key the engine fills itself: a row id of the file, an identity on the server.
+      {porMotor(u", \"Preco\" numeric(19, 4), \"Id\" INTEGER PRIMARY KEY NOT NULL"_s,
+                u", \"Preco\" numeric(19, 4), \"Id\" integer GENERATED ALWAYS AS IDENTITY "
+                u"PRIMARY KEY"_s),
        0},
   };
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
   for (const Caso& caso : casos) {
-    QFile::remove(u"Paletra.mdb"_s);
-    {
-      sqlite::Conexao c =
-          sqlite::abrir(u"Paletra.mdb"_s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-      sqlite::executar(c.get(), QString::fromUtf8(caso.esquema), {});
-      // An old row that only a clearing would remove; Fornecedor is filled where it exists.
-      const bool comFornecedor = QByteArray(caso.esquema).contains("Fornecedor");
-      sqlite::executar(
-          c.get(),
-          u"CREATE UNIQUE INDEX ID_PRODUTO ON PRODUTOS (Acabamento, Codigo, Cor, "
-          u"Embalagem); INSERT INTO PRODUTOS (Acabamento, Codigo, Cor, Embalagem%1) "
-          u"VALUES ('ANTIGO', 'X', '', ''%2)"_s.arg(comFornecedor ? u", Fornecedor"_s : QString(),
-                                                    comFornecedor ? u", 'Y'"_s : QString()),
-          {});
-    }
-    janela_ = JanelaFalsa();
-    janela_.arquivos = {{u"a.txt"_s}};
-    janela_.apagar = true;
-    pImportarArquivos(janela_, motor_);
-    sqlite::Conexao c = sqlite::abrir(u"Paletra.mdb"_s, SQLITE_OPEN_READONLY);
-    sqlite::Instrucao antigo = sqlite::preparar(
-        c.get(), u"SELECT count(*) FROM PRODUTOS WHERE Acabamento = 'ANTIGO'"_s, {});
-    sqlite3_step(antigo.get());
+    SCOPED_TRACE(caso.campos.toStdString());
+    esvaziarBanco();
+    // An old row that only a clearing would remove; Fornecedor is filled where it exists.
+    const bool comFornecedor = caso.campos.contains(u"Fornecedor"_s);
+    executarComoOutroPrograma(
+        u"CREATE TABLE \"PRODUTOS\" (\"Acabamento\" varchar(50), \"Codigo\" varchar(20), "
+        u"\"Cor\" varchar(20), \"Embalagem\" varchar(12)%1);"
+        u"CREATE UNIQUE INDEX \"ID_PRODUTO\" ON \"PRODUTOS\" (\"Acabamento\", \"Codigo\", "
+        u"\"Cor\", \"Embalagem\");"
+        u"INSERT INTO \"PRODUTOS\" (\"Acabamento\", \"Codigo\", \"Cor\", \"Embalagem\"%2) "
+        u"VALUES ('ANTIGO', 'X', '', ''%3)"_s.arg(caso.campos,
+                                                  comFornecedor ? u", \"Fornecedor\""_s : u""_s,
+                                                  comFornecedor ? u", 'Y'"_s : u""_s));
+    importar({{u"a.txt"_s}}, true);
+    // Counted by another program: the table may lack what the tool reads.
+    const QString antigos = u"SELECT count(*) FROM \"PRODUTOS\" WHERE \"Acabamento\" = 'ANTIGO'"_s;
+    const int restantes =
+        noServidor() ? servidor().consultar(antigos, bancoNoServidor().nome()).toInt() : [&] {
+          sqlite::Conexao c = sqlite::abrir(u"Paletra.mdb"_s, SQLITE_OPEN_READONLY);
+          sqlite::Instrucao antigo = sqlite::preparar(c.get(), antigos, {});
+          sqlite3_step(antigo.get());
+          return sqlite3_column_int(antigo.get(), 0);
+        }();
     if (caso.numero == 0) {
-      EXPECT_EQ(janela_.registro.last(), kSucesso) << caso.esquema;
-      EXPECT_EQ(sqlite3_column_int(antigo.get(), 0), 0) << caso.esquema;
+      EXPECT_EQ(janela_.registro.last(), kSucesso);
+      EXPECT_EQ(restantes, 0);
     } else {
       EXPECT_TRUE(
           janela_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(caso.numero)))
           << janela_.registro.last().toStdString();
-      EXPECT_EQ(sqlite3_column_int(antigo.get(), 0), 1)
-          << "the old rows were cleared: " << caso.esquema;
+      EXPECT_EQ(restantes, 1) << "the old rows were cleared";
     }
   }
 }
 
-TEST_F(ImportarArquivosTest, ZerarPrecisaDoBancoSoParaSi) {
+TEST_P(ImportarArquivosTest, ZerarPrecisaDoBancoSoParaSi) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 2);
-  janela_.arquivos = {{u"a.txt"_s}};
-  pImportarArquivos(janela_, motor_);
+  importar({{u"a.txt"_s}});
   tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
   using Modo = DBEngine::ModoDeReserva;
   struct Caso {
@@ -369,51 +384,154 @@ TEST_F(ImportarArquivosTest, ZerarPrecisaDoBancoSoParaSi) {
       {Modo::Compartilhada, false, false},  // imports side by side
   };
   for (const Caso& caso : casos) {
-    sqlite::ReservaDeCarga outra(u"Paletra.mdb"_s, caso.outraExecucao);
-    janela_ = JanelaFalsa();
-    janela_.arquivos = {{u"b.txt"_s}};
-    janela_.apagar = caso.apagar;
-    pImportarArquivos(janela_, motor_);
+    std::unique_ptr<DBEngine::Reserva> outra = motor().reservar(caso.outraExecucao);
+    importar({{u"b.txt"_s}}, caso.apagar);
     if (caso.recusada) {
       EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro 3045 - "_s))
           << janela_.registro.last().toStdString();
-      EXPECT_EQ(linhasDeProdutos().size(), 2) << "the table changed";
+      EXPECT_EQ(linhas().size(), 2) << "the table changed";
     } else {
       EXPECT_EQ(janela_.registro.last(), kSucesso);
     }
   }
 }
 
-TEST_F(ImportarArquivosTest, PontoDeRestauracaoAntesDaPrimeiraMudanca) {
+TEST_P(ImportarArquivosTest, PontoDeRestauracaoAntesDaPrimeiraMudanca) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 2);
   tabela(u"vazia.txt"_s, {u"FOSCO SEDOSO"_s, colunasPadrao()});
-  const auto importar = [&](const QString& arquivo, bool apagar, int pontos) {
-    janela_ = JanelaFalsa();
-    janela_.arquivos = {{arquivo}};
-    janela_.apagar = apagar;
-    janela_.pontos = pontos;
-    pImportarArquivos(janela_, motor_);
+  const auto importarComPontos = [&](const QString& arquivo, bool apagar, int pontos) {
+    importar({{arquivo}}, apagar, pontos);
     EXPECT_EQ(janela_.registro.last(), kSucesso);
   };
-  importar(u"a.txt"_s, false, 3);
-  ASSERT_EQ(motor_.listarPontos(u"PRODUTOS"_s).size(), 1u);
-  EXPECT_EQ(motor_.listarPontos(u"PRODUTOS"_s)[0].linhas, 0)
-      << "the point holds the table as it was before the run";
+  const auto pontos = [&] { return motor().listarPontos(u"PRODUTOS"_s); };
+  importarComPontos(u"a.txt"_s, false, 3);
+  ASSERT_EQ(pontos().size(), 1u);
+  EXPECT_EQ(pontos()[0].linhas, 0) << "the point holds the table as it was before the run";
   EXPECT_TRUE(janela_.registro.contains(u"fase: Criando ponto de restauração..."_s));
 
-  importar(u"vazia.txt"_s, false, 3);
-  EXPECT_EQ(motor_.listarPontos(u"PRODUTOS"_s).size(), 1u) << "a run that changed nothing";
+  importarComPontos(u"vazia.txt"_s, false, 3);
+  EXPECT_EQ(pontos().size(), 1u) << "a run that changed nothing";
 
   // A clearing run: its point is taken before the clearing, with every row.
-  importar(u"vazia.txt"_s, true, 3);
-  ASSERT_EQ(motor_.listarPontos(u"PRODUTOS"_s).size(), 2u);
-  EXPECT_EQ(motor_.listarPontos(u"PRODUTOS"_s)[0].linhas, 2);
-  EXPECT_EQ(linhasDeProdutos().size(), 0);
+  importarComPontos(u"vazia.txt"_s, true, 3);
+  ASSERT_EQ(pontos().size(), 2u);
+  EXPECT_EQ(pontos()[0].linhas, 2);
+  EXPECT_EQ(linhas().size(), 0);
+  EXPECT_LT(janela_.registro.indexOf(u"fase: Criando ponto de restauração..."_s),
+            janela_.registro.indexOf(u"fase: Zerando informações existentes..."_s));
 
-  for (int i = 0; i < 3; ++i) importar(u"a.txt"_s, false, 3);
-  EXPECT_EQ(motor_.listarPontos(u"PRODUTOS"_s).size(), 3u) << "only the newest are kept";
-  importar(u"a.txt"_s, false, 0);
-  EXPECT_EQ(motor_.listarPontos(u"PRODUTOS"_s).size(), 3u) << "0 makes none";
+  for (int i = 0; i < 3; ++i) importarComPontos(u"a.txt"_s, false, 3);
+  EXPECT_EQ(pontos().size(), 3u) << "only the newest are kept";
+  importarComPontos(u"a.txt"_s, false, 0);
+  EXPECT_EQ(pontos().size(), 3u) << "0 makes none";
 }
+
+// The sample lists, imported by the run into either engine, export the same bytes.
+TEST_P(ImportarArquivosTest, AmostrasExportadasComoEsperado) {
+  const QString amostras = QStringLiteral(TARVO_AMOSTRAS);
+  QList<JanelaFalsa::Entrada> arquivos;
+  for (const QString& nome : QDir(amostras).entryList({u"*.txt"_s}, QDir::Files, QDir::Name)) {
+    arquivos << JanelaFalsa::Entrada{nome};
+  }
+  ASSERT_EQ(arquivos.size(), 3);
+  QFile arquivoEsperado(QStringLiteral(TARVO_ESPERADO_CSV));
+  ASSERT_TRUE(arquivoEsperado.open(QIODevice::ReadOnly));
+  const QByteArray esperado = arquivoEsperado.readAll();
+  const auto exportar = [&] {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> saida(std::tmpfile(), &std::fclose);
+    exportarProdutosCsv(motor(), saida.get());
+    std::rewind(saida.get());
+    QByteArray texto;
+    char bloco[4096];
+    size_t lidos;
+    while ((lidos = std::fread(bloco, 1, sizeof bloco, saida.get())) > 0) {
+      texto.append(bloco, static_cast<qsizetype>(lidos));
+    }
+    return texto;
+  };
+
+  for (int vez = 0; vez < 2; ++vez) {
+    janela_ = JanelaFalsa();
+    janela_.pastaAtual = amostras;
+    janela_.arquivos = arquivos;
+    pImportarArquivos(janela_, motor());
+    ASSERT_EQ(janela_.registro.last(), kSucesso);
+    // The second time every entry is an update.
+    EXPECT_EQ(janela_.resumos[0],
+              vez == 0 ? u"tabela-acrilicos.txt: 85 linhas, 60 incluídos, 0 atualizados"_s
+                       : u"tabela-acrilicos.txt: 85 linhas, 0 incluídos, 60 atualizados"_s);
+    EXPECT_EQ(exportar(), esperado);
+  }
+}
+
+// What only the run's own logic, or a database file, has.
+
+TEST_F(ImportarArquivosArquivoTest, SemBancoSoAvisa) {
+  QFile::remove(u"Paletra.mdb"_s);
+  janela_.arquivos = {{u"a.txt"_s}};
+  pImportarArquivos(janela_, motor());
+  ASSERT_EQ(janela_.registro.size(), 1);
+  EXPECT_TRUE(janela_.registro[0].startsWith(
+      u"erro: O banco de dados Paletra.mdb não foi encontrado!\nPasta procurada: "_s))
+      << janela_.registro[0].toStdString();
+  EXPECT_EQ(janela_.turnos, 1);
+}
+
+TEST_F(ImportarArquivosArquivoTest, SelecaoMudadaDuranteUmTurnoValeParaOsSeguintes) {
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
+  tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
+  tabelaSimples(u"c.txt"_s, u"FOSCO SEDOSO"_s, u"C"_s, 1);
+  janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s, false}};
+  // The select-all button stays usable: during a.txt's first line it clears b and selects c.
+  janela_.aoCederTurno = [&](int turno) {
+    if (turno == 3) {
+      janela_.arquivos[0].selecionada = false;
+      janela_.arquivos[1].selecionada = false;
+      janela_.arquivos[2].selecionada = true;
+    }
+  };
+  pImportarArquivos(janela_, motor());
+  EXPECT_EQ(linhasDeProdutos(),
+            QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s, u"FOSCO SEDOSO|C1|AZUL|GL|15000"_s}));
+}
+
+TEST_F(ImportarArquivosArquivoTest, ArquivosQueNaoPodemSerLidosSaoPulados) {
+  tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
+  QDir(pasta().caminho()).mkdir(u"tabelas/pasta.txt"_s);
+  janela_.arquivos = {{u"sumiu.txt"_s}, {u"pasta.txt"_s}, {u"b.txt"_s}};
+  pImportarArquivos(janela_, motor());
+  EXPECT_EQ(janela_.registro.last(), kSucesso);
+  EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s}));
+}
+
+TEST_F(ImportarArquivosArquivoTest, AcabamentoPassaParaOProximoArquivoMasNaoParaOutraExecucao) {
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
+  tabela(u"b.txt"_s, {colunasPadrao(), linhaDeDados(u"B1"_s, u"AZUL"_s, u"GL"_s, u"2"_s)});
+  janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}};
+  pImportarArquivos(janela_, motor());
+  janela_.arquivos = {{u"b.txt"_s}};
+  pImportarArquivos(janela_, motor());
+  EXPECT_EQ(linhasDeProdutos(),
+            QStringList({u"|B1|AZUL|GL|20000"_s, u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
+                         u"FOSCO SEDOSO|B1|AZUL|GL|20000"_s}));
+}
+
+TEST_F(ImportarArquivosArquivoTest, BancoInvalidoDaErroDoMotor) {
+  const std::pair<QByteArray, int> casos[] = {
+      {QByteArray(4096, 'x'), 3343},  // not a database
+      {QByteArray(), 3343},           // empty file
+  };
+  for (const auto& [conteudo, numero] : casos) {
+    pasta().escrever(u"Paletra.mdb"_s, conteudo);
+    janela_ = JanelaFalsa();
+    pImportarArquivos(janela_, motor());
+    ASSERT_FALSE(janela_.registro.isEmpty());
+    EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(numero)))
+        << janela_.registro.last().toStdString();
+    EXPECT_EQ(QFile(u"Paletra.mdb"_s).size(), conteudo.size()) << "the file was changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ImportarArquivosTest, ::testing::ValuesIn(kMotores), nomeDoMotor);
 
 }  // namespace

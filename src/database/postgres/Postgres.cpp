@@ -29,8 +29,9 @@ QString valorDe(PQconninfoOption* opcoes, const char* palavra) {
   return {};
 }
 
+// libpq's text on one line: its line breaks and tabs become single spaces.
 QString motivoDoLibpq(PGconn* conexao) {
-  return QString::fromUtf8(PQerrorMessage(conexao)).trimmed().replace(u'\n', u' ');
+  return QString::fromUtf8(PQerrorMessage(conexao)).simplified();
 }
 
 int numeroDoEstado(const QByteArray& estado) {
@@ -80,6 +81,10 @@ Conexao conectar(const QString& destino, const QString& nome) {
                            motivo, nome);
   }
   PQsetClientEncoding(conexao.get(), "UTF8");
+  // The tool reports what went wrong in its own one-line form; the server's notices (a
+  // shutdown's warning, say) would come out on standard error as raw lines of libpq's.
+  PQsetNoticeProcessor(
+      conexao.get(), [](void*, const char*) {}, nullptr);
   executar(conexao.get(),
            u"SET synchronous_commit TO off; SET application_name TO 'tarvo-paletra'; "
            u"SET client_min_messages TO warning;"_s,

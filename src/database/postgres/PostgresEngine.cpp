@@ -41,28 +41,39 @@ void exigirTabelasDosPontos(PGconn* conexao, const QString& tabela, const QStrin
            nome);
 }
 
-// A copy of the table's rows as a new point, inside the caller's transaction.
+// A copy of the table's rows as a new point, inside the caller's transaction (READ COMMITTED:
+// the copy is one statement, consistent by itself, and the name is chosen from what other runs
+// have committed). Points are made one at a time, under a lock held to the transaction's end,
+// so two runs never choose the same name; the number within a second is one past the highest,
+// so a point made after the rotation removed an earlier one still sorts as the newest.
 DBEngine::Ponto copiarParaPonto(PGconn* conexao, const QString& tabela, const QString& nome) {
+  executarComParametros(conexao, u"SELECT pg_advisory_xact_lock(1415672439, hashtext($1))"_s,
+                        {tabela.toUtf8()}, nome);
   const QString base = QDateTime::currentDateTime().toString(u"yyyy-MM-dd_HH-mm-ss"_s);
-  Resultado existentes = executarComParametros(
+  Resultado maior = executarComParametros(
       conexao,
-      u"SELECT count(*) FROM %1 WHERE nome = $1 OR nome LIKE $1 || '\\_%'"_s.arg(pontos(tabela)),
+      u"SELECT coalesce(max(CASE WHEN nome = $1 THEN 1 ELSE substr(nome, length($1) + 2)::int "
+      u"END), 0) FROM %1 WHERE nome = $1 OR nome ~ ('^' || $1 || '_[0-9]+$')"_s.arg(pontos(tabela)),
       {base.toUtf8()}, nome);
-  const int mesmoSegundo = texto(existentes.get(), 0, 0).toInt();
-  const QString nomeDoPonto =
-      mesmoSegundo == 0 ? base : base + u'_' + QString::number(mesmoSegundo + 1);
+  const int numero = texto(maior.get(), 0, 0).toInt() + 1;
+  const QString nomeDoPonto = numero == 1 ? base : base + u'_' + QString::number(numero);
   Resultado ponto = executarComParametros(
       conexao,
-      u"INSERT INTO %1 (nome, linhas) VALUES ($1, (SELECT count(*) FROM %2)) "
-      u"RETURNING id, quando, linhas"_s.arg(pontos(tabela), identificador(tabela)),
+      u"INSERT INTO %1 (nome, linhas) VALUES ($1, 0) RETURNING id, quando"_s.arg(pontos(tabela)),
       {nomeDoPonto.toUtf8()}, nome);
+  const QByteArray id = texto(ponto.get(), 0, 0).toUtf8();
   executarComParametros(
       conexao,
       u"INSERT INTO %1 SELECT $1, * FROM %2"_s.arg(linhasDosPontos(tabela), identificador(tabela)),
-      {texto(ponto.get(), 0, 0).toUtf8()}, nome);
+      {id}, nome);
+  Resultado linhas = executarComParametros(
+      conexao,
+      u"UPDATE %1 SET linhas = (SELECT count(*) FROM %2 WHERE ponto = $1) WHERE id = $1 "
+      u"RETURNING linhas"_s.arg(pontos(tabela), linhasDosPontos(tabela)),
+      {id}, nome);
   return {nomeDoPonto,
           QDateTime::fromString(texto(ponto.get(), 0, 1).left(19), u"yyyy-MM-dd HH:mm:ss"_s),
-          texto(ponto.get(), 0, 2).toLongLong(), std::nullopt};
+          texto(linhas.get(), 0, 0).toLongLong(), std::nullopt};
 }
 
 void manterOsMaisNovos(PGconn* conexao, const QString& tabela, int manter, const QString& nome) {
@@ -161,8 +172,8 @@ void PostgresEngine::compactar(const QString& tabela, Yielder& eventos, Clock& /
 DBEngine::Ponto PostgresEngine::criarPonto(Database& banco, const QString& tabela, int manter) {
   PGconn* conexao = daqui(banco).conexao();
   exigirTabelasDosPontos(conexao, tabela, nome_);
-  // One snapshot for the count and the copy; readers and writers go on meanwhile.
-  executar(conexao, u"BEGIN ISOLATION LEVEL REPEATABLE READ"_s, nome_);
+  // Readers and writers of the table go on meanwhile.
+  executar(conexao, u"BEGIN ISOLATION LEVEL READ COMMITTED"_s, nome_);
   try {
     Ponto ponto = copiarParaPonto(conexao, tabela, nome_);
     manterOsMaisNovos(conexao, tabela, manter, nome_);

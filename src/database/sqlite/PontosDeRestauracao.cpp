@@ -101,12 +101,28 @@ std::optional<int64_t> linhasNoArquivo(const QString& caminho, const QString& ta
   }
 }
 
-// Gives the finished copy `parcial` the first free name of its second; link() never replaces
-// a point another run made in the same second.
+// The sequence number the next point of the second `base` takes: one past the highest there,
+// so that a point made after the rotation removed an earlier one of that second still sorts as
+// the newest.
+int proximoNumeroDoSegundo(const QString& pasta, const QString& base) {
+  int maior = 0;
+  const QStringList nomes = QDir(pasta).entryList(
+      {base + QString::fromUtf16(kExtensao), base + u"_*"_s + QString::fromUtf16(kExtensao)},
+      QDir::Files);
+  for (const QString& nome : nomes) {
+    if (const auto lido = lerNome(QFileInfo(nome).completeBaseName())) {
+      maior = std::max(maior, lido->second);
+    }
+  }
+  return maior + 1;
+}
+
+// Gives the finished copy `parcial` a free name of its second; link() never replaces a point
+// another run made in the same second meanwhile, which sends it on to the next number.
 Arquivo publicar(const QString& pasta, const QString& parcial) {
   const QDateTime agora = QDateTime::currentDateTime();
   const QString base = agora.toString(QString::fromUtf16(kFormatoDoNome));
-  for (int n = 1;; ++n) {
+  for (int n = proximoNumeroDoSegundo(pasta, base);; ++n) {
     const QString nome = n == 1 ? base : base + u'_' + QString::number(n);
     const QString caminho = QDir(pasta).filePath(nome + QString::fromUtf16(kExtensao));
     if (::link(QFile::encodeName(parcial).constData(), QFile::encodeName(caminho).constData()) ==

@@ -1,8 +1,9 @@
 #include "ui/controls/CheckXP.h"
 
-#include "ui/controls/ControlUnits.h"
+#include "ui/controls/ColorValues.h"
 #include "ui/controls/PropertyStore.h"
 #include "ui/controls/ScreenPointerProbe.h"
+#include "ui/twips/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,10 +16,8 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-using controlunits::colorFromValue;
-using controlunits::pixelsToTwips;
-using controlunits::twipsToPixels;
-using controlunits::valueFromColor;
+using colorvalues::colorFromValue;
+using colorvalues::valueFromColor;
 
 namespace {
 
@@ -89,8 +88,8 @@ CheckXP::CheckXP(QWidget* parent)
   // Check1 is made first so that Picture1, made after it, lies in front.
   Check1 = new QCheckBox(u"Check1"_s, this);
   Check1->setObjectName(u"Check1"_s);
-  Check1->setGeometry(twipsToPixels(kCheck1LeftTwips), 0, twipsToPixels(kCheck1WidthTwips),
-                      twipsToPixels(kPictureSizeTwips));
+  Check1->setGeometry(twipsParaPixels(kCheck1LeftTwips), 0, twipsParaPixels(kCheck1WidthTwips),
+                      twipsParaPixels(kPictureSizeTwips));
   // The keyboard must not reach Check1: the value changes only by presses and by Value.
   Check1->setFocusPolicy(Qt::NoFocus);
   Check1->setAutoFillBackground(true);
@@ -98,7 +97,8 @@ CheckXP::CheckXP(QWidget* parent)
 
   Picture1 = new QLabel(this);
   Picture1->setObjectName(u"Picture1"_s);
-  Picture1->setGeometry(0, 0, twipsToPixels(kPictureSizeTwips), twipsToPixels(kPictureSizeTwips));
+  Picture1->setGeometry(0, 0, twipsParaPixels(kPictureSizeTwips),
+                        twipsParaPixels(kPictureSizeTwips));
   Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Picture1->installEventFilter(this);
 
@@ -108,7 +108,7 @@ CheckXP::CheckXP(QWidget* parent)
   connect(Timer1, &QTimer::timeout, this, &CheckXP::tick);
 
   setAutoFillBackground(true);
-  resize(twipsToPixels(kDesignWidthTwips), twipsToPixels(kDesignHeightTwips));
+  resize(twipsParaPixels(kDesignWidthTwips), twipsParaPixels(kDesignHeightTwips));
 }
 
 CheckXP::~CheckXP() = default;
@@ -238,13 +238,21 @@ void CheckXP::tick() {
   if (!Enabled()) return;
   skipOnError([&] {
     QWidget* under = pointer_->widgetAt(where);
-    showPicture(under == Check1 || under == Picture1 ? Look::kPointerOver : Look::kResting);
+    const bool over = under == Check1 || under == Picture1;
+    showPicture(over ? Look::kPointerOver : Look::kResting);
+    // Nothing changes until the pointer comes back, and its entering starts the polling again.
+    if (!over) Timer1->stop();
   });
 }
 
 bool CheckXP::eventFilter(QObject* watched, QEvent* event) {
   if (watched != Picture1 && watched != Check1) return QWidget::eventFilter(watched, event);
   const QEvent::Type type = event->type();
+  if (type == QEvent::Enter) {
+    // A child entered from a bare area of the control, which is not entered anew.
+    pointerEntered();
+    return QWidget::eventFilter(watched, event);
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
       type != QEvent::MouseButtonDblClick) {
     return QWidget::eventFilter(watched, event);
@@ -263,8 +271,8 @@ bool CheckXP::eventFilter(QObject* watched, QEvent* event) {
       doubleClick();
     } else {
       const QPointF at = mouse->position();
-      press(button, shiftBits(mouse->modifiers()), static_cast<float>(pixelsToTwips(at.x())),
-            static_cast<float>(pixelsToTwips(at.y())));
+      press(button, shiftBits(mouse->modifiers()), static_cast<float>(pixelsParaTwips(at.x())),
+            static_cast<float>(pixelsParaTwips(at.y())));
     }
   } catch (...) {
     // The double click lets errors through to its caller, and Qt is that caller; an
@@ -280,11 +288,25 @@ void CheckXP::resizeEvent(QResizeEvent* event) {
 
 void CheckXP::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // A press whose release went elsewhere while hidden is over. The pointer may already be
+  // over the control: the first tick tells.
+  pressed_ = false;
   try {
     runTimerIfAllowed();
   } catch (...) {
     // As in eventFilter: nothing may unwind into Qt.
   }
+}
+
+void CheckXP::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  pointerEntered();
+}
+
+void CheckXP::pointerEntered() noexcept {
+  // Between a press and its release the pressed picture stays: the release starts the poll.
+  if (pressed_) return;
+  skipOnError([&] { runTimerIfAllowed(); });
 }
 
 void CheckXP::showPicture(Look look) noexcept {
@@ -306,6 +328,7 @@ void CheckXP::press(short Button, short Shift, float X, float Y) {
   if (!m_Active) return;
   skipOnError([&] { emit MouseDown(Button, Shift, X, Y); });
   if (Button == 2) return;
+  pressed_ = true;
   skipOnError([&] { Timer1->stop(); });
   // m_Value is written directly, not through setValue, so the pressed picture stays: it is
   // that of the value before the press. A press never makes the value greyed.
@@ -328,7 +351,9 @@ void CheckXP::press(short Button, short Shift, float X, float Y) {
 }
 
 void CheckXP::release(short Button) {
-  if (!m_Active || Button == 2) return;
+  if (Button == 2) return;
+  pressed_ = false;
+  if (!m_Active) return;
   skipOnError([&] { emit Click(); });
   skipOnError([&] { runTimerIfAllowed(); });
 }
@@ -338,11 +363,11 @@ void CheckXP::doubleClick() {
 }
 
 void CheckXP::layoutChildren() {
-  const double H = pixelsToTwips(height());
-  const double W = pixelsToTwips(width());
+  const double H = pixelsParaTwips(height());
+  const double W = pixelsParaTwips(width());
   skipOnError([&] {
-    const double top = H / 2 - pixelsToTwips(Picture1->height()) / 2;
-    Picture1->move(Picture1->x(), twipsToPixels(top));
+    const double top = H / 2 - pixelsParaTwips(Picture1->height()) / 2;
+    Picture1->move(Picture1->x(), twipsParaPixels(top));
   });
   skipOnError([&] {
     QPalette own = palette();
@@ -351,16 +376,17 @@ void CheckXP::layoutChildren() {
   });
   skipOnError([&] { setCaptionColor(Enabled() ? ForeColor() : DisabledColor()); });
   skipOnError(
-      [&] { Check1->resize(twipsToPixels(W - pixelsToTwips(Check1->x())), Check1->height()); });
-  skipOnError([&] { Check1->resize(Check1->width(), twipsToPixels(H)); });
+      [&] { Check1->resize(twipsParaPixels(W - pixelsParaTwips(Check1->x())), Check1->height()); });
+  skipOnError([&] { Check1->resize(Check1->width(), twipsParaPixels(H)); });
   skipOnError([&] {
-    const double top = H / 2 - pixelsToTwips(Check1->height()) / 2;
-    Check1->move(Check1->x(), twipsToPixels(top));
+    const double top = H / 2 - pixelsParaTwips(Check1->height()) / 2;
+    Check1->move(Check1->x(), twipsParaPixels(top));
   });
 }
 
 void CheckXP::runTimerIfAllowed() {
-  // The poll costs two window-system queries a tick, so it runs only where hover can matter.
+  // The poll costs two window-system queries a tick, so it runs only where hover can matter,
+  // and from here only until a tick finds the pointer elsewhere (see tick()).
   if (runMode_ && m_Enabled) {
     Timer1->start();
   } else {

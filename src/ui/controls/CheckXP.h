@@ -24,8 +24,12 @@ class QTimer;
 //    background. Its own check state is never read or set: its square lies under Picture1,
 //    and its mouse input is taken away and handled as Picture1's;
 //  - Timer1, which polls the pointer every 10 ms to swap the resting and the pointer-over
-//    picture. It stops between a press and its release, so the pressed picture stays until
-//    the first tick after the release.
+//    picture, only while the pointer may be over the control: it starts when the pointer
+//    enters the control or one of its children, and at every show, enable and release (the
+//    pointer may be there already), and stops at the first tick that finds the pointer over
+//    neither child. It also stops between a press and its release, so the pressed picture
+//    stays until the first tick after the release. An idle control away from the pointer
+//    costs nothing.
 //
 // Lifecycle: a new control has every field zero, shows no picture and has Timer1 stopped.
 // The host then calls initNew() for a control placed for the first time, or readProperties()
@@ -104,8 +108,8 @@ class CheckXP : public QWidget {
   void writeProperties(PropertyStore& store) const;
 
   // True in a running program, false while a designer shows the control. Timer1 polls only
-  // in run mode, and only while enabled; the new mode counts from the next show or Enabled
-  // change. True unless the host says otherwise.
+  // in run mode, and only while enabled; the new mode counts from the next show, enter or
+  // Enabled change. True unless the host says otherwise.
   bool runMode() const { return runMode_; }
   void setRunMode(bool run) { runMode_ = run; }
 
@@ -122,8 +126,8 @@ class CheckXP : public QWidget {
 
  public slots:
   // One poll of the pointer: the pointer-over picture of the value when the pointer is over
-  // Picture1 or Check1, else the resting one; nothing while disabled. Timer1 calls it every
-  // 10 ms while it runs, and tests call it to stand in for the clock.
+  // Picture1 or Check1, else the resting one, and Timer1 stopped; nothing while disabled.
+  // Timer1 calls it every 10 ms while it runs, and tests call it to stand in for the clock.
   void tick();
 
  signals:
@@ -145,6 +149,7 @@ class CheckXP : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
 
  private:
   enum class Look { kResting, kPointerOver, kPressed, kDisabled };
@@ -156,6 +161,7 @@ class CheckXP : public QWidget {
   void doubleClick();
   void layoutChildren();
   void runTimerIfAllowed();
+  void pointerEntered() noexcept;
 
   QString hostName() const;
   QFont hostFont() const;
@@ -174,6 +180,8 @@ class CheckXP : public QWidget {
   quint32 m_DisabledColor = 0;
 
   bool runMode_ = true;
+  // From a press that stopped Timer1 to its release.
+  bool pressed_ = false;
   std::unique_ptr<PointerProbe> pointer_;
   QString pictureName_;
 };

@@ -6,6 +6,7 @@
 #include "ui/controls/PropertyStore.h"
 
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -95,6 +96,8 @@ class TestCheckXP : public QObject {
   void enablingAndDisablingSwapPictures();
   void timerRunsOnlyInRunModeWhileEnabled_data();
   void timerRunsOnlyInRunModeWhileEnabled();
+  void timerPollsOnlyWhileThePointerMayBeOver_data();
+  void timerPollsOnlyWhileThePointerMayBeOver();
   void tickFollowsThePointer_data();
   void tickFollowsThePointer();
   void readingValueShowsTheRestingPictureUntilTheNextTick();
@@ -332,6 +335,58 @@ void TestCheckXP::timerRunsOnlyInRunModeWhileEnabled() {
   }
 }
 
+void TestCheckXP::timerPollsOnlyWhileThePointerMayBeOver_data() {
+  QTest::addColumn<bool>("runMode");
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<bool>("pressed");
+  QTest::addColumn<QString>("entered");
+  QTest::addColumn<bool>("runs");
+
+  QTest::newRow("enters the control") << true << true << false << u"control"_s << true;
+  QTest::newRow("enters the picture") << true << true << false << u"Picture1"_s << true;
+  QTest::newRow("enters the caption") << true << true << false << u"Check1"_s << true;
+  QTest::newRow("disabled") << true << false << false << u"control"_s << false;
+  QTest::newRow("designing") << false << true << false << u"control"_s << false;
+  // Back in with the button still down: the pressed picture stays until the release.
+  QTest::newRow("back in while pressed") << true << true << true << u"Picture1"_s << false;
+}
+
+void TestCheckXP::timerPollsOnlyWhileThePointerMayBeOver() {
+  QFETCH(bool, runMode);
+  QFETCH(bool, enabled);
+  QFETCH(bool, pressed);
+  QFETCH(QString, entered);
+  QFETCH(bool, runs);
+
+  Host host(1, runMode);
+  host.box->setEnabled(enabled);
+  // Shown away from the pointer: the first tick finds it gone and stops.
+  host.box->tick();
+  QVERIFY(!host.timer->isActive());
+  QCOMPARE(host.box->pictureName(), enabled ? u"IdleChecked"_s : u"CheckedDisabled"_s);
+  if (pressed) QTest::mousePress(host.picture, Qt::LeftButton);
+
+  QWidget* target = entered == u"control"_s ? host.box : host.child(entered);
+  host.pointer->under = target == host.box ? host.check : target;
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(target, &enter);
+  QCOMPARE(host.timer->isActive(), runs);
+
+  if (pressed) {
+    QTest::mouseRelease(host.picture, Qt::LeftButton);
+    QVERIFY(host.timer->isActive());
+  }
+  if (!host.timer->isActive()) return;
+  // Polls while over, and stops once the pointer has gone.
+  host.box->tick();
+  QVERIFY(host.timer->isActive());
+  QVERIFY(host.box->pictureName().startsWith(u"Mouseover"_s));
+  host.pointer->under = &host.window;
+  host.box->tick();
+  QVERIFY(!host.timer->isActive());
+  QVERIFY(host.box->pictureName().startsWith(u"Idle"_s));
+}
+
 void TestCheckXP::tickFollowsThePointer_data() {
   QTest::addColumn<bool>("enabled");
   QTest::addColumn<QString>("under");
@@ -379,11 +434,14 @@ void TestCheckXP::layoutAfterResize_data() {
   QTest::addColumn<QSize>("size");
   QTest::addColumn<int>("pictureTop");
 
-  // Heights whose centring falls on whole pixels: H * 15 / 2 - 195 / 2 twips.
+  // The picture's top is H * 15 / 2 - 195 / 2 twips: a whole pixel for odd heights, half
+  // a pixel more for even ones, which rounds away from zero.
   QTest::newRow("as high as the picture") << QSize(100, 13) << 0;
   QTest::newRow("21 high") << QSize(120, 21) << 4;
   QTest::newRow("41 high, narrow") << QSize(30, 41) << 14;
   QTest::newRow("lower than the picture") << QSize(80, 7) << -3;
+  QTest::newRow("18 high, 2.5 pixels") << QSize(100, 18) << 3;
+  QTest::newRow("8 high, -2.5 pixels") << QSize(100, 8) << -3;
 }
 
 void TestCheckXP::layoutAfterResize() {

@@ -1,7 +1,11 @@
 #include "ui/Degrade.h"
+#include "ui/FundoDegrade.h"
 
+#include <QImage>
 #include <QList>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 // Records every rectangle instead of painting it.
 class SuperficieGravada final : public SuperficieDegrade {
@@ -34,6 +38,8 @@ class DegradeTest : public QObject {
   void faixasCobremAJanela();
   void alturasPequenasOuForaDoPasso_data();
   void alturasPequenasOuForaDoPasso();
+  void fundoPintaEmPixels_data();
+  void fundoPintaEmPixels();
 };
 
 void DegradeTest::coresDasFaixasDaJanela_data() {
@@ -95,5 +101,35 @@ void DegradeTest::alturasPequenasOuForaDoPasso() {
   QCOMPARE(superficie.faixas.last().cor, ultimaCor);
 }
 
-QTEST_APPLESS_MAIN(DegradeTest)
+void DegradeTest::fundoPintaEmPixels_data() {
+  QTest::addColumn<QList<int>>("cantos");
+  QTest::addColumn<QRect>("pixels");
+  // 15 twips to the pixel, each corner rounded to its nearest pixel, both corners filled.
+  QTest::newRow("inside") << QList<int>{15, 15, 44, 29} << QRect(QPoint(1, 1), QPoint(3, 2));
+  QTest::newRow("corners swapped")
+      << QList<int>{44, 29, 15, 15} << QRect(QPoint(1, 1), QPoint(3, 2));
+  QTest::newRow("just under half a pixel") << QList<int>{7, 0, 7, 0} << QRect(0, 0, 1, 1);
+  QTest::newRow("past the edges, clipped") << QList<int>{-20, -20, 200, 100} << QRect(0, 0, 10, 4);
+}
+
+void DegradeTest::fundoPintaEmPixels() {
+  QFETCH(QList<int>, cantos);
+  QFETCH(QRect, pixels);
+  FundoDegrade fundo(QSize(10, 4), Qt::white);
+  QCOMPARE(fundo.ScaleWidth(), 150.0);
+  QCOMPARE(fundo.ScaleHeight(), 60.0);
+
+  fundo.preencherRetangulo(cantos[0], cantos[1], cantos[2], cantos[3], Qt::red);
+
+  const QImage imagem = fundo.pixmap().toImage();
+  for (int y = 0; y < imagem.height(); ++y) {
+    for (int x = 0; x < imagem.width(); ++x) {
+      const QColor esperada = pixels.contains(x, y) ? QColor(Qt::red) : QColor(Qt::white);
+      QVERIFY2(imagem.pixelColor(x, y) == esperada, qPrintable(u"%1,%2"_s.arg(x).arg(y)));
+    }
+  }
+}
+
+// The background is a pixmap: a GUI application must exist.
+QTEST_MAIN(DegradeTest)
 #include "DegradeTest.moc"

@@ -5,6 +5,7 @@
 #include "database/Erro.h"
 #include "database/sqlite/SqliteEngine.h"
 #include "ui/Converte.h"
+#include "ui/HospedeDaImportacao.h"
 #include "ui/ListaDeArquivos.h"
 #include "ui/ListaDePastas.h"
 #include "ui/TituloAplicativo.h"
@@ -39,25 +40,11 @@ const QString kDriveIndisponivel = u"O drive escolhido não está disponível!"_
 const QStringList kAmostras = {u"tabela-acrilicos.txt"_s, u"tabela-esmaltes.txt"_s,
                                u"tabela-xtonale.txt"_s};
 
-// The window with hooks into the moments the import run hands it: each progress text, each
-// yield and each lock.
+// The window with hooks into the moments the import run hands its host: each progress text,
+// each yield and each lock.
 class ConverteGravada : public Converte {
  public:
   using Converte::Converte;
-
-  void definirProgresso(const QString& texto, bool repintar) override {
-    ultimoProgresso = texto;
-    Converte::definirProgresso(texto, repintar);
-  }
-  void yieldToEvents() override {
-    if (antesDeCeder) antesDeCeder();
-    Converte::yieldToEvents();
-    if (aoCeder) aoCeder();
-  }
-  void pHabilitarControles(bool Habilitar) override {
-    travas.append(Habilitar);
-    Converte::pHabilitarControles(Habilitar);
-  }
 
   QString ultimoProgresso;
   // Before the events of the turn are handled: what is posted here happens during the turn.
@@ -65,6 +52,56 @@ class ConverteGravada : public Converte {
   // After the turn, with what the user could see then.
   std::function<void()> aoCeder;
   QList<bool> travas;
+
+ protected:
+  void importar(JanelaImportacao& hospede) override {
+    Gravador gravador(hospede, *this);
+    Converte::importar(gravador);
+  }
+
+ private:
+  // Passes every call of the run on to the window's own host, noting the ones watched.
+  class Gravador final : public JanelaImportacao {
+   public:
+    Gravador(JanelaImportacao& hospede, ConverteGravada& janela)
+        : hospede_(hospede), janela_(janela) {}
+
+    void definirProgresso(const QString& texto, bool repintar) override {
+      janela_.ultimoProgresso = texto;
+      hospede_.definirProgresso(texto, repintar);
+    }
+    void yieldToEvents() override {
+      if (janela_.antesDeCeder) janela_.antesDeCeder();
+      hospede_.yieldToEvents();
+      if (janela_.aoCeder) janela_.aoCeder();
+    }
+    void pHabilitarControles(bool Habilitar) override {
+      janela_.travas.append(Habilitar);
+      hospede_.pHabilitarControles(Habilitar);
+    }
+
+    int quantidadeDeArquivos() override { return hospede_.quantidadeDeArquivos(); }
+    bool arquivoSelecionado(int i) override { return hospede_.arquivoSelecionado(i); }
+    QString nomeDoArquivo(int i) override { return hospede_.nomeDoArquivo(i); }
+    QString pastaDoArquivo(int i) override { return hospede_.pastaDoArquivo(i); }
+    bool apagarMarcado() override { return hospede_.apagarMarcado(); }
+    void definirPonteiro(Ponteiro p) override { hospede_.definirPonteiro(p); }
+    void mostrarMensagem(const QString& t, Icone i) override { hospede_.mostrarMensagem(t, i); }
+    Clock& relogio() override { return hospede_.relogio(); }
+    int pontosDeRestauracao() override { return hospede_.pontosDeRestauracao(); }
+    bool encerramentoPedido() override { return hospede_.encerramentoPedido(); }
+    void arquivoIniciado(const QString& c, int64_t t) override { hospede_.arquivoIniciado(c, t); }
+    void linhaLida(int64_t b) override { hospede_.linhaLida(b); }
+    void arquivoConcluido(const ResumoArquivo& r) override { hospede_.arquivoConcluido(r); }
+    void arquivoIgnorado(const QString& c) override { hospede_.arquivoIgnorado(c); }
+    void erroOcorrido(const Erro& e, const QString& c, int32_t l) override {
+      hospede_.erroOcorrido(e, c, l);
+    }
+
+   private:
+    JanelaImportacao& hospede_;
+    ConverteGravada& janela_;
+  };
 };
 
 template <typename T>
@@ -241,7 +278,7 @@ void JanelaTest::inicioRestauraAsPastas() {
   QCOMPARE(controle<ListaDePastas>(janela, u"Dir1"_s)->path(), tabelas());
   QCOMPARE(nomes(*controle<QListWidget>(janela, u"File1"_s)),
            QStringList({u"A.TXT"_s, u"b.txt"_s, u"c.Txt"_s}));
-  QCOMPARE(janela.pastaDoArquivo(0), tabelas());
+  QCOMPARE(janela.hospede().pastaDoArquivo(0), tabelas());
   QCOMPARE(janela.windowTitle(),
            ::legendaComVersao(u"Tarvo - Paletra"_s, kVersaoMaior, kVersaoMenor, kVersaoRevisao));
 }
@@ -431,9 +468,9 @@ void JanelaTest::pHabilitarControles() {
   ConverteGravada& janela = novaJanela();
   QVERIFY(janela.carregar());
   janela.show();
-  janela.pHabilitarControles(!Habilitar);
+  janela.hospede().pHabilitarControles(!Habilitar);
 
-  janela.pHabilitarControles(Habilitar);
+  janela.hospede().pHabilitarControles(Habilitar);
 
   for (const QString& nome : {u"BotaoImportar"_s, u"txtCaminho"_s, u"File1"_s, u"Dir1"_s,
                               u"chkApagar"_s, u"imgAbrir"_s}) {

@@ -1,12 +1,6 @@
-#include "ui/controls/ControlUnits.h"
+#include "ui/controls/ColorValues.h"
 
-#include <cmath>
-
-namespace controlunits {
-
-int twipsToPixels(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-
-double pixelsToTwips(double pixels) { return pixels * kTwipsPerPixel; }
+namespace colorvalues {
 
 QColor colorFromValue(quint32 value) {
   return QColor(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
@@ -19,4 +13,4 @@ quint32 valueFromColor(const QColor& color) {
          (static_cast<quint32>(qBlue(rgb)) << 16);
 }
 
-}  // namespace controlunits
+}  // namespace colorvalues

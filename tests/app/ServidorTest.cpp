@@ -1,0 +1,302 @@
+// The command-line tool on a PostgreSQL server, where what only a server has is tried: two
+// stations importing at once, a station killed or a server stopped in the middle of a run, a
+// login refused, a server that cannot make the tool's collation.
+#include "PastaDeTrabalho.h"
+#include "Programa.h"
+#include "TesteComBanco.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the tool says of a list it finished: "a.txt: 517 linhas lidas, 500 produtos incluídos,
+// 0 atualizados".
+struct Resumo {
+  int linhas = -1;
+  int incluidos = -1;
+  int atualizados = -1;
+};
+
+Resumo resumoDe(const QByteArray& saida, const QString& arquivo) {
+  static const QRegularExpression kResumo(
+      u"^(.+): (\\d+) linhas lidas, (\\d+) produtos incluídos, (\\d+) atualizados$"_s,
+      QRegularExpression::MultilineOption);
+  for (auto m = kResumo.globalMatch(QString::fromUtf8(saida)); m.hasNext();) {
+    const QRegularExpressionMatch achado = m.next();
+    if (achado.captured(1) == arquivo) {
+      return {achado.captured(2).toInt(), achado.captured(3).toInt(), achado.captured(4).toInt()};
+    }
+  }
+  return {};
+}
+
+class ServidorTest : public TesteComBanco {
+ protected:
+  void SetUp() override {
+    TesteComBanco::SetUp();
+    if (IsSkipped()) return;
+    // The tool's settings file lives here, not in the home of whoever runs the tests.
+    QDir(pasta().caminho()).mkdir(u"config"_s);
+    pontos(0);
+  }
+
+  // "Pontos de restauracao" of the settings file the tool reads.
+  void pontos(int quantos) {
+    pasta().escrever(u"config/Tarvo.ini"_s,
+                     "[Tintas]\r\nPontos de restauracao=" + QByteArray::number(quantos) + "\r\n");
+  }
+
+  // The tool on this test's database (or on `destinoDado`), with `ambiente` added.
+  std::unique_ptr<Programa> cli(const QStringList& argumentos, const QStringList& ambiente = {},
+                                const QString& destinoDado = {}) {
+    return std::make_unique<Programa>(
+        QStringList{QStringLiteral(TARVO_CLI), u"--banco"_s,
+                    destinoDado.isEmpty() ? destino() : destinoDado} +
+            argumentos,
+        QStringList{u"XDG_CONFIG_HOME="_s + pasta().caminho(u"config"_s), u"TERM=dumb"_s} +
+            ambiente);
+  }
+
+  // A list of `quantos` entries of finish "FOSCO SEDOSO", code `prefixo` and a six-digit
+  // number from 1 (down from `quantos` when `decrescente`), priced number + `centavos`/100;
+  // with `tambem`, each entry is followed by one of code "S", the same number and price.
+  void lista(const QString& nome, const QString& prefixo, int quantos, int centavos,
+             bool tambem = false, bool decrescente = false) {
+    QStringList corpo{u"FOSCO SEDOSO"_s, colunasPadrao(), QString(60, u'-')};
+    for (int n = 1; n <= quantos; ++n) {
+      const int i = decrescente ? quantos + 1 - n : n;
+      const QString numero = u"%1"_s.arg(i, 6, 10, QChar(u'0'));
+      const QString preco = u"%1.%2"_s.arg(i).arg(centavos, 2, 10, QChar(u'0'));
+      corpo << linhaDeDados(prefixo + numero, u"AZUL"_s, u"GL"_s, preco);
+      if (tambem) corpo << linhaDeDados(u"S"_s + numero, u"AZUL"_s, u"GL"_s, preco);
+    }
+    pasta().escrever(nome, tabelaDePrecos(corpo));
+  }
+
+  QString consultar(const QString& sql) {
+    return servidor().consultar(sql, bancoNoServidor().nome());
+  }
+  int contar(const QString& condicao = u"true"_s) {
+    return consultar(u"SELECT count(*) FROM \"PRODUTOS\" WHERE "_s + condicao).toInt();
+  }
+  // Rows of code `prefixo` + number whose price is number + `centavos`/100.
+  int comPreco(const QString& prefixo, int centavos) {
+    return contar(
+        u"\"Codigo\" COLLATE \"C\" LIKE '%1%' AND \"Preco\" = "
+        u"substr(\"Codigo\", %2)::int + %3 / 100.0"_s.arg(prefixo)
+            .arg(prefixo.size() + 1)
+            .arg(centavos));
+  }
+
+  // The rows of code `prefixo` + number are those numbered 1 to N for some N, each with its
+  // price: what a run stopped at any moment may leave of a list. N, or -1 when they are not.
+  int prefixoGravado(const QString& prefixo, int centavos) {
+    const QString condicao = u"\"Codigo\" COLLATE \"C\" LIKE '%1%'"_s.arg(prefixo);
+    const int gravadas = contar(condicao);
+    const int maior = consultar(
+                          u"SELECT coalesce(max(substr(\"Codigo\", %1)::int), 0) FROM "
+                          u"\"PRODUTOS\" WHERE %2"_s.arg(prefixo.size() + 1)
+                              .arg(condicao))
+                          .toInt();
+    return gravadas == maior && comPreco(prefixo, centavos) == gravadas ? gravadas : -1;
+  }
+
+  // Waits until the table holds `linhas` rows, or `programa` ended; a program stuck before it
+  // wrote them is waited for two minutes at most, and the test's checks then fail.
+  void esperarLinhas(Programa& programa, int linhas) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (contar() < linhas && !programa.terminou() && std::chrono::steady_clock::now() < limite) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  QString qualMotor() const override { return u"postgres"_s; }
+};
+
+// Two stations import lists with keys of their own and keys in common, in opposite orders:
+// every key is added once, each key in common updated once, and no row is lost.
+TEST_P(ServidorTest, DuasImportacoesAoMesmoTempo) {
+  constexpr int kQuantas = 3000;
+  lista(u"a.txt"_s, u"A"_s, kQuantas, 10, true);
+  lista(u"b.txt"_s, u"B"_s, kQuantas, 20, true, true);
+
+  auto a = cli({u"importar"_s, u"a.txt"_s});
+  auto b = cli({u"importar"_s, u"b.txt"_s});
+  ASSERT_EQ(a->esperar(), 0) << a->erros().toStdString();
+  ASSERT_EQ(b->esperar(), 0) << b->erros().toStdString();
+
+  const Resumo deA = resumoDe(a->saida(), u"a.txt"_s);
+  const Resumo deB = resumoDe(b->saida(), u"b.txt"_s);
+  EXPECT_EQ(deA.incluidos + deB.incluidos, 3 * kQuantas) << "a key added twice, or none";
+  EXPECT_EQ(deA.atualizados + deB.atualizados, kQuantas);
+  EXPECT_EQ(contar(), 3 * kQuantas);
+  EXPECT_EQ(comPreco(u"A"_s, 10), kQuantas);
+  EXPECT_EQ(comPreco(u"B"_s, 20), kQuantas);
+  // A key in common holds the price of one of the two lists, whichever wrote it last.
+  EXPECT_EQ(comPreco(u"S"_s, 10) + comPreco(u"S"_s, 20), kQuantas);
+}
+
+// The same, as the tool runs by default: each run makes its restore point before its first
+// row, in the same second, while the other copies the table into its own.
+TEST_P(ServidorTest, DuasImportacoesAoMesmoTempoComPontosDeRestauracao) {
+  pontos(10);
+  constexpr int kAntigas = 200'000;  // so that the two copies overlap
+  consultar(
+      u"INSERT INTO \"PRODUTOS\" (\"Acabamento\", \"Codigo\", \"Cor\", \"Embalagem\", "
+      u"\"Preco\") SELECT 'ANTIGO', 'X' || i, '', '', i FROM generate_series(1, %1) AS i"_s.arg(
+          kAntigas));
+  lista(u"a.txt"_s, u"A"_s, 200, 10);
+  lista(u"b.txt"_s, u"B"_s, 200, 20);
+  auto a = cli({u"importar"_s, u"a.txt"_s});
+  auto b = cli({u"importar"_s, u"b.txt"_s});
+  EXPECT_EQ(a->esperar(), 0) << a->erros().toStdString();
+  EXPECT_EQ(b->esperar(), 0) << b->erros().toStdString();
+  EXPECT_EQ(contar(), kAntigas + 400);
+  EXPECT_EQ(motor().listarPontos(u"PRODUTOS"_s).size(), 2u);
+}
+
+// A station killed in the middle of a list: the lists it reported done are whole, and of the
+// one it was reading the table holds the first entries, with no gap.
+TEST_P(ServidorTest, ImportacaoMortaDeixaUmPrefixoDaLista) {
+  constexpr int kPrimeira = 500;
+  constexpr int kGrande = 100'000;
+  lista(u"a.txt"_s, u"A"_s, kPrimeira, 10);
+  lista(u"grande.txt"_s, u"G"_s, kGrande, 30);
+
+  auto importacao = cli({u"importar"_s, u"a.txt"_s, u"grande.txt"_s});
+  esperarLinhas(*importacao, kPrimeira + 2000);
+  importacao->sinalizar(SIGKILL);
+  ASSERT_EQ(importacao->esperar(), 128 + SIGKILL) << importacao->erros().toStdString();
+
+  EXPECT_EQ(resumoDe(importacao->saida(), u"a.txt"_s).incluidos, kPrimeira);
+  EXPECT_EQ(prefixoGravado(u"A"_s, 10), kPrimeira);
+  const int gravadas = prefixoGravado(u"G"_s, 30);
+  EXPECT_GE(gravadas, 2000) << "not a prefix of the list";
+  EXPECT_LT(gravadas, kGrande) << "the run ended before the kill";
+}
+
+// The server stops at once in the middle of a run: the run ends with the engine's error and
+// status 1, and once the server is back the table holds a prefix of the list.
+TEST_P(ServidorTest, ServidorParadoNoMeioDaImportacao) {
+  constexpr int kGrande = 100'000;
+  lista(u"grande.txt"_s, u"G"_s, kGrande, 30);
+  // The server comes back however the test ends: the next tests of the program use it.
+  struct Religar {
+    ServidorPostgres& servidor;
+    bool parado = false;
+    ~Religar() {
+      if (parado) servidor.iniciar();
+    }
+  } religar{servidor()};
+
+  auto importacao = cli({u"importar"_s, u"grande.txt"_s});
+  esperarLinhas(*importacao, 2000);
+  religar.parado = true;
+  servidor().derrubar();
+  EXPECT_EQ(importacao->esperar(), 1) << importacao->erros().toStdString();
+  const QStringList erros = QString::fromUtf8(importacao->erros()).trimmed().split(u'\n');
+  const QStringList daFerramenta = erros.filter(QRegularExpression(u"^tarvo-paletra-cli: "_s));
+  ASSERT_EQ(daFerramenta.size(), 1) << importacao->erros().toStdString();
+  EXPECT_TRUE(QRegularExpression(u"^tarvo-paletra-cli: grande\\.txt:\\d+: Ocorreu o erro 3043 - "_s)
+                  .match(daFerramenta[0])
+                  .hasMatch())
+      << daFerramenta[0].toStdString();
+
+  religar.parado = false;
+  servidor().iniciar();
+  const int gravadas = prefixoGravado(u"G"_s, 30);
+  EXPECT_GE(gravadas, 0) << "not a prefix of the list";
+  EXPECT_LT(gravadas, kGrande);
+
+  EXPECT_EQ(erros.size(), 1) << importacao->erros().toStdString();
+}
+
+// A login refused: one line that says so, and the password given nowhere in what the tool
+// writes, however it was given.
+TEST_P(ServidorTest, SenhaErradaNaoAparece) {
+  servidor().executar(
+      u"DROP ROLE IF EXISTS tarvo_senha; CREATE ROLE tarvo_senha LOGIN PASSWORD 'certa-8841'"_s);
+  consultar(u"GRANT SELECT ON \"PRODUTOS\" TO tarvo_senha"_s);
+  const QString pasta = servidor().pasta();
+  const QString banco = bancoNoServidor().nome();
+  const QString comoRole = servidor().destino(banco, u"tarvo_senha"_s);
+  struct Caso {
+    QString destino;
+    QStringList ambiente;
+    QByteArray senha;
+  };
+  const Caso casos[] = {
+      {comoRole, {u"PGPASSWORD=errada-no-ambiente"_s}, "errada-no-ambiente"},
+      {comoRole + u" password=errada-na-cadeia"_s, {}, "errada-na-cadeia"},
+      {u"postgresql://tarvo_senha:errada-na-uri@/%1?host=%2"_s.arg(banco, pasta),
+       {},
+       "errada-na-uri"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.senha.constData());
+    auto exportacao = cli({u"exportar"_s}, caso.ambiente, caso.destino);
+    EXPECT_EQ(exportacao->esperar(), 1);
+    EXPECT_TRUE(exportacao->saida().isEmpty()) << exportacao->saida().toStdString();
+    const QString erros = QString::fromUtf8(exportacao->erros());
+    EXPECT_EQ(erros.count(u'\n'), 1) << erros.toStdString();
+    EXPECT_TRUE(erros.startsWith(u"tarvo-paletra-cli: Ocorreu o erro 3051 - "_s))
+        << erros.toStdString();
+    EXPECT_TRUE(erros.contains(u"authentication failed"_s) || erros.contains(u"autenticação"_s))
+        << erros.toStdString();
+    EXPECT_FALSE(exportacao->erros().contains(caso.senha)) << erros.toStdString();
+    EXPECT_FALSE(exportacao->saida().contains(caso.senha));
+  }
+  // The same role with its password gets in: what was refused was the password.
+  auto certa = cli({u"exportar"_s}, {u"PGPASSWORD=certa-8841"_s}, comoRole);
+  EXPECT_EQ(certa->esperar(), 0) << certa->erros().toStdString();
+  EXPECT_TRUE(certa->saida().startsWith("Acabamento,Codigo,Cor,Embalagem,Preco"));
+}
+
+// criar-banco on a server that cannot make the tool's collation: one clear line, nothing made.
+// A server built without ICU cannot be had here; the database's catalogue losing its ICU
+// collations is what the tool checks for, and a role that may not create the collation is the
+// other way the creation fails.
+TEST_P(ServidorTest, CriarBancoSemAColacaoDizPorque) {
+  esvaziarBanco();
+  servidor().executar(u"DROP ROLE IF EXISTS tarvo_comum; CREATE ROLE tarvo_comum LOGIN"_s);
+  struct Caso {
+    const char* como;
+    QString destinoDoCaso;
+    QString antes;     // run as the superuser first
+    QString esperado;  // in the one line of the error
+  };
+  const Caso casos[] = {
+      {"a role that may not create in the schema",
+       servidor().destino(bancoNoServidor().nome(), u"tarvo_comum"_s),
+       {},
+       u"Ocorreu o erro 3051 - "_s},
+      {"no ICU collation in the catalogue", destino(),
+       u"DELETE FROM pg_collation WHERE collprovider = 'i'"_s, u"colações ICU"_s},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.como);
+    if (!caso.antes.isEmpty()) consultar(caso.antes);
+    auto criacao = cli({u"criar-banco"_s}, {}, caso.destinoDoCaso);
+    EXPECT_EQ(criacao->esperar(), 1);
+    const QString erros = QString::fromUtf8(criacao->erros());
+    EXPECT_EQ(erros.count(u'\n'), 1) << erros.toStdString();
+    EXPECT_TRUE(erros.startsWith(u"tarvo-paletra-cli: Ocorreu o erro "_s)) << erros.toStdString();
+    EXPECT_TRUE(erros.contains(caso.esperado)) << erros.toStdString();
+    EXPECT_EQ(consultar(u"SELECT count(*) FROM pg_class WHERE relname LIKE 'PRODUTOS%'"_s), u"0")
+        << "something was made";
+    EXPECT_EQ(consultar(u"SELECT count(*) FROM pg_collation WHERE collname = 'tarvo_sem_caixa'"_s),
+              u"0");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidor, ServidorTest, ::testing::Values("postgres"), nomeDoMotor);
+
+}  // namespace

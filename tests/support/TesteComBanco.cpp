@@ -1,0 +1,73 @@
+#include "TesteComBanco.h"
+
+#include "database/Recordset.h"
+#include "database/postgres/PostgresEngine.h"
+#include "database/sqlite/Sqlite.h"
+#include "database/sqlite/SqliteEngine.h"
+#include "produtos/CriarBanco.h"
+#include "produtos/Produtos.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+std::string nomeDoMotor(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
+
+QStringList linhasDoMotor(DBEngine& motor) {
+  std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
+  std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
+  tabela->setIndex(produtos::indice());
+  const QStringList& campos = produtos::camposGravados();
+  const QStringList chaves = campos.first(4);
+  QStringList linhas;
+  for (tabela->MoveFirst(); !tabela->Eof(); tabela->MoveNext()) {
+    QStringList valores;
+    for (const QString& chave : chaves) valores << tabela->texto(chave);
+    linhas << valores.join(u'|') + u'|' +
+                  QString::number(tabela->moeda(campos.last(), valores).dezMilesimos());
+  }
+  tabela->Close();
+  banco->Close();
+  return linhas;
+}
+
+void TesteComBanco::SetUp() {
+  pasta_ = std::make_unique<PastaDeTrabalho>();
+  const QString nome = qualMotor();
+  if (nome == u"postgres") {
+    try {
+      bancoNoServidor_ = servidor().novoBanco();
+    } catch (const ServidorIndisponivel& erro) {
+      GTEST_SKIP() << erro.what();
+    }
+    destino_ = bancoNoServidor_->destino();
+    motor_ = std::make_unique<postgres::PostgresEngine>(destino_);
+  } else {
+    ASSERT_EQ(nome, u"sqlite");
+    destino_ = u"Paletra.mdb"_s;
+    motor_ = std::make_unique<sqlite::SqliteEngine>(destino_);
+  }
+  criarBancoProdutos(*motor_);
+}
+
+void TesteComBanco::executarComoOutroPrograma(const QString& sql) {
+  if (noServidor()) {
+    servidor().executar(sql, bancoNoServidor_->nome());
+    return;
+  }
+  sqlite::Conexao c = sqlite::abrir(destino_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  sqlite3_db_config(c.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
+  sqlite3_db_config(c.get(), SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+  sqlite::executar(c.get(), sql, {});
+}
+
+void TesteComBanco::esvaziarBanco() {
+  if (noServidor()) {
+    // The tool's collation lives in the schema too: nothing of ours is left.
+    executarComoOutroPrograma(
+        u"DROP SCHEMA public CASCADE; CREATE SCHEMA public AUTHORIZATION pg_database_owner; "
+        u"GRANT USAGE ON SCHEMA public TO PUBLIC"_s);
+    return;
+  }
+  for (const QString& sufixo : {u""_s, u"-wal"_s, u"-shm"_s}) QFile::remove(destino_ + sufixo);
+}

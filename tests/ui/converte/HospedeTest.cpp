@@ -1,0 +1,149 @@
+// The import run's host on its own, over controls of a plain window and a clock the test
+// moves by hand.
+
+#include "Falsos.h"
+#include "PastaDeTrabalho.h"
+#include "ui/HospedeDaImportacao.h"
+#include "ui/ListaDeArquivos.h"
+#include "ui/ListaDePastas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RelogioParado final : public Clock {
+ public:
+  TimePoint now() override { return agora; }
+  TimePoint agora{};
+};
+
+// A window with the controls the host works over, and the host, in a folder of its own.
+struct Cenario {
+  Cenario()
+      : File1(new ListaDeArquivos(&janela)),
+        Dir1(new ListaDePastas(&janela)),
+        chkApagar(new QCheckBox(&janela)),
+        lblProgresso(new QLabel(&janela)),
+        botMarcar(new QPushButton(&janela)),
+        configuracoes(pasta.caminho(u"Tarvo.ini"_s)),
+        hospede({janela, *File1, *Dir1, *chkApagar, *lblProgresso, {File1, Dir1, chkApagar}},
+                mensageiro, relogio, configuracoes, [this] { return fechada; }) {
+    janela.show();
+  }
+
+  PastaDeTrabalho pasta;
+  QWidget janela;
+  ListaDeArquivos* File1;
+  ListaDePastas* Dir1;
+  QCheckBox* chkApagar;
+  QLabel* lblProgresso;
+  QPushButton* botMarcar;
+  MensageiroFalso mensageiro;
+  RelogioParado relogio;
+  Configuracoes configuracoes;
+  bool fechada = false;
+  HospedeDaImportacao hospede;
+};
+
+}  // namespace
+
+class HospedeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void progressoAteDezVezesPorSegundo();
+  void travarEDestravar();
+  void turnoDepoisDeFechada();
+  void ponteiroVoltaUmaVez();
+};
+
+void HospedeTest::progressoAteDezVezesPorSegundo() {
+  Cenario c;
+  QLabel& rotulo = *c.lblProgresso;
+  c.hospede.pHabilitarControles(false);
+
+  // A stage's text shows at once, with no turn of the event loop.
+  c.hospede.definirProgresso(u"Importando arquivo..."_s, true);
+  QCOMPARE(rotulo.text(), u"Importando arquivo..."_s);
+
+  // A line's text waits for a turn, and the first turn in a file shows it.
+  c.hospede.arquivoIniciado(u"/tabelas/a.txt"_s, 100);
+  c.hospede.definirProgresso(u"a.txt linha 1"_s, false);
+  QCOMPARE(rotulo.text(), u"Importando arquivo..."_s);
+  c.hospede.yieldToEvents();
+  QCOMPARE(rotulo.text(), u"a.txt linha 1"_s);
+
+  // Then a turn shows the latest text once 100 ms have passed since the label last changed.
+  c.relogio.agora += 99ms;
+  c.hospede.definirProgresso(u"a.txt linha 500"_s, false);
+  c.hospede.yieldToEvents();
+  QCOMPARE(rotulo.text(), u"a.txt linha 1"_s);
+  c.relogio.agora += 1ms;
+  c.hospede.definirProgresso(u"a.txt linha 1000"_s, false);
+  c.hospede.yieldToEvents();
+  QCOMPARE(rotulo.text(), u"a.txt linha 1000"_s);
+
+  // A second file's first turn comes at once, however soon.
+  c.hospede.arquivoIniciado(u"/tabelas/b.txt"_s, 100);
+  c.hospede.definirProgresso(u"b.txt linha 1"_s, false);
+  c.hospede.yieldToEvents();
+  QCOMPARE(rotulo.text(), u"b.txt linha 1"_s);
+
+  // Unlocking leaves the last line's text in the hidden label.
+  c.hospede.definirProgresso(u"b.txt linha 46"_s, false);
+  c.hospede.pHabilitarControles(true);
+  QCOMPARE(rotulo.text(), u"b.txt linha 46"_s);
+  QVERIFY(rotulo.isHidden());
+}
+
+void HospedeTest::travarEDestravar() {
+  Cenario c;
+  c.hospede.pHabilitarControles(false);
+  for (QWidget* travado : {static_cast<QWidget*>(c.File1), static_cast<QWidget*>(c.Dir1),
+                           static_cast<QWidget*>(c.chkApagar)}) {
+    QVERIFY(!travado->isEnabled());
+  }
+  QVERIFY(c.botMarcar->isEnabled());
+  QVERIFY(c.lblProgresso->isVisible());
+
+  c.hospede.pHabilitarControles(true);
+  QVERIFY(c.File1->isEnabled() && c.Dir1->isEnabled() && c.chkApagar->isEnabled());
+  QVERIFY(c.lblProgresso->isHidden());
+}
+
+void HospedeTest::turnoDepoisDeFechada() {
+  Cenario c;
+  c.hospede.yieldToEvents();
+  QVERIFY(!c.hospede.encerramentoPedido());
+
+  c.fechada = true;
+  QVERIFY_THROWS_EXCEPTION(ProgramaEncerrado, c.hospede.yieldToEvents());
+  QVERIFY(c.hospede.encerramentoPedido());
+}
+
+void HospedeTest::ponteiroVoltaUmaVez() {
+  {
+    Cenario c;
+    c.hospede.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
+    c.hospede.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    c.hospede.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    // A run cut short leaves the hourglass on; the host gives it back when it goes.
+    c.hospede.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
+  }
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+QTEST_MAIN(HospedeTest)
+#include "HospedeTest.moc"
