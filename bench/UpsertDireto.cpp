@@ -1,7 +1,8 @@
 // upsert-direto: the ceiling of the import's design, for the benchmark. The same
 // seek-then-insert-or-update per entry as the import, straight through the SQLite C API with
-// prepared statements, one commit per row and the same pragmas, but on entries already split
-// into fields (a CSV written by gerar-tabela): no file decoding, no parsing, no engine layer.
+// prepared statements, each entry one transaction (BEGIN IMMEDIATE ... COMMIT) and the same
+// pragmas, but on entries already split into fields (a CSV written by gerar-tabela): no file
+// decoding, no parsing, no engine layer.
 //
 //   upsert-direto BANCO ENTRADAS.csv
 
@@ -54,6 +55,8 @@ int main(int argc, char* argv[]) {
       db,
       "INSERT INTO PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco) VALUES (?1,?2,?3,?4,?5)");
   Instrucao atualizacao = preparar(db, "UPDATE PRODUTOS SET Preco = ?1 WHERE rowid = ?2");
+  Instrucao inicioDaLinha = preparar(db, "BEGIN IMMEDIATE");
+  Instrucao fimDaLinha = preparar(db, "COMMIT");
 
   std::FILE* entrada = std::fopen(argv[2], "rb");
   if (!entrada) {
@@ -75,6 +78,8 @@ int main(int argc, char* argv[]) {
       sqlite3_bind_text(busca.get(), i + 1, campos[i], -1, SQLITE_STATIC);
     }
     const sqlite3_int64 preco = std::atoll(campos[4]);
+    if (sqlite3_step(inicioDaLinha.get()) != SQLITE_DONE) falhar(db, "begin");
+    sqlite3_reset(inicioDaLinha.get());
     const int rc = sqlite3_step(busca.get());
     if (rc == SQLITE_ROW) {
       const sqlite3_int64 rowid = sqlite3_column_int64(busca.get(), 0);
@@ -93,6 +98,8 @@ int main(int argc, char* argv[]) {
       if (sqlite3_step(insercao.get()) != SQLITE_DONE) falhar(db, "insert");
       sqlite3_reset(insercao.get());
     }
+    if (sqlite3_step(fimDaLinha.get()) != SQLITE_DONE) falhar(db, "commit");
+    sqlite3_reset(fimDaLinha.get());
     ++linhas;
   }
   const double segundos =
@@ -101,6 +108,8 @@ int main(int argc, char* argv[]) {
   busca.reset();
   insercao.reset();
   atualizacao.reset();
+  inicioDaLinha.reset();
+  fimDaLinha.reset();
   sqlite3_close(db);
   std::printf("%lld entradas em %.2f s\n", linhas, segundos);
   return 0;

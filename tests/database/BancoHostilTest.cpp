@@ -79,6 +79,29 @@ TEST_F(BancoHostilTest, ColunaChamadaRowidNaoDesviaAAtualizacao) {
   }
 }
 
+TEST_F(BancoHostilTest, EntradaRecusadaNaoDeixaOBancoPreso) {
+  // Each entry's seek and write are one transaction: one the table refuses must be undone at
+  // once, or every other writer would wait on it until the run ends.
+  executar(
+      u"CREATE TABLE PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco);"
+      u"CREATE UNIQUE INDEX ID_PRODUTO ON PRODUTOS (Acabamento, Codigo, Cor, Embalagem);"
+      u"CREATE TRIGGER recusa BEFORE INSERT ON PRODUTOS WHEN NEW.Codigo = 'RUIM' BEGIN "
+      u"SELECT RAISE(ABORT, 'recusado'); END;"
+      u"CREATE TRIGGER recusa_alteracao BEFORE UPDATE ON PRODUTOS WHEN NEW.Preco = 666 BEGIN "
+      u"SELECT RAISE(ABORT, 'recusado'); END;"_s);
+  TabelaAberta aberta = TabelaAberta::abrir();
+  pGravarProduto(*aberta.tabela, produto(u"A1"_s, 10));
+  EXPECT_EQ(numeroDoErro([&] { pGravarProduto(*aberta.tabela, produto(u"RUIM"_s, 20)); }), 3000);
+  EXPECT_EQ(numeroDoErro([&] { pGravarProduto(*aberta.tabela, produto(u"A1"_s, 666)); }), 3000);
+  // Another program writes without waiting, and the next entry is stored.
+  executar(u"INSERT INTO PRODUTOS VALUES ('FOSCO', 'OUTRO', 'AZUL', 'GL', 30)"_s);
+  pGravarProduto(*aberta.tabela, produto(u"A2"_s, 40));
+  EXPECT_EQ(aberta.tabela->contagem().incluidos, 2);
+  EXPECT_EQ(aberta.tabela->contagem().atualizados, 0);
+  EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO|A1|AZUL|GL|10"_s, u"FOSCO|A2|AZUL|GL|40"_s,
+                                             u"FOSCO|OUTRO|AZUL|GL|30"_s}));
+}
+
 // Triggers another program put on the table, in each engine's own terms.
 class GatilhoAlheioTest : public TesteComBanco {
  protected:

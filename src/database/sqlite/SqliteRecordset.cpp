@@ -3,6 +3,7 @@
 #include "database/Erro.h"
 #include "database/Erros.h"
 #include "database/sqlite/GrafiasDeCaixa.h"
+#include "database/sqlite/TransacaoDaLinha.h"
 
 #include <QRegularExpression>
 
@@ -333,6 +334,25 @@ void SqliteRecordset::Update(int /*tipo*/, bool /*forcar*/) {
   for (auto& pendente : pendentes_) pendente.reset();
 }
 
+void SqliteRecordset::GravarPorChave(std::initializer_list<QStringView> chaves,
+                                     const QString& campo, Moeda valor, int64_t referencia) {
+  sqlite3* db = conexaoAberta();
+  if (!inicioDaLinha_) {
+    inicioDaLinha_ = preparar(db, u"BEGIN IMMEDIATE"_s, tabela_);
+    fimDaLinha_ = preparar(db, u"COMMIT"_s, tabela_);
+  }
+  // Counted only once committed.
+  const Contagem antes = contagem_;
+  try {
+    TransacaoDaLinha transacao(db, inicioDaLinha_.get(), fimDaLinha_.get(), tabela_);
+    Recordset::GravarPorChave(chaves, campo, valor, referencia);
+    transacao.confirmar();
+  } catch (const Erro& erro) {
+    contagem_ = antes;
+    throw erro.comReferencia(referencia);
+  }
+}
+
 QStringList SqliteRecordset::chavesPendentes() const {
   QStringList chaves;
   for (int campo : camposDoIndice_) {
@@ -345,6 +365,8 @@ QStringList SqliteRecordset::chavesPendentes() const {
 
 void SqliteRecordset::Close() {
   conexaoAberta();
+  inicioDaLinha_.reset();
+  fimDaLinha_.reset();
   gravacoes_.clear();
   buscas_.clear();
   leitura_.reset();

@@ -18,8 +18,8 @@ namespace sqlite {
 
 // A table-type recordset over SQLite. Statements are prepared once per recordset (the seek when
 // the index is set, each update shape at its first use) and bound, stepped and reset for every
-// row. Every value is a bound parameter. Update commits at once: there is no transaction around
-// the rows. It does not own the connection.
+// row. Every value is a bound parameter. Update commits at once; GravarPorChave makes each
+// entry's seek and write one transaction of their own. It does not own the connection.
 class SqliteRecordset final : public Recordset {
  public:
   SqliteRecordset(sqlite3* conexao, QString tabela);
@@ -34,6 +34,8 @@ class SqliteRecordset final : public Recordset {
   void setField(const QString& campo, const QString& valor) override;
   void setField(const QString& campo, Moeda valor) override;
   void Update(int tipo = kDbUpdateRegular, bool forcar = false) override;
+  void GravarPorChave(std::initializer_list<QStringView> chaves, const QString& campo, Moeda valor,
+                      int64_t referencia) override;
   void MoveFirst() override;
   void MoveNext() override;
   bool Eof() const override { return !leitura_ || fimDaLeitura_; }
@@ -92,6 +94,8 @@ class SqliteRecordset final : public Recordset {
   // Prepared at first use; a recordset meets one or two shapes, so a list serves.
   std::vector<Gravacao> gravacoes_;
   TextosUtf8 textos_;
+  Instrucao inicioDaLinha_;  // BEGIN IMMEDIATE and COMMIT of GravarPorChave, at first use
+  Instrucao fimDaLinha_;
 
   Instrucao leitura_;  // the rows in the index's order, after MoveFirst
   bool fimDaLeitura_ = false;
