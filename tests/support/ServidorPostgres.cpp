@@ -1,6 +1,7 @@
 #include "ServidorPostgres.h"
 
 #include "Programa.h"
+#include "database/postgres/Postgres.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,14 +18,8 @@ namespace {
 // The status servidor-postgres.sh ends with when the server's programs are missing.
 constexpr int kSemServidor = 77;
 
-struct FechaConexao {
-  void operator()(PGconn* conexao) const { PQfinish(conexao); }
-};
-struct LiberaResultado {
-  void operator()(PGresult* resultado) const { PQclear(resultado); }
-};
-using Conexao = std::unique_ptr<PGconn, FechaConexao>;
-using Resultado = std::unique_ptr<PGresult, LiberaResultado>;
+using postgres::Conexao;
+using postgres::Resultado;
 
 std::runtime_error falhaDoServidor(const QString& contexto, PGconn* conexao) {
   return std::runtime_error(
