@@ -23,9 +23,8 @@ void exportarProdutosCsv(DBEngine& motor, std::FILE* saida) {
   std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
-  const QStringList& campos = produtos::camposGravados();
-  const QStringList chaves = campos.first(4);
-  std::fputs((campos.join(u',').toUtf8() + "\r\n").constData(), saida);
+  const QStringList& chaves = produtos::definicao().camposDoIndice;
+  std::fputs((produtos::camposGravados().join(u',').toUtf8() + "\r\n").constData(), saida);
   QStringList valores;
   for (tabela->MoveFirst(); !tabela->Eof(); tabela->MoveNext()) {
     valores.clear();
@@ -35,7 +34,7 @@ void exportarProdutosCsv(DBEngine& motor, std::FILE* saida) {
       linha += campoCsv(valores.last());
       linha += ',';
     }
-    linha += tabela->moeda(campos.last(), valores).paraTexto().toLatin1();
+    linha += tabela->moeda(produtos::preco(), valores).paraTexto().toLatin1();
     linha += "\r\n";
     std::fwrite(linha.constData(), 1, static_cast<size_t>(linha.size()), saida);
   }

@@ -29,5 +29,5 @@ void pGravarProduto(Recordset& Tabela, const tpProduto& Produto, int64_t referen
                          cortar(Produto.Codigo, produtos::kTamanhoCodigo),
                          cortar(Produto.Cor, produtos::kTamanhoCor),
                          cortar(Produto.Embalagem, produtos::kTamanhoEmbalagem)},
-                        produtos::campos().preco, Produto.Preco, referencia);
+                        produtos::preco(), Produto.Preco, referencia);
 }

@@ -25,14 +25,18 @@ const DefinicaoDeTabela& definicao() {
   return tabelaDeProdutos;
 }
 
-const Campos& campos() {
-  static const Campos nomes{q(kAcabamento), q(kCodigo), q(kCor), q(kEmbalagem), q(kPreco)};
-  return nomes;
+const QString& preco() {
+  static const QString nome = q(kPreco);
+  return nome;
 }
 
 const QStringList& camposGravados() {
-  static const QStringList campos = {q(kAcabamento), q(kCodigo), q(kCor), q(kEmbalagem), q(kPreco)};
-  return campos;
+  static const QStringList nomes = [] {
+    QStringList campos;
+    for (const DefinicaoDeTabela::Campo& campo : definicao().campos) campos << campo.nome;
+    return campos;
+  }();
+  return nomes;
 }
 
 }  // namespace produtos

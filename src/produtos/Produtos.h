@@ -31,17 +31,10 @@ QString indice();
 // amount, the unique index over the keys in that order.
 const DefinicaoDeTabela& definicao();
 
-// The fields, as the engine names them.
-struct Campos {
-  QString acabamento;
-  QString codigo;
-  QString cor;
-  QString embalagem;
-  QString preco;
-};
-const Campos& campos();
+// The price field, as the engine names it.
+const QString& preco();
 
-// The fields the import writes, keys first, in the index's order.
+// The fields the import writes: every field of the table, the keys first in the index's order.
 const QStringList& camposGravados();
 
 }  // namespace produtos

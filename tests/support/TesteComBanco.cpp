@@ -17,14 +17,13 @@ QStringList linhasDoMotor(DBEngine& motor) {
   std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
-  const QStringList& campos = produtos::camposGravados();
-  const QStringList chaves = campos.first(4);
+  const QStringList& chaves = produtos::definicao().camposDoIndice;
   QStringList linhas;
   for (tabela->MoveFirst(); !tabela->Eof(); tabela->MoveNext()) {
     QStringList valores;
     for (const QString& chave : chaves) valores << tabela->texto(chave);
     linhas << valores.join(u'|') + u'|' +
-                  QString::number(tabela->moeda(campos.last(), valores).dezMilesimos());
+                  QString::number(tabela->moeda(produtos::preco(), valores).dezMilesimos());
   }
   tabela->Close();
   banco->Close();
