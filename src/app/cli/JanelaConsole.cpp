@@ -106,7 +106,7 @@ void JanelaConsole::arquivoIgnorado(const QString& caminho) {
 
 void JanelaConsole::erroOcorrido(const Erro& erro, const QString& caminho, int32_t linha) {
   barra_.limpar();
-  motivo_ = erro.motivoDoSistema().isEmpty() ? QString() : u" ("_s + erro.motivoDoSistema() + u')';
+  motivo_ = saida::motivo(erro);
   const QString arquivo = comoFoiDado(caminho);
   ondeParou_ = arquivo.isEmpty() || linha <= 0 ? arquivo : arquivo + u':' + QString::number(linha);
 }

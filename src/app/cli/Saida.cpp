@@ -11,4 +11,8 @@ void linha(std::FILE* destino, const QString& texto) {
 
 void erro(const QString& texto) { linha(stderr, u"tarvo-paletra-cli: "_s + texto); }
 
+QString motivo(const Erro& erro) {
+  return erro.motivoDoSistema().isEmpty() ? QString() : u" ("_s + erro.motivoDoSistema() + u')';
+}
+
 }  // namespace saida

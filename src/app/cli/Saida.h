@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/Erro.h"
+
 #include <QString>
 
 #include <cstdio>
@@ -13,5 +15,9 @@ void linha(std::FILE* destino, const QString& texto);
 
 // An error or a warning on standard error, in the usual form "tarvo-paletra-cli: texto".
 void erro(const QString& texto);
+
+// The system's reason for `erro` as it follows a message, " (No space left on device)"; empty
+// when the system gave none.
+QString motivo(const Erro& erro);
 
 }  // namespace saida

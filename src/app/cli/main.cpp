@@ -111,8 +111,7 @@ struct Contexto {
 };
 
 int falhar(const Erro& erro, const QString& onde = {}) {
-  QString texto = mensagemDeErro(erro);
-  if (!erro.motivoDoSistema().isEmpty()) texto += u" ("_s + erro.motivoDoSistema() + u')';
+  const QString texto = mensagemDeErro(erro) + saida::motivo(erro);
   saida::erro(onde.isEmpty() ? texto : onde + u": "_s + texto);
   return kFalha;
 }
