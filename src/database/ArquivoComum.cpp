@@ -11,38 +11,28 @@
 #include <cerrno>
 #include <utility>
 
-int ArquivoComum::abrir(const QString& caminho, int64_t& tamanho, int& codigo) {
-  const int fd =
-      ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  codigo = errno;
-  if (fd < 0) return -erros::numeroDoErroDoSistema(codigo);
-  codigo = 0;
+ArquivoComum::ArquivoComum(const QString& caminho)
+    : fd_(::open(QFile::encodeName(caminho).constData(),
+                 O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {
+  if (fd_ < 0) {
+    const int codigo = errno;
+    throw Erro::doCatalogo(erros::numeroDoErroDoSistema(codigo)).comMotivo(codigo);
+  }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -erros::kErroAcessoCaminho;
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(std::exchange(fd_, -1));
+    throw Erro::doCatalogo(erros::kErroAcessoCaminho);
   }
-  tamanho = info.st_size;
-  return fd;
+  tamanho_ = info.st_size;
 }
 
-ArquivoComum::ArquivoComum(const QString& caminho) {
-  int codigo = 0;
-  fd_ = abrir(caminho, tamanho_, codigo);
-  if (fd_ < 0) throw Erro::doCatalogo(-std::exchange(fd_, -1)).comMotivo(codigo);
-}
-
-std::optional<ArquivoComum> ArquivoComum::tentar(const QString& caminho, int* numero,
-                                                 int* codigoDoSistema) {
-  int64_t tamanho = 0;
-  int codigo = 0;
-  const int fd = abrir(caminho, tamanho, codigo);
-  if (fd < 0) {
-    if (numero) *numero = -fd;
-    if (codigoDoSistema) *codigoDoSistema = codigo;
+std::optional<Erro> ArquivoComum::problema(const QString& caminho) {
+  try {
+    ArquivoComum arquivo(caminho);
     return std::nullopt;
+  } catch (const Erro& erro) {
+    return erro;
   }
-  return ArquivoComum(fd, tamanho);
 }
 
 ArquivoComum::~ArquivoComum() {

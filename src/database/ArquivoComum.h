@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/Erro.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,10 +14,8 @@ class ArquivoComum {
   // Opens `caminho`; throws 53 when it is missing, 70 without permission, 75 for anything else,
   // a file that is no regular file (a folder, a pipe, a device) included.
   explicit ArquivoComum(const QString& caminho);
-  // The same without throwing: none, and the error's number in `numero` and the system's errno
-  // (0 for a file that is no regular file) in `codigoDoSistema`, when given.
-  static std::optional<ArquivoComum> tentar(const QString& caminho, int* numero = nullptr,
-                                            int* codigoDoSistema = nullptr);
+  // What opening `caminho` throws, or none when it opens (the file is closed again).
+  static std::optional<Erro> problema(const QString& caminho);
 
   ~ArquivoComum();
   ArquivoComum(ArquivoComum&& outro) noexcept;
@@ -28,9 +28,6 @@ class ArquivoComum {
   int64_t tamanho() const { return tamanho_; }
 
  private:
-  ArquivoComum(int fd, int64_t tamanho) : fd_(fd), tamanho_(tamanho) {}
-  static int abrir(const QString& caminho, int64_t& tamanho, int& codigo);
-
   int fd_ = -1;
   int64_t tamanho_ = 0;
 };

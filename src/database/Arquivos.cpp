@@ -33,7 +33,7 @@ int renomearSemSubstituir(const char* origem, const char* destino) {
 
 bool fArquivoExiste(const QString& Arquivo, Yielder& eventos) {
   eventos.yieldToEvents();
-  return ArquivoComum::tentar(Arquivo).has_value();
+  return !ArquivoComum::problema(Arquivo);
 }
 
 void pApagarArquivo(const QString& Arquivo, Yielder& eventos, Clock& relogio) {

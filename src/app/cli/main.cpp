@@ -143,14 +143,12 @@ int criarBanco(Contexto& contexto) {
 int importar(Contexto& contexto, const QStringList& arquivos, bool zerar) {
   // Every list is checked before anything is changed: a name mistyped must not cost the table.
   for (const QString& arquivo : arquivos) {
-    int numero = 0;
-    int codigo = 0;
     if (arquivo == u"-") {
       falhar(Erro::comDetalhe(erros::kArquivoNaoEncontrado,
                               u"a entrada padrão não é lida; dê o nome de um arquivo"_s),
              arquivo);
-    } else if (!ArquivoComum::tentar(arquivo, &numero, &codigo)) {
-      falhar(Erro::doCatalogo(numero).comMotivo(codigo), arquivo);
+    } else if (const std::optional<Erro> problema = ArquivoComum::problema(arquivo)) {
+      falhar(*problema, arquivo);
     } else {
       continue;
     }
