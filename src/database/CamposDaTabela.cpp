@@ -33,6 +33,12 @@ QStringList CamposDaTabela::obrigatorios() const {
   return nomes;
 }
 
+QString identificador(const QString& nome) {
+  QString citado = nome;
+  citado.replace(u'"', u"\"\""_s);
+  return u'"' + citado + u'"';
+}
+
 std::optional<QString> tabelaDoDeleteDoMotor(const QString& sql) {
   static const QRegularExpression kDeleteDoMotor(
       u"^\\s*DELETE\\s+\\*\\s+FROM\\s+(\\w+|\"[^\"]+\"|\\[[^\\]]+\\])\\s*;?\\s*$"_s,

@@ -35,6 +35,9 @@ class CamposDaTabela {
   std::vector<CampoDaTabela> campos_;
 };
 
+// `nome` as a quoted SQL identifier, so that no name can change what a statement does.
+QString identificador(const QString& nome);
+
 // The table the original engine's "DELETE * FROM table" names, which each engine runs as its
 // own "DELETE FROM"; none for any other statement.
 std::optional<QString> tabelaDoDeleteDoMotor(const QString& sql);

@@ -171,12 +171,6 @@ Resultado executarComParametros(PGconn* conexao, const QString& sql,
   return esperarTodos(conexao, objeto, parar);
 }
 
-QString identificador(const QString& nome) {
-  QString citado = nome;
-  citado.replace(u'"', u"\"\""_s);
-  return u'"' + citado + u'"';
-}
-
 QString texto(const PGresult* resultado, int linha, int coluna) {
   return QString::fromUtf8(PQgetvalue(resultado, linha, coluna),
                            PQgetlength(resultado, linha, coluna));

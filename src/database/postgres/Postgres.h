@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/CamposDaTabela.h"
 #include "database/Erro.h"
 
 #include <QByteArray>
@@ -52,9 +53,6 @@ Resultado executar(PGconn* conexao, const QString& sql, const QString& objeto,
 Resultado executarComParametros(PGconn* conexao, const QString& sql,
                                 const std::vector<QByteArray>& parametros, const QString& objeto,
                                 const std::function<bool()>* parar = nullptr);
-
-// `nome` as a quoted SQL identifier, so that no name can change what a statement does.
-QString identificador(const QString& nome);
 
 // A text value of a result, decoded.
 QString texto(const PGresult* resultado, int linha, int coluna);

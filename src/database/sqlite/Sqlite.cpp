@@ -149,12 +149,6 @@ void exigirTabela(sqlite3* conexao, const QString& tabela) {
   if (rc != SQLITE_ROW) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela);
 }
 
-QString identificador(const QString& nome) {
-  QString citado = nome;
-  citado.replace(u'"', u"\"\""_s);
-  return u'"' + citado + u'"';
-}
-
 void vincularTexto(sqlite3_stmt* instrucao, int posicao, QStringView texto) {
   static constexpr char16_t kVazio[] = u"";
   const void* dados = texto.isEmpty() ? static_cast<const void*>(kVazio) : texto.utf16();

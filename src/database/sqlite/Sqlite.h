@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/CamposDaTabela.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringEncoder>
@@ -43,9 +45,6 @@ void registrarDobraDeCaixa(sqlite3* conexao);
 // Throws 3078 unless `conexao`'s main database has a table `tabela`. Statements on a missing
 // table fail with SQLite's generic error; asking first gives the engine's own number.
 void exigirTabela(sqlite3* conexao, const QString& tabela);
-
-// `nome` as a quoted SQL identifier, so that no name can change what a statement does.
-QString identificador(const QString& nome);
 
 // Binds a text without copying it; `texto` must outlive the step. An empty text binds as
 // '' (never as NULL, which would match nothing).
