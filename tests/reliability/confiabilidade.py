@@ -1422,6 +1422,10 @@ class Caso:
     completo: tuple
     curto: tuple = None  # the tries of --curto (the full ones when None)
 
+    def __post_init__(self):
+        # The short run picks among the full run's tries, so that it never checks one alone.
+        assert self.curto is None or all(x in self.completo for x in self.curto), self.falha
+
 
 def t(**parametros):
     return parametros
@@ -1506,7 +1510,7 @@ CASOS = (
     Caso("trigger that never ends, then SIGINT, SIGTERM", gatilho_sem_fim,
          (t(corpo="cte", sinal=signal.SIGINT), t(corpo="cte", sinal=signal.SIGTERM),
           t(corpo="juncao", sinal=signal.SIGINT)),
-         (t(corpo="cte", sinal=signal.SIGINT), t(corpo="juncao", sinal=signal.SIGTERM))),
+         (t(corpo="cte", sinal=signal.SIGTERM), t(corpo="juncao", sinal=signal.SIGINT))),
     Caso("Preco stored as TEXT, REAL or BLOB (exportar)", preco_de_outro_programa,
          tuple(t(tipo=x) for x in ("texto", "real", "real-inexato", "blob"))),
     Caso("Tarvo.ini a FIFO, /dev/zero, 5 MB, NUL, UTF-16", configuracao_estranha,

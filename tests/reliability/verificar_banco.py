@@ -1,25 +1,7 @@
 #!/usr/bin/env python3
-"""Checks a product database after a fault, for the fault run (scripts/reliability).
-
-As a module: the states a database may be left in, read and compared both ways, a missing
-file counting as a fault unless the caller allows it. As a command:
-
-  verificar_banco.py instantaneo BANCO SAIDA
-      the rows of BANCO (read only, as another process sees them) into SAIDA, one
-      "key<TAB>price" line each; a missing or unreadable file gives an empty SAIDA.
-  verificar_banco.py conferir PASTA ANTES LISTA.csv [OPTIONS]
-      prints "ROWS_LOST FILES_CORRUPT" for PASTA/Paletra.mdb against what an interrupted
-      import of LISTA.csv may have left: ANTES (an instantaneo of before the run) with any
-      prefix of the list's entries applied. A missing Paletra.mdb is a corrupt file.
-        --zerar            the run cleared the table first: the prefixes may also start empty
-        --completa         the run must have finished: only the whole list counts
-        --sufixo           another process cleared the table at some moment of the run: any
-                           suffix of the list applied to an empty table
-        --interrompida     with --sufixo: the run stopped with an error after the clearing,
-                           so only the entries up to the last one it is seen to have written
-                           are owed
-        --aplicada CSV     a list another run applied whole, disjoint from LISTA (repeatable)
-        --observado INST   rows seen committed just before the fault: all must still be there
+"""Checks a product database after a fault, for the fault run (confiabilidade.py): the states a
+database may be left in, read and compared both ways, a missing file counting as a fault unless
+the caller allows it.
 
 A row is lost when it is in the nearest state the run could have committed but not in the
 file, or there with another price; a file is corrupt when integrity_check fails, when it holds
@@ -28,20 +10,21 @@ a row no such state has, or when it is missing.
 import os
 import shutil
 import sqlite3
-import sys
 import tempfile
 
 BANCO = "Paletra.mdb"
 BACKUP = "Paletra.BAK"
 
 
-def ler_banco(caminho, somente_leitura=True):
-    modo = "ro" if somente_leitura else "rw"
-    con = sqlite3.connect(f"file:{caminho}?mode={modo}", uri=True, timeout=10)
+def linhas(con):
+    return {"|".join(l[:4]): int(l[4]) for l in con.execute(
+        "SELECT Acabamento, Codigo, Cor, Embalagem, Preco FROM PRODUTOS")}
+
+
+def ler_banco(caminho):
+    con = sqlite3.connect(f"file:{caminho}?mode=ro", uri=True, timeout=10)
     try:
-        linhas = con.execute(
-            "SELECT Acabamento, Codigo, Cor, Embalagem, Preco FROM PRODUTOS").fetchall()
-        return {"|".join(l[:4]): int(l[4]) for l in linhas}
+        return linhas(con)
     finally:
         con.close()
 
@@ -56,16 +39,24 @@ def copia_de_trabalho(caminho, pasta):
     return destino
 
 
-def integro(caminho):
+def ler_copia(caminho):
+    """(rows, whole) of a copy of `caminho`: rows is None when it fails integrity_check or
+    cannot be read."""
     with tempfile.TemporaryDirectory() as pasta:
         try:
             con = sqlite3.connect(copia_de_trabalho(caminho, pasta), timeout=10)
             try:
-                return con.execute("PRAGMA integrity_check").fetchone()[0] == "ok"
+                if con.execute("PRAGMA integrity_check").fetchone()[0] != "ok":
+                    return None, False
+                return linhas(con), True
             finally:
                 con.close()
-        except (sqlite3.Error, OSError):
-            return False
+        except (sqlite3.Error, OSError, ValueError, TypeError):
+            return None, False
+
+
+def integro(caminho):
+    return ler_copia(caminho)[1]
 
 
 def ler_estado(caminho):
@@ -73,13 +64,7 @@ def ler_estado(caminho):
     integrity_check; (None, True) when there is no file, (None, False) when it cannot be read."""
     if not os.path.lexists(caminho):
         return None, True
-    if not integro(caminho):
-        return None, False
-    with tempfile.TemporaryDirectory() as pasta:
-        try:
-            return ler_banco(copia_de_trabalho(caminho, pasta), somente_leitura=False), True
-        except (sqlite3.Error, OSError, ValueError, TypeError):
-            return None, False
+    return ler_copia(caminho)
 
 
 def diferencas(estado, real):
@@ -127,16 +112,6 @@ def aplicar(inicio, entradas):
     return estado
 
 
-def ler_instantaneo(caminho):
-    linhas = {}
-    if caminho and os.path.exists(caminho):
-        with open(caminho, encoding="utf-8") as f:
-            for linha in f:
-                chave, preco = linha.rstrip("\n").split("\t")
-                linhas[chave] = int(preco)
-    return linhas
-
-
 def ler_lista(caminho):
     entradas = []
     with open(caminho, encoding="utf-8") as f:
@@ -146,112 +121,35 @@ def ler_lista(caminho):
     return entradas
 
 
-def instantaneo(banco, saida):
-    try:
-        linhas = ler_banco(banco)
-    except sqlite3.Error:
-        linhas = {}
-    with open(saida, "w", encoding="utf-8") as f:
-        for chave, preco in linhas.items():
-            f.write(f"{chave}\t{preco}\n")
-
-
-def conferir(pasta, antes, entradas, zerar=False, completa=False, sufixo=False,
-             interrompida=False, aplicadas=(), observado=None):
+def conferir(pasta, antes, entradas, completa=False, aplicadas=()):
     """(lost, corrupt) of PASTA/Paletra.mdb against what a run of `entradas` (a list of
-    (key, price)) may have left on `antes` (a dict), with the rows of `aplicadas` (lists of
-    entries other runs applied whole) on top; see the module's help for the options."""
-    observado = observado or {}
+    (key, price)) may have left on `antes` (a dict): any prefix of the entries applied, or with
+    `completa` all of them, with the rows of `aplicadas` (lists of entries other runs applied
+    whole) on top."""
     inteiras = {}
     for aplicada in aplicadas:
         inteiras.update(aplicada)
-    antes = dict(antes)
-    antes.update(inteiras)
+    estado = dict(antes)
+    estado.update(inteiras)
     real, inteiro = ler_estado(os.path.join(pasta, BANCO))
     if real is None and inteiro:
         # The database gone: everything it held is lost, and the file with it.
-        return len(antes) + len(set(observado) - set(antes)) + len(entradas), 1
+        return len(estado) + len(entradas), 1
     if real is None:
         return 0, 1
-    if sufixo:
-        if interrompida:
-            entradas = entradas[:alcancada(real, entradas) + 1]
-        return conferir_sufixo(real, inteiras, entradas, observado)
 
     # Walk the states the run passes through, keeping the mismatch counts up to date per
     # entry, so a list of any length costs one pass.
-    melhor = None
-    inicios = [dict(antes)]
-    if zerar:
-        inicios.append({})
-    for estado in inicios:
-        faltam, sobram = diferencas(estado, real)
-        if not completa:
+    faltam, sobram = diferencas(estado, real)
+    melhor = None if completa else (faltam + sobram, faltam)
+    for indice, (chave, preco) in enumerate(entradas):
+        anterior = estado.get(chave)
+        if anterior is not None:
+            faltam -= real.get(chave) != anterior
+        else:
+            sobram -= chave in real
+        estado[chave] = preco
+        faltam += real.get(chave) != preco
+        if not completa or indice == len(entradas) - 1:
             melhor = min(melhor or (faltam + sobram, faltam), (faltam + sobram, faltam))
-        for indice, (chave, preco) in enumerate(entradas):
-            anterior = estado.get(chave)
-            if anterior is not None:
-                faltam -= real.get(chave) != anterior
-            else:
-                sobram -= chave in real
-            estado[chave] = preco
-            faltam += real.get(chave) != preco
-            if not completa or indice == len(entradas) - 1:
-                melhor = min(melhor or (faltam + sobram, faltam), (faltam + sobram, faltam))
-    perdidas = max(melhor[1], sum(1 for c in observado if c not in real))
-    return perdidas, 1 if melhor[0] > melhor[1] else 0
-
-
-def alcancada(real, entradas):
-    """The last entry a stopped run surely wrote: for each row of the list in the file, the
-    first entry that gives it its price (a later one may repeat the price); the latest of
-    those. -1 when no row of the list is there."""
-    primeira = {}
-    for indice, (chave, preco) in enumerate(entradas):
-        if real.get(chave) == preco:
-            primeira.setdefault(chave, indice)
-    return max(primeira.values(), default=-1)
-
-
-def conferir_sufixo(real, inteiras, entradas, observado):
-    """(lost, corrupt) when the table was cleared at some entry k of a run that then finished:
-    the rows of `inteiras` (written after the clearing) and every key whose last entry comes
-    after k, at its last price, must be there; any other row makes the file corrupt: a key of
-    neither, or a price the list never gave that key."""
-    ultima = {}
-    precos = {}
-    for indice, (chave, preco) in enumerate(entradas):
-        ultima[chave] = (indice, preco)
-        precos.setdefault(chave, set()).add(preco)
-    perdidas = sum(1 for c, p in inteiras.items() if real.get(c) != p)
-    presentes = [i for c, (i, p) in ultima.items() if real.get(c) == p]
-    corte = min(presentes) if presentes else len(entradas)
-    perdidas += sum(1 for c, (i, p) in ultima.items() if i > corte and real.get(c) != p)
-    perdidas += sum(1 for c in observado if c not in real and c not in ultima)
-    estranhas = sum(1 for c, p in real.items()
-                    if inteiras.get(c) != p and p not in precos.get(c, ()))
-    return perdidas, 1 if estranhas else 0
-
-
-def main(args):
-    if args and args[0] == "instantaneo":
-        instantaneo(args[1], args[2])
-        return 0
-    if args and args[0] == "conferir":
-        pasta, antes, lista = args[1:4]
-        resto = args[4:]
-        valor = lambda nome: [resto[i + 1] for i, a in enumerate(resto) if a == nome]
-        perdidas, corrompidos = conferir(
-            pasta, ler_instantaneo(antes), ler_lista(lista), zerar="--zerar" in resto,
-            completa="--completa" in resto, sufixo="--sufixo" in resto,
-            interrompida="--interrompida" in resto,
-            aplicadas=[ler_lista(a) for a in valor("--aplicada")],
-            observado=ler_instantaneo((valor("--observado") or [None])[0]))
-        print(perdidas, corrompidos)
-        return 0
-    print(__doc__, file=sys.stderr)
-    return 2
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    return melhor[1], 1 if melhor[0] > melhor[1] else 0
