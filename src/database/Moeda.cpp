@@ -1,21 +1,28 @@
 #include "database/Moeda.h"
 
 #include <charconv>
-#include <cinttypes>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string_view>
 
-QString Moeda::paraTexto() const {
+char* Moeda::escrever(char* destino) const {
   // Work on the magnitude as unsigned so that the smallest value has a magnitude too.
-  const bool negativo = dezMilesimos_ < 0;
-  const uint64_t magnitude =
-      negativo ? 0 - static_cast<uint64_t>(dezMilesimos_) : static_cast<uint64_t>(dezMilesimos_);
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%s%" PRIu64 ".%04" PRIu64, negativo ? "-" : "",
-                magnitude / kEscala, magnitude % kEscala);
-  return QString::fromLatin1(texto);
+  const uint64_t magnitude = dezMilesimos_ < 0 ? 0 - static_cast<uint64_t>(dezMilesimos_)
+                                               : static_cast<uint64_t>(dezMilesimos_);
+  char* fim = destino;
+  if (dezMilesimos_ < 0) *fim++ = '-';
+  fim = std::to_chars(fim, destino + kTamanhoDoTexto, magnitude / kEscala).ptr;
+  *fim++ = '.';
+  uint64_t fracao = magnitude % kEscala;
+  for (char* digito = fim + 3; digito >= fim; --digito, fracao /= 10) {
+    *digito = static_cast<char>('0' + fracao % 10);
+  }
+  return fim + 4;
+}
+
+QString Moeda::paraTexto() const {
+  char texto[kTamanhoDoTexto];
+  return QString::fromLatin1(texto, escrever(texto) - texto);
 }
 
 std::optional<Moeda> Moeda::deReal(double valor) {

@@ -28,6 +28,10 @@ class Moeda {
 
   // "-12.3400": a "." and always four decimals, as the CSV export writes it.
   QString paraTexto() const;
+  // The same text written into `destino` without allocating (a row's parameter): returns the
+  // end of what it wrote, at most kTamanhoDoTexto characters and no NUL.
+  static constexpr int kTamanhoDoTexto = 25;
+  char* escrever(char* destino) const;
 
   friend constexpr auto operator<=>(Moeda, Moeda) = default;
 

@@ -117,6 +117,14 @@ TEST_P(GravarProdutoTest, CadaLinhaFicaGravadaSemTransacao) {
   EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|10000"_s}));
 }
 
+// Setting the index again makes the engine prepare its write anew, on the same session.
+TEST_P(GravarProdutoTest, IndiceDefinidoDeNovoContinuaGravando) {
+  EXPECT_TRUE(gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 10'000));
+  tabela_->setIndex(produtos::indice());
+  EXPECT_FALSE(gravar(u"FOSCO"_s, u"A1"_s, u"AZUL"_s, u"GL"_s, 12'000));
+  EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|12000"_s}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, GravarProdutoTest, ::testing::ValuesIn(kMotores), nomeDoMotor);
 
 }  // namespace

@@ -41,6 +41,23 @@ TEST(LerPreco, TextosValidos) {
   }
 }
 
+// The text the export writes and the server receives: a point, four decimals, and the sign
+// of the smallest amount too.
+TEST(LerPreco, TextoDoValor) {
+  const Leitura casos[] = {
+      {u"0.0000", 0},
+      {u"12.5000", 125'000},
+      {u"-0.0001", -1},
+      {u"-2.5000", -25'000},
+      {u"922337203685477.5807", std::numeric_limits<int64_t>::max()},
+      {u"-922337203685477.5808", std::numeric_limits<int64_t>::min()},
+  };
+  for (const Leitura& caso : casos) {
+    EXPECT_EQ(Moeda::deDezMilesimos(caso.dezMilesimos).paraTexto(),
+              QString::fromUtf16(caso.texto));
+  }
+}
+
 TEST(LerPreco, Erros) {
   const std::pair<const char16_t*, int> casos[] = {
       {u"1,234.50", 13},  // two separators once "." counts as ","

@@ -5,8 +5,7 @@
 #include "database/postgres/PostgresDatabase.h"
 
 #include <atomic>
-#include <charconv>
-#include <iterator>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -25,20 +24,8 @@ QByteArray paraParametro(const std::variant<QString, Moeda>& valor) {
 
 // `valor` as Moeda::paraTexto writes it ("-12.3400"), appended with its NUL.
 void acrescentarPreco(std::string& destino, Moeda valor) {
-  const int64_t dezMilesimos = valor.dezMilesimos();
-  // The magnitude as unsigned, so that the smallest value has one too.
-  const uint64_t magnitude = dezMilesimos < 0 ? 0 - static_cast<uint64_t>(dezMilesimos)
-                                              : static_cast<uint64_t>(dezMilesimos);
-  char texto[32];
-  char* fim = texto;
-  if (dezMilesimos < 0) *fim++ = '-';
-  fim = std::to_chars(fim, std::end(texto), magnitude / Moeda::kEscala).ptr;
-  *fim++ = '.';
-  uint64_t fracao = magnitude % Moeda::kEscala;
-  for (char* digito = fim + 3; digito >= fim; --digito, fracao /= 10) {
-    *digito = static_cast<char>('0' + fracao % 10);
-  }
-  destino.append(texto, fim + 4);
+  char texto[Moeda::kTamanhoDoTexto];
+  destino.append(texto, valor.escrever(texto));
   destino.push_back('\0');
 }
 
@@ -48,7 +35,7 @@ PostgresRecordset::PostgresRecordset(PostgresDatabase& banco, QString tabela)
     : banco_(&banco), tabela_(std::move(tabela)) {
   // Prepared statements are per connection: each recordset names its own.
   static std::atomic<int> contador{0};
-  prefixo_ = u"tarvo_%1_"_s.arg(++contador);
+  nomeDaGravacao_ = "tarvo_" + QByteArray::number(++contador) + "_gravar";
   Resultado colunas = executarComParametros(
       banco.conexao(),
       u"SELECT a.attname, CASE WHEN t.typcategory = 'S' AND a.atttypmod > 4 "
@@ -67,21 +54,15 @@ PostgresRecordset::PostgresRecordset(PostgresDatabase& banco, QString tabela)
   pendentes_.resize(campos_.size());
 }
 
-PostgresRecordset::~PostgresRecordset() {
-  // Rows in flight are left to the server; closing the connection ends the session.
-  quantosEmVoo_ = 0;
-}
-
 PGconn* PostgresRecordset::conexaoAberta() const {
   if (!banco_) throw Erro::doCatalogo(erros::kObjetoFechado);
   return banco_->conexao();
 }
 
-QString PostgresRecordset::semPipeline() {
+void PostgresRecordset::semPipeline() {
   // A synchronous statement needs every row in flight confirmed first.
   confirmar();
   encerrarLeitura();
-  return tabela_;
 }
 
 void PostgresRecordset::setIndex(const QString& indice) {
@@ -102,7 +83,6 @@ void PostgresRecordset::setIndex(const QString& indice) {
     campos.push_back(campos_.indice(postgres::texto(colunas.get(), i, 1)));
     nomes << campos_[campos.back()].nome;
   }
-  indice_ = postgres::texto(colunas.get(), 0, 0);
   camposDoIndice_ = std::move(campos);
   nomesDoIndice_ = std::move(nomes);
   campoGravado_.clear();
@@ -230,12 +210,16 @@ void PostgresRecordset::GravarPorChave(std::initializer_list<QStringView> chaves
                         QString::number(marcas.size() + 1) + u") ON CONFLICT ("_s +
                         nomes.join(u", "_s) + u") DO UPDATE SET "_s + alvo + u" = EXCLUDED."_s +
                         alvo + u" RETURNING (xmax = 0)"_s;
-    nomeDaGravacao_ = (prefixo_ + u"gravar"_s).toUtf8();
+    // The statement of another field or index gives way: a name is prepared once per session.
+    if (std::exchange(gravacaoPreparada_, false)) {
+      executar(conexao, u"DEALLOCATE "_s + QString::fromLatin1(nomeDaGravacao_), tabela_);
+    }
     Resultado preparado(
         PQprepare(conexao, nomeDaGravacao_.constData(), sql.toUtf8().constData(), 0, nullptr));
     if (PQresultStatus(preparado.get()) != PGRES_COMMAND_OK) {
       throw erroDoServidor(conexao, preparado.get(), tabela_);
     }
+    gravacaoPreparada_ = true;
     campoGravado_ = campo;
   }
   if (PQpipelineStatus(conexao) == PQ_PIPELINE_OFF && PQenterPipelineMode(conexao) != 1) {
@@ -401,8 +385,7 @@ Moeda PostgresRecordset::moeda(const QString& campo, const QStringList& chaves) 
 
 void PostgresRecordset::Close() {
   conexaoAberta();
-  confirmar();
-  encerrarLeitura();
+  semPipeline();
   banco_ = nullptr;
 }
 

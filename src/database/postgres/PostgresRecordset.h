@@ -27,7 +27,6 @@ class PostgresDatabase;
 class PostgresRecordset final : public Recordset {
  public:
   PostgresRecordset(PostgresDatabase& banco, QString tabela);
-  ~PostgresRecordset() override;
   PostgresRecordset(const PostgresRecordset&) = delete;
   PostgresRecordset& operator=(const PostgresRecordset&) = delete;
 
@@ -68,17 +67,15 @@ class PostgresRecordset final : public Recordset {
   };
 
   PGconn* conexaoAberta() const;
-  QString semPipeline();
+  void semPipeline();
   QString chavesDe(const Pendente& pendente) const;
   void colherUm();
   void encerrarLeitura();
 
   PostgresDatabase* banco_;
   QString tabela_;
-  QString prefixo_;  // of this recordset's prepared statements
   CamposDaTabela campos_;
 
-  QString indice_;
   std::vector<int> camposDoIndice_;
   QStringList nomesDoIndice_;
   bool semResultado_ = true;
@@ -87,8 +84,10 @@ class PostgresRecordset final : public Recordset {
   Edicao edicao_ = Edicao::Nenhuma;
   std::vector<std::optional<Valor>> pendentes_;  // one slot per field
 
-  QString campoGravado_;  // the field GravarPorChave's statement sets
-  QByteArray nomeDaGravacao_;
+  // GravarPorChave's statement, prepared for the field it sets and the current index.
+  QString campoGravado_;  // empty: to be prepared (again)
+  bool gravacaoPreparada_ = false;
+  QByteArray nomeDaGravacao_;  // prepared statements are per connection: each recordset its own
   std::vector<Pendente> emVoo_;  // a ring of kJanela slots, from primeiroEmVoo_ on
   size_t primeiroEmVoo_ = 0;
   size_t quantosEmVoo_ = 0;
