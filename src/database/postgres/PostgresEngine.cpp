@@ -13,8 +13,9 @@ namespace postgres {
 
 namespace {
 
-// The advisory lock of the tool's runs on one table: a class of our own and the table's hash.
-constexpr char kChaveDaReserva[] = "1415672438, hashtext($1)";
+// The advisory lock of the tool's runs: a class of our own; the server keeps advisory locks per
+// database already, so the engine needs no name of a table for it.
+constexpr char kChaveDaReserva[] = "1415672438, 0";
 
 QString pontos(const QString& tabela) { return identificador(tabela + u"_PONTOS"_s); }
 QString linhasDosPontos(const QString& tabela) {
@@ -151,10 +152,8 @@ std::unique_ptr<DBEngine::Reserva> PostgresEngine::reservar(ModoDeReserva modo) 
   Conexao conexao = conectar(destino_, nome_);
   const QString funcao = modo == ModoDeReserva::Exclusiva ? u"pg_try_advisory_lock"_s
                                                           : u"pg_try_advisory_lock_shared"_s;
-  // The reservation is of the product table; its name keys the lock.
-  Resultado tomada = executarComParametros(
-      conexao.get(), u"SELECT %1(%2)"_s.arg(funcao, QString::fromLatin1(kChaveDaReserva)),
-      {QByteArray("PRODUTOS")}, nome_);
+  Resultado tomada = executar(
+      conexao.get(), u"SELECT %1(%2)"_s.arg(funcao, QString::fromLatin1(kChaveDaReserva)), nome_);
   if (texto(tomada.get(), 0, 0) != u"t") {
     throw Erro(erros::kEmUso, erros::descricao(erros::kEmUso, nome_) +
                                   u" Outra importação está em andamento; tente de novo quando "
