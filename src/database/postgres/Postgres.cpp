@@ -53,6 +53,17 @@ int numeroDoEstado(const QByteArray& estado) {
 
 }  // namespace
 
+bool ehConexao(const QString& destino) {
+  // An empty string would read as every default; a name without "=" is no keyword string.
+  const bool uri = destino.startsWith(u"postgresql://"_s) || destino.startsWith(u"postgres://"_s);
+  if (!uri && !destino.contains(u'=')) return false;
+  char* erro = nullptr;
+  PQconninfoOption* opcoes = PQconninfoParse(destino.toUtf8().constData(), &erro);
+  PQfreemem(erro);
+  PQconninfoFree(opcoes);
+  return opcoes != nullptr;
+}
+
 QString nomeDoServidor(const QString& destino) {
   char* erro = nullptr;
   PQconninfoOption* opcoes = PQconninfoParse(destino.toUtf8().constData(), &erro);

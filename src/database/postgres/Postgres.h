@@ -26,6 +26,11 @@ using Resultado = std::unique_ptr<PGresult, LiberaResultado>;
 
 // How messages name the server of `destino` (a URI or keyword string): host:port/dbname, from
 // the destination and libpq's environment defaults; never the user or the password.
+// Whether `destino` is a connection string libpq reads: a URI ("postgresql://…",
+// "postgres://…") or keywords it knows ("host=… dbname=…"). A file name that merely holds "="
+// is none.
+bool ehConexao(const QString& destino);
+
 QString nomeDoServidor(const QString& destino);
 
 // Connects to `destino` with the session the engine works in: UTF-8, and commits that do not
