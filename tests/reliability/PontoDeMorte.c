@@ -17,7 +17,8 @@
 //   TARVO_MORTE_SINAL       the signal (SIGKILL when unset; 0 only writes the mark); fires once
 //   TARVO_MORTE_MARCA       a file written just before the signal: what fired, where, when,
 //                           and how many transactions the logs held whole by then
-//   TARVO_MORTE_RASTRO      a file that gets one line per call seen on a regular file
+//   TARVO_MORTE_RASTRO      a file that gets one line per call seen on a regular file: no case
+//                           sets it; it is there to find by hand the N of a new case
 //
 // The process's own calls reach these through the dynamic symbols, SQLite's included: its
 // unix VFS takes open, pwrite64, fdatasync and friends from libc by name.
