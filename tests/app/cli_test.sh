@@ -132,7 +132,7 @@ case "$case" in
     run 0 importar "$samples"/tabela-esmaltes.txt
     run 0 importar --zerar "$samples"/tabela-xtonale.txt
     run 0 pontos
-    [ "$(grep -c '^20' out)" -eq 2 ] || fail "two points expected: $(cat out)"
+    [ "$(tail -n +2 out | wc -l)" -eq 2 ] || fail "two points expected: $(cat out)"
     # The newest point is the table before the clearing: 13 rows.
     run 0 restaurar
     contains out "restaurado"
@@ -147,6 +147,9 @@ case "$case" in
     run 1 restaurar 1999-01-01_00-00-00
     contains err "Ocorreu o erro 3024"
     run 2 restaurar a b
+    # An empty name or a lone "--" is a slip, never "the newest".
+    run 2 restaurar ''
+    run 2 restaurar --
     ! on_file || [ ! -e Paletra.mdb-restauracao ] || fail "work file left"
     ;;
   usage)

@@ -4,6 +4,7 @@
 #include "TesteComBanco.h"
 #include "database/DBEngine.h"
 #include "database/sqlite/PontosDeRestauracao.h"
+#include "database/sqlite/Sqlite.h"
 #include "database/sqlite/SqliteEngine.h"
 #include "produtos/GravarProduto.h"
 #include "produtos/Produtos.h"
@@ -167,6 +168,103 @@ TEST_F(PontosEmArquivosTest, RecusasDeixamOArquivoComoEstava) {
   EXPECT_EQ(numeroDoErro([&] { restaurar(u"2030-01-01_00-00-00"_s); }), 3343);
   EXPECT_EQ(linhasDeProdutos().size(), 2);
   EXPECT_FALSE(QFile::exists(u"Paletra.mdb-restauracao"_s));
+}
+
+// Points are ranked by the order they were made in, never by the time in their names: a run
+// under a clock set back (or in another time zone) keeps its own point and restores from it.
+TEST_F(PontosEmArquivosTest, OrdemDeCriacaoNaoORelogio) {
+  gravar(u"A1"_s);
+  criar();
+  // Points of a clock that ran ahead, in both forms of name.
+  QDir().mkdir(u"Paletra.pontos"_s);
+  const QString feito = listar().front().nome;
+  QFile::copy(u"Paletra.pontos/"_s + feito + u".mdb"_s, u"Paletra.pontos/2031-01-01_00-00-00.mdb"_s);
+  const QString adiantado = u"0002_2031-01-01_00-00-00Z"_s;
+  QFile::copy(u"Paletra.pontos/"_s + feito + u".mdb"_s, u"Paletra.pontos/"_s + adiantado + u".mdb"_s);
+  gravar(u"A2"_s);
+
+  const DBEngine::Ponto novo = criar(2);
+  const std::vector<DBEngine::Ponto> todos = listar();
+  ASSERT_EQ(todos.size(), 2u);
+  EXPECT_EQ(todos[0].nome, novo.nome) << "the point just made must survive its rotation";
+  EXPECT_EQ(todos[1].nome, adiantado);
+  EXPECT_TRUE(novo.nome.startsWith(u"0003_"_s)) << novo.nome.toStdString();
+  EXPECT_TRUE(novo.nome.endsWith(u'Z')) << novo.nome.toStdString();
+  EXPECT_EQ(novo.linhas, 2);
+
+  // With no name, the newest is the last made; a point can be named by its order alone.
+  gravar(u"A3"_s);
+  const DBEngine::Restauracao feita = restaurar();
+  EXPECT_EQ(feita.restaurado.nome, novo.nome);
+  EXPECT_EQ(linhas().size(), 2);
+  EXPECT_TRUE(QFile::exists(u"Paletra.pontos/"_s + feita.anterior.nome + u".mdb"_s))
+      << "the undo point of a restore is never rotated away";
+  restaurar(u"2"_s);
+  EXPECT_EQ(linhas().size(), 1);
+}
+
+// A file may hold other programs' tables: a restore puts back the product table alone, by
+// field name, in one transaction.
+TEST_F(PontosEmArquivosTest, RestauraSoATabelaPorNomeDeCampo) {
+  executarComoOutroPrograma(
+      u"CREATE TABLE CLIENTES (nome TEXT); INSERT INTO CLIENTES VALUES ('Ana');"_s);
+  gravar(u"A1"_s);
+  const DBEngine::Ponto ponto = criar();
+  // Another program rebuilds the table with its fields in another order, and adds a client.
+  executarComoOutroPrograma(
+      u"CREATE TABLE NOVA (Preco CURRENCY NOT NULL DEFAULT 0, Embalagem TEXT(12) NOT NULL "
+      u"DEFAULT '' COLLATE NOCASE, Cor TEXT(20) NOT NULL DEFAULT '' COLLATE NOCASE, Codigo "
+      u"TEXT(20) NOT NULL DEFAULT '' COLLATE NOCASE, Acabamento TEXT(50) NOT NULL DEFAULT '' "
+      u"COLLATE NOCASE);"
+      u"INSERT INTO NOVA (Acabamento, Codigo, Cor, Embalagem, Preco) SELECT Acabamento, Codigo, "
+      u"Cor, Embalagem, Preco FROM PRODUTOS; DROP TABLE PRODUTOS; ALTER TABLE NOVA RENAME TO "
+      u"PRODUTOS; CREATE UNIQUE INDEX ID_PRODUTO ON PRODUTOS (Acabamento, Codigo, Cor, Embalagem);"
+      u"INSERT INTO CLIENTES VALUES ('Bia');"_s);
+  gravar(u"A2"_s);
+
+  restaurar(ponto.nome);
+  EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|1"_s}));
+  auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, true, DBEngine::kEsperaPadrao);
+  sqlite::Instrucao contar =
+      sqlite::preparar(banco->conexao(), u"SELECT count(*) FROM CLIENTES"_s, {});
+  ASSERT_EQ(sqlite3_step(contar.get()), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(contar.get(), 0), 2) << "another program's rows were rolled back";
+}
+
+// A point that cannot give every field or unique index back is refused before anything
+// changes; with no points kept, a restore still makes its undo point and removes none.
+TEST_F(PontosEmArquivosTest, PontoIncompletoRecusadoENenhumApagadoSemRotacao) {
+  gravar(u"A1"_s);
+  const DBEngine::Ponto ponto = criar();
+  const QString arquivoDoPonto = u"Paletra.pontos/"_s + ponto.nome + u".mdb"_s;
+  const struct {
+    const char16_t* nome;
+    const char16_t* mudanca;
+    int erro;
+  } casos[] = {
+      {u"0100_2020-01-01_00-00-00Z", u"ALTER TABLE PRODUTOS DROP COLUMN Preco", 3265},
+      {u"0101_2020-01-01_00-00-00Z", u"DROP INDEX ID_PRODUTO", 3800},
+      {u"0102_2020-01-01_00-00-00Z", u"DROP TABLE PRODUTOS", 3078},
+  };
+  for (const auto& caso : casos) {
+    const QString nome = QString::fromUtf16(caso.nome);
+    const QString copia = u"Paletra.pontos/"_s + nome + u".mdb"_s;
+    ASSERT_TRUE(QFile::copy(arquivoDoPonto, copia));
+    {
+      auto banco = sqlite::abrirArquivo(copia, false, false, DBEngine::kEsperaPadrao);
+      sqlite::executar(banco->conexao(), QString::fromUtf16(caso.mudanca), {});
+    }
+    gravar(u"A2"_s);
+    EXPECT_EQ(numeroDoErro([&] { restaurar(nome); }), caso.erro) << nome.toStdString();
+    EXPECT_EQ(linhas().size(), 2);
+    QFile::remove(copia);
+  }
+  EXPECT_EQ(listar().size(), 1u) << "a refused restore makes no point";
+
+  const size_t antes = listar().size();
+  motor().restaurarPonto(ponto.nome, u"PRODUTOS"_s, 0, eventos_);
+  EXPECT_EQ(listar().size(), antes + 1);
+  EXPECT_EQ(linhas().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, PontosDeRestauracaoTest, ::testing::ValuesIn(kMotores),

@@ -544,7 +544,9 @@ def conferir_pontos(amb, pasta, c, antes_da_falha, novos_permitidos=0, estado_no
     fim = rodar(amb, pasta, "pontos")
     if not c.exigir(fim.status == 0, "pontos falhou: " + fim.resumo()):
         return
-    listados = re.findall(r"^(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(?:_\d+)?)\s", fim.saida, re.M)
+    listados = re.findall(
+        r"^(\d+_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\dZ|\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(?:_\d+)?)\s",
+        fim.saida, re.M)
     c.exigir("parcial" not in fim.saida and "ilegível" not in fim.saida,
              "pontos lista um ponto pela metade: " + fim.saida)
     c.exigir(sorted(listados) == sorted(agora),
@@ -593,14 +595,15 @@ def preparar_restauracao(amb):
     return pasta, pontos, nomes[0], atual
 
 
-# The steps of a restore: the copy of the point beside the database, the undo point's copy,
-# its publication, and the rename over the database.
+# The steps of a restore: the undo point's copy and its publication, then the one transaction
+# that puts the point's rows in place (the first the process writes to the log): its first
+# write, and its commit frame, before and after it is written.
 PASSOS_DA_RESTAURACAO = {
-    "copia": Morte("escrever", RESTAURACAO, "1", 0, "antes"),
-    "copia-meio": Morte("escrever", RESTAURACAO, "100", 0, "antes"),
     "ponto": Morte("escrever", ".parcial", "1", 0, "antes"),
     "ponto-publicado": Morte("ligar", ".parcial"),
-    "renomeado": Morte("renomear", BANCO),  # relative: the target, not "…-restauracao"
+    "transacao": Morte("escrever", "/" + LOG, "1", 1, "antes"),
+    "confirmacao": Morte("escrever", "/" + LOG, "ultima", 1, "antes"),
+    "confirmada": Morte("escrever", "/" + LOG, "ultima", 1, "depois"),
 }
 
 
@@ -617,7 +620,9 @@ def sinal_restaurando(amb, passo, sinal):
     c.exigir(alvo, falha_de_alvo(fim, morte))
     banco = os.path.join(pasta, BANCO)
     if sinal == signal.SIGKILL:
-        c.banco(banco, [do_ponto if passo == "renomeado" else atual])
+        # After its commit frame, a transaction that wrote a page twice is committed only once
+        # SQLite has rewritten the checksums of its frames: either whole state may be there.
+        c.banco(banco, [atual, do_ponto] if passo == "confirmada" else [atual])
     else:
         c.exigir(fim.status in (0, 128 + sinal, -sinal), "status inesperado: " + fim.resumo())
         indice = c.banco(banco, [atual, do_ponto])
@@ -641,7 +646,7 @@ def restaurar_em_uso(amb, modo):
     banco = os.path.join(pasta, BANCO)
     c = Conferencia()
     if modo == "importacao-ao-lado":
-        r = parar_em(amb, pasta, ["restaurar", restaurado], PASSOS_DA_RESTAURACAO["copia"])
+        r = parar_em(amb, pasta, ["restaurar", restaurado], PASSOS_DA_RESTAURACAO["ponto"])
         if not c.exigir(r is not None, "a restauração não parou no ponto marcado"):
             return c.tentativa(False)
         fim = rodar(amb, pasta, "importar", amb.outra.txt)
@@ -1472,12 +1477,12 @@ CASOS = (
           t(chamada="ligar", vez="1", quando="depois"))),
     Caso("SIGKILL during restore", sinal_restaurando,
          tuple(t(passo=p, sinal=signal.SIGKILL) for p in PASSOS_DA_RESTAURACAO),
-         tuple(t(passo=p, sinal=signal.SIGKILL) for p in ("copia", "ponto", "renomeado"))),
+         tuple(t(passo=p, sinal=signal.SIGKILL) for p in ("ponto", "transacao", "confirmada"))),
     Caso("SIGTERM, SIGINT during restore", sinal_restaurando,
          tuple(t(passo=p, sinal=s)
                for s in (signal.SIGTERM, signal.SIGINT) for p in PASSOS_DA_RESTAURACAO),
-         (t(passo="copia", sinal=signal.SIGTERM), t(passo="ponto-publicado", sinal=signal.SIGINT),
-          t(passo="renomeado", sinal=signal.SIGTERM))),
+         (t(passo="ponto", sinal=signal.SIGTERM), t(passo="ponto-publicado", sinal=signal.SIGINT),
+          t(passo="confirmacao", sinal=signal.SIGTERM))),
     Caso("restore while the database is in use", restaurar_em_uso,
          tuple(t(modo=x) for x in ("aberto", "leitura", "importacao", "importacao-ao-lado"))),
     Caso("two imports at once", duas_importacoes,

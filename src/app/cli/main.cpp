@@ -91,10 +91,11 @@ constexpr Comando kComandos[] = {
      "Lista os pontos de restauração do banco, do mais recente ao mais antigo: nome,\n"
      "data, linhas da tabela PRODUTOS e tamanho.\n"},
     {"restaurar", "restaurar [PONTO]",
-     "Repõe o banco como estava no PONTO (um nome listado por 'pontos'; o mais recente\n"
-     "quando nenhum é dado). Antes guarda o estado atual como um novo ponto, de modo\n"
-     "que a restauração pode ser desfeita. Recusa enquanto outro programa estiver com o\n"
-     "banco aberto.\n"},
+     "Repõe a tabela PRODUTOS como estava no PONTO (um nome listado por 'pontos', ou\n"
+     "só o número do início do nome; o mais recente quando nenhum é dado). Só a tabela\n"
+     "PRODUTOS muda, numa transação; as outras tabelas do banco ficam como estão. Antes\n"
+     "guarda o estado atual como um novo ponto, de modo que a restauração pode ser\n"
+     "desfeita. Recusa enquanto outro programa estiver com o banco aberto.\n"},
 };
 
 volatile std::sig_atomic_t sinalRecebido = 0;
@@ -201,12 +202,12 @@ int listarPontos(Contexto& contexto) {
     saida::linha(stdout, u"Não há pontos de restauração de "_s + contexto.motor->nome());
     return kSucesso;
   }
-  saida::linha(stdout, u"%1  %2  %3  %4"_s.arg(u"PONTO"_s, -22)
+  saida::linha(stdout, u"%1  %2  %3  %4"_s.arg(u"PONTO"_s, -25)
                            .arg(u"DATA"_s, -19)
                            .arg(u"LINHAS"_s, 10)
                            .arg(u"TAMANHO"_s, 10));
   for (const DBEngine::Ponto& ponto : todos) {
-    saida::linha(stdout, u"%1  %2  %3  %4"_s.arg(ponto.nome, -22)
+    saida::linha(stdout, u"%1  %2  %3  %4"_s.arg(ponto.nome, -25)
                              .arg(ponto.quando.toString(u"dd/MM/yyyy HH:mm:ss"_s), -19)
                              .arg(ponto.linhas ? QString::number(*ponto.linhas) : u"ilegível"_s, 10)
                              .arg(ponto.bytes ? tamanhoLegivel(*ponto.bytes) : u"-"_s, 10));
@@ -277,6 +278,12 @@ int executar(Contexto& contexto, const Comando& comando, const QStringList& argu
   }
   if (nome == u"restaurar") {
     if (posicionais.size() > 1) return uso(u"restaurar aceita um PONTO só"_s, nome);
+    // "restaurar ''" or "restaurar --" left a name out by mistake (an unset variable, say):
+    // only a command without any argument means the newest point.
+    if (!argumentos.isEmpty() && posicionais.value(0).isEmpty()) {
+      return uso(u"restaurar: o PONTO dado está vazio; sem argumentos, restaura o mais recente"_s,
+                 nome);
+    }
     return restaurar(contexto, posicionais.value(0));
   }
   if (!posicionais.isEmpty()) return uso(nome + u" não leva argumentos"_s, nome);

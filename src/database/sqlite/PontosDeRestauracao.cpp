@@ -2,7 +2,6 @@
 
 #include "database/Erro.h"
 #include "database/Erros.h"
-#include "database/TrechoIninterrupto.h"
 #include "database/sqlite/BloqueioExclusivo.h"
 #include "database/sqlite/ReservaDeCarga.h"
 #include "database/sqlite/Sqlite.h"
@@ -15,10 +14,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -32,8 +33,20 @@ struct Arquivo {
   QString caminho;
 };
 
+// "0007_2026-12-13_17-05-09Z": the order in which the points were made, then the time in UTC.
+// Points are ranked by that order, never by a clock, which another machine, a time zone or a
+// clock set back would turn around. Names of the older form ("2026-12-13_14-05-09", local
+// time, "_2"... within a second) still count, ranked before every point of the new form.
 constexpr char16_t kFormatoDoNome[] = u"yyyy-MM-dd_HH-mm-ss";
 constexpr char16_t kExtensao[] = u".mdb";
+
+struct NomeLido {
+  int64_t ordem = 0;  // 0 for the older form
+  QDateTime quando;
+  int numeroNoSegundo = 1;
+
+  auto chave() const { return std::tuple(ordem, quando, numeroNoSegundo); }
+};
 
 // A point being written: hidden, named by the process that writes it, so that a leftover of a
 // killed run can be told from the work of a run still going.
@@ -49,16 +62,44 @@ QString arquivoReal(const QString& banco) {
   return alvo;
 }
 
-// The name and its sequence number within its second: "…_09" is 1, "…_09_2" is 2.
-std::optional<std::pair<QDateTime, int>> lerNome(const QString& nome) {
-  static const QRegularExpression kNome(
+std::optional<NomeLido> lerNome(const QString& nome) {
+  static const QRegularExpression kNome(u"^(\\d{1,18})_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)Z$"_s);
+  static const QRegularExpression kNomeAntigo(
       u"^(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?$"_s);
-  const QRegularExpressionMatch m = kNome.match(nome);
+  const QString formato = QString::fromUtf16(kFormatoDoNome);
+  if (const QRegularExpressionMatch m = kNome.match(nome); m.hasMatch()) {
+    QDateTime quando = QDateTime::fromString(m.captured(2), formato);
+    quando.setTimeSpec(Qt::UTC);
+    if (!quando.isValid()) return std::nullopt;
+    return NomeLido{m.captured(1).toLongLong(), quando.toLocalTime(), 1};
+  }
+  const QRegularExpressionMatch m = kNomeAntigo.match(nome);
   if (!m.hasMatch()) return std::nullopt;
-  const QDateTime quando = QDateTime::fromString(m.captured(1), QString::fromUtf16(kFormatoDoNome));
+  const QDateTime quando = QDateTime::fromString(m.captured(1), formato);
   if (!quando.isValid()) return std::nullopt;
-  return std::pair{quando, m.hasCaptured(2) ? m.captured(2).toInt() : 1};
+  return NomeLido{0, quando, m.hasCaptured(2) ? m.captured(2).toInt() : 1};
 }
+
+// Points are published and rotated one run at a time: an advisory lock on the folder, held for
+// the few renames and removals that takes, so that two runs never take the same order.
+class TravaDaPasta {
+ public:
+  explicit TravaDaPasta(const QString& pasta)
+      : fd_(::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) {
+      throw Erro::comDetalhe(erros::kErroAcessoCaminho,
+                             u"'"_s + pasta + u"': "_s + QString::fromLocal8Bit(::strerror(errno)));
+    }
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~TravaDaPasta() { ::close(fd_); }
+  TravaDaPasta(const TravaDaPasta&) = delete;
+  TravaDaPasta& operator=(const TravaDaPasta&) = delete;
+
+ private:
+  int fd_;
+};
 
 void removerParciaisAbandonados(const QString& pasta) {
   static const QRegularExpression kParcial(u"^\\.ponto-(\\d+)\\.parcial$"_s);
@@ -101,35 +142,46 @@ std::optional<int64_t> linhasNoArquivo(const QString& caminho, const QString& ta
   }
 }
 
-// The sequence number the next point of the second `base` takes: one past the highest there,
-// so that a point made after the rotation removed an earlier one of that second still sorts as
-// the newest.
-int proximoNumeroDoSegundo(const QString& pasta, const QString& base) {
-  int maior = 0;
-  const QStringList nomes = QDir(pasta).entryList(
-      {base + QString::fromUtf16(kExtensao), base + u"_*"_s + QString::fromUtf16(kExtensao)},
-      QDir::Files);
-  for (const QString& nome : nomes) {
-    if (const auto lido = lerNome(QFileInfo(nome).completeBaseName())) {
-      maior = std::max(maior, lido->second);
-    }
+// The point files of the database file `arquivo`, newest first.
+std::vector<Arquivo> arquivosDosPontos(const QString& arquivo) {
+  const QString pasta = pastaDosPontos(arquivo);
+  std::vector<std::pair<NomeLido, Arquivo>> achados;
+  const QFileInfoList arquivos =
+      QDir(pasta).entryInfoList({u"*"_s + QString::fromUtf16(kExtensao)}, QDir::Files);
+  for (const QFileInfo& info : arquivos) {
+    const auto lido = lerNome(info.completeBaseName());
+    if (!lido) continue;
+    achados.push_back(
+        {*lido,
+         {{info.completeBaseName(), lido->quando, std::nullopt, info.size()}, info.filePath()}});
   }
-  return maior + 1;
+  std::sort(achados.begin(), achados.end(),
+            [](const auto& a, const auto& b) { return a.first.chave() > b.first.chave(); });
+  std::vector<Arquivo> pontos;
+  for (auto& [chave, ponto] : achados) pontos.push_back(std::move(ponto));
+  return pontos;
 }
 
-// Gives the finished copy `parcial` a free name of its second; link() never replaces a point
-// another run made in the same second meanwhile, which sends it on to the next number.
+// Gives the finished copy `parcial` the next order, under the folder's lock; link() never
+// replaces a file that holds the name already (one put there by hand), which sends it on.
 Arquivo publicar(const QString& pasta, const QString& parcial) {
-  const QDateTime agora = QDateTime::currentDateTime();
-  const QString base = agora.toString(QString::fromUtf16(kFormatoDoNome));
-  for (int n = proximoNumeroDoSegundo(pasta, base);; ++n) {
-    const QString nome = n == 1 ? base : base + u'_' + QString::number(n);
+  const TravaDaPasta trava(pasta);
+  int64_t ordem = 0;
+  const QFileInfoList arquivos =
+      QDir(pasta).entryInfoList({u"*"_s + QString::fromUtf16(kExtensao)}, QDir::Files);
+  for (const QFileInfo& info : arquivos) {
+    if (const auto lido = lerNome(info.completeBaseName())) ordem = std::max(ordem, lido->ordem);
+  }
+  const QString quando =
+      QDateTime::currentDateTimeUtc().toString(QString::fromUtf16(kFormatoDoNome)) + u'Z';
+  for (++ordem;; ++ordem) {
+    const QString nome = u"%1_%2"_s.arg(ordem, 4, 10, QChar(u'0')).arg(quando);
     const QString caminho = QDir(pasta).filePath(nome + QString::fromUtf16(kExtensao));
     if (::link(QFile::encodeName(parcial).constData(), QFile::encodeName(caminho).constData()) ==
         0) {
       QFile::remove(parcial);
       sincronizar(pasta);
-      return {{nome, lerNome(nome)->first, std::nullopt, QFileInfo(caminho).size()}, caminho};
+      return {{nome, lerNome(nome)->quando, std::nullopt, QFileInfo(caminho).size()}, caminho};
     }
     if (errno != EEXIST) {
       const int numero = errno;
@@ -141,31 +193,14 @@ Arquivo publicar(const QString& pasta, const QString& parcial) {
   }
 }
 
-// The point files of the database file `arquivo`, newest first.
-std::vector<Arquivo> arquivosDosPontos(const QString& arquivo) {
-  const QString pasta = pastaDosPontos(arquivo);
-  std::vector<std::pair<std::pair<QDateTime, int>, Arquivo>> achados;
-  const QFileInfoList arquivos =
-      QDir(pasta).entryInfoList({u"*"_s + QString::fromUtf16(kExtensao)}, QDir::Files);
-  for (const QFileInfo& info : arquivos) {
-    const auto lido = lerNome(info.completeBaseName());
-    if (!lido) continue;
-    achados.push_back(
-        {*lido,
-         {{info.completeBaseName(), lido->first, std::nullopt, info.size()}, info.filePath()}});
-  }
-  std::sort(achados.begin(), achados.end(),
-            [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<Arquivo> pontos;
-  for (auto& [chave, ponto] : achados) pontos.push_back(std::move(ponto));
-  return pontos;
-}
-
-void manterOsMaisNovos(const QString& arquivo, int manter) {
+// Keeps the newest `manter` points (all when below 1), never the one named `protegido`, which
+// a run or a restore has just made.
+void manterOsMaisNovos(const QString& arquivo, int manter, const QString& protegido) {
   if (manter < 1) return;
+  const TravaDaPasta trava(pastaDosPontos(arquivo));
   const std::vector<Arquivo> todos = arquivosDosPontos(arquivo);
   for (size_t i = static_cast<size_t>(manter); i < todos.size(); ++i) {
-    QFile::remove(todos[i].caminho);
+    if (todos[i].ponto.nome != protegido) QFile::remove(todos[i].caminho);
   }
 }
 
@@ -188,6 +223,89 @@ Arquivo copiarParaPonto(SqliteDatabase& banco, const QString& pasta, const QStri
   return feito;
 }
 
+// The point called `nome` among `todos` (newest first): the newest when `nome` is empty; a name
+// may be given with its ".mdb", or as its order number alone ("7" for "0007_…").
+Arquivo escolher(const std::vector<Arquivo>& todos, const QString& nome, const QString& pasta) {
+  QString procurado = nome;
+  if (procurado.endsWith(QString::fromUtf16(kExtensao))) procurado.chop(4);
+  bool ehNumero = false;
+  const int64_t ordem = procurado.toLongLong(&ehNumero);
+  const auto escolhido =
+      procurado.isEmpty() ? todos.begin()
+                          : std::find_if(todos.begin(), todos.end(), [&](const Arquivo& a) {
+                              if (a.ponto.nome == procurado) return true;
+                              const auto lido = lerNome(a.ponto.nome);
+                              return ehNumero && ordem > 0 && lido && lido->ordem == ordem;
+                            });
+  if (escolhido == todos.end()) {
+    throw procurado.isEmpty()
+        ? Erro(erros::kArquivoBancoNaoEncontrado,
+               u"Não há pontos de restauração em '"_s + pasta + u"'."_s)
+        : Erro::doCatalogo(erros::kArquivoBancoNaoEncontrado, QDir(pasta).filePath(procurado));
+  }
+  return *escolhido;
+}
+
+// The columns of `tabela` in schema `esquema` of `conexao`, as declared.
+QStringList colunasDe(sqlite3* conexao, const QString& esquema, const QString& tabela) {
+  Instrucao consulta =
+      preparar(conexao, u"SELECT name FROM pragma_table_info(?1, ?2)"_s, tabela);
+  vincularTexto(consulta.get(), 1, tabela);
+  vincularTexto(consulta.get(), 2, esquema);
+  QStringList colunas;
+  while (true) {
+    const int rc = sqlite3_step(consulta.get());
+    check(conexao, rc, tabela);
+    if (rc != SQLITE_ROW) break;
+    colunas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta.get(), 0)));
+  }
+  return colunas;
+}
+
+// The unique indexes of `tabela` in schema `esquema`, by name.
+QStringList indicesUnicosDe(sqlite3* conexao, const QString& esquema, const QString& tabela) {
+  Instrucao consulta = preparar(
+      conexao, u"SELECT name FROM pragma_index_list(?1, ?2) WHERE \"unique\" AND origin = 'c'"_s,
+      tabela);
+  vincularTexto(consulta.get(), 1, tabela);
+  vincularTexto(consulta.get(), 2, esquema);
+  QStringList indices;
+  while (true) {
+    const int rc = sqlite3_step(consulta.get());
+    check(conexao, rc, tabela);
+    if (rc != SQLITE_ROW) break;
+    indices << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta.get(), 0)));
+  }
+  return indices;
+}
+
+// The fields a restore copies, by name (the point's columns may lie in another order): every
+// field of the table now, which the point must hold, as it must hold each of its unique
+// indexes (3078 without the table, 3265 naming a missing field, 3800 a missing index).
+QStringList camposParaRestaurar(sqlite3* conexao, const QString& tabela, const QString& ponto) {
+  const QStringList doPonto = colunasDe(conexao, u"ponto"_s, tabela);
+  if (doPonto.isEmpty()) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, ponto + u':' + tabela);
+  const QStringList atuais = colunasDe(conexao, u"main"_s, tabela);
+  for (const QString& campo : atuais) {
+    if (!doPonto.contains(campo, Qt::CaseInsensitive)) {
+      throw Erro::comDetalhe(erros::kItemNaoEncontrado,
+                             u"o ponto "_s + QFileInfo(ponto).completeBaseName() +
+                                 u" não tem o campo "_s + campo + u"; nada foi mudado"_s,
+                             campo);
+    }
+  }
+  const QStringList indicesDoPonto = indicesUnicosDe(conexao, u"ponto"_s, tabela);
+  for (const QString& indice : indicesUnicosDe(conexao, u"main"_s, tabela)) {
+    if (!indicesDoPonto.contains(indice, Qt::CaseInsensitive)) {
+      throw Erro::comDetalhe(erros::kNaoEhIndice,
+                             u"o ponto "_s + QFileInfo(ponto).completeBaseName() +
+                                 u" não tem o índice "_s + indice + u"; nada foi mudado"_s,
+                             indice);
+    }
+  }
+  return atuais;
+}
+
 }  // namespace
 
 QString pastaDosPontos(const QString& banco) {
@@ -198,7 +316,7 @@ QString pastaDosPontos(const QString& banco) {
 DBEngine::Ponto criarPonto(SqliteDatabase& banco, const QString& tabela, int manter) {
   const QString arquivo = arquivoReal(banco.nome());
   Arquivo feito = copiarParaPonto(banco, pastaDosPontos(arquivo), tabela);
-  manterOsMaisNovos(arquivo, manter);
+  manterOsMaisNovos(arquivo, manter, feito.ponto.nome);
   return feito.ponto;
 }
 
@@ -213,63 +331,55 @@ std::vector<DBEngine::Ponto> listarPontos(const QString& banco, const QString& t
 
 DBEngine::Restauracao restaurarPonto(const QString& banco, const QString& nome,
                                      const QString& tabela, int manter, Yielder& eventos) {
+  eventos.yieldToEvents();
   const QString arquivo = arquivoReal(banco);
-  const std::vector<Arquivo> todos = arquivosDosPontos(arquivo);
-  QString procurado = nome;
-  if (procurado.endsWith(QString::fromUtf16(kExtensao))) procurado.chop(4);
-  const auto escolhido = procurado.isEmpty()
-                             ? todos.begin()
-                             : std::find_if(todos.begin(), todos.end(), [&](const Arquivo& a) {
-                                 return a.ponto.nome == procurado;
-                               });
-  if (escolhido == todos.end()) {
-    throw procurado.isEmpty()
-        ? Erro(erros::kArquivoBancoNaoEncontrado,
-               u"Não há pontos de restauração em '"_s + pastaDosPontos(arquivo) + u"'."_s)
-        : Erro::doCatalogo(erros::kArquivoBancoNaoEncontrado,
-                           QDir(pastaDosPontos(arquivo)).filePath(procurado));
-  }
-  Arquivo restaurado = *escolhido;
-  // The point must hold the table before it replaces anything.
-  {
-    std::unique_ptr<SqliteDatabase> ponto =
-        abrirArquivo(restaurado.caminho, false, true, DBEngine::kEsperaPadrao);
-    exigirTabela(ponto->conexao(), tabela);
-  }
-  restaurado.ponto.linhas = linhasNoArquivo(restaurado.caminho, tabela);
+  Arquivo restaurado = escolher(arquivosDosPontos(arquivo), nome, pastaDosPontos(arquivo));
 
   ReservaDeCarga reserva(arquivo, DBEngine::ModoDeReserva::Exclusiva);
   BloqueioExclusivo bloqueio = BloqueioExclusivo::tomar(arquivo, erros::kEmUso);
-  const QString novo = arquivo + u"-restauracao"_s;
-  QFile::remove(novo);  // a leftover of a killed restore
-  {
-    std::unique_ptr<SqliteDatabase> origem =
-        abrirArquivo(restaurado.caminho, false, true, DBEngine::kEsperaPadrao);
-    compactarPara(*origem, novo);
-  }
-  sincronizar(novo);
-  Arquivo anterior;
+  sqlite3* conexao = bloqueio.banco().conexao();
+  // The point is read where it lies; a point that cannot give back every field of the table
+  // is refused before anything changes.
+  Instrucao anexar = preparar(conexao, u"ATTACH ?1 AS ponto"_s, restaurado.caminho);
+  vincularTexto(anexar.get(), 1, restaurado.caminho);
+  check(conexao, sqlite3_step(anexar.get()), restaurado.caminho);
+  anexar.reset();
+  struct Desanexar {
+    sqlite3* conexao;
+    ~Desanexar() { sqlite3_exec(conexao, "DETACH ponto", nullptr, nullptr, nullptr); }
+  } desanexar{conexao};
+  const QStringList campos = camposParaRestaurar(conexao, tabela, restaurado.caminho);
+  restaurado.ponto.linhas = linhasNoArquivo(restaurado.caminho, tabela);
+
+  Arquivo anterior = copiarParaPonto(bloqueio.banco(), pastaDosPontos(arquivo), tabela);
+
+  // Only the table's rows go back, in one transaction: other programs' tables in the file keep
+  // theirs, and a kill at any moment leaves the table as it was or as the point had it.
+  QStringList colunas;
+  for (const QString& campo : campos) colunas << identificador(campo);
+  const QString lista = colunas.join(u", "_s);
+  executar(conexao, u"BEGIN IMMEDIATE"_s, arquivo);
   try {
-    anterior = copiarParaPonto(bloqueio.banco(), pastaDosPontos(arquivo), tabela);
+    executar(conexao, u"DELETE FROM main."_s + identificador(tabela), arquivo);
+    executar(conexao,
+             u"INSERT INTO main.%1 (%2) SELECT %2 FROM ponto.%1"_s.arg(identificador(tabela), lista),
+             arquivo);
+    // A trigger of the table that discards rows must not leave a table short of the point's.
+    const int64_t postas = sqlite3_changes64(conexao);
+    if (restaurado.ponto.linhas && postas != *restaurado.ponto.linhas) {
+      throw Erro::comDetalhe(erros::kMotorGenerico,
+                             u"a restauração pôs %1 das %2 linhas do ponto (um gatilho da tabela "
+                             u"pode tê-las descartado); nada foi mudado"_s
+                                 .arg(postas)
+                                 .arg(*restaurado.ponto.linhas),
+                             tabela);
+    }
+    executar(conexao, u"COMMIT"_s, arquivo);
   } catch (...) {
-    QFile::remove(novo);
+    sqlite3_exec(conexao, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
-
-  TrechoIninterrupto trecho(eventos);
-  bloqueio.descartarLog();
-  // One rename over the old name: at every moment the name holds one whole database.
-  if (::rename(QFile::encodeName(novo).constData(), QFile::encodeName(arquivo).constData()) != 0) {
-    const int numero = errno;
-    QFile::remove(novo);
-    throw Erro::comDetalhe(
-        erros::kErroAcessoCaminho,
-        u"'"_s + arquivo + u"': "_s + QString::fromLocal8Bit(::strerror(numero)));
-  }
-  sincronizar(QFileInfo(arquivo).absolutePath());
-  bloqueio.liberar();
-  trecho.concluir();
-  manterOsMaisNovos(arquivo, std::max(manter, 1));
+  manterOsMaisNovos(arquivo, manter, anterior.ponto.nome);
   return {restaurado.ponto, anterior.ponto};
 }
 

@@ -10,7 +10,7 @@
 
 // The file engine's restore points: consistent copies of the database file in a folder beside
 // it ("Paletra.pontos" for "Paletra.mdb"; beside the target of a link), one self-contained file
-// per point named by its local date and time.
+// per point named by the order in which it was made and its time in UTC.
 namespace sqlite::pontos {
 
 // The folder of the points of `banco`.
@@ -22,8 +22,9 @@ DBEngine::Ponto criarPonto(SqliteDatabase& banco, const QString& tabela, int man
 // As DBEngine::listarPontos.
 std::vector<DBEngine::Ponto> listarPontos(const QString& banco, const QString& tabela);
 
-// As DBEngine::restaurarPonto: the chosen point is copied beside the database and renamed over
-// it in one step; the point must hold `tabela` (3078, 3343 otherwise).
+// As DBEngine::restaurarPonto: the table's rows are replaced by the point's in one
+// transaction, the rest of the file untouched. The point must hold `tabela` with every field
+// and unique index it has now (3343 for no database, 3078, 3265, 3800).
 DBEngine::Restauracao restaurarPonto(const QString& banco, const QString& nome,
                                      const QString& tabela, int manter, Yielder& eventos);
 
