@@ -17,29 +17,58 @@ namespace fuzz {
 // The lines a price list holds, by a second, plain reading of the rules: the whole file
 // decoded at once (UTF-8 when it starts with the byte-order mark, or is valid UTF-8 with a byte
 // above 0x7F; Windows-1252 otherwise), then split at CR LF, CR and LF; a last line needs no end
-// mark.
-inline QList<QString> linhasEsperadas(const uint8_t* dados, size_t tamanho) {
-  const QByteArrayView bytes(dados, static_cast<qsizetype>(tamanho));
-  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  QString texto = utf8.decode(bytes);
-  const bool ehUtf8 = bytes.startsWith("\xEF\xBB\xBF") ||
-                      (!utf8.hasError() &&
-                       std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }));
-  if (!ehUtf8) texto = QStringDecoder("windows-1252").decode(bytes);
+// mark. In a file marked UTF-8, the reading stops with error 13 at the first line holding bytes
+// that are not UTF-8 (`erro` tells), the lines before it read as usual.
+struct LinhasEsperadas {
   QList<QString> linhas;
+  bool erro = false;
+};
+
+inline QList<QByteArray> dividirLinhas(QByteArrayView bytes) {
+  QList<QByteArray> linhas;
   qsizetype inicio = 0;
   qsizetype i = 0;
-  while (i < texto.size()) {
-    if (texto[i] != u'\r' && texto[i] != u'\n') {
+  while (i < bytes.size()) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') {
       ++i;
       continue;
     }
-    linhas << texto.sliced(inicio, i - inicio);
-    if (texto[i] == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n') ++i;
+    linhas << bytes.sliced(inicio, i - inicio).toByteArray();
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     inicio = ++i;
   }
-  if (inicio < texto.size()) linhas << texto.sliced(inicio);
+  if (inicio < bytes.size()) linhas << bytes.sliced(inicio).toByteArray();
   return linhas;
+}
+
+inline LinhasEsperadas linhasEsperadas(const uint8_t* dados, size_t tamanho) {
+  const QByteArrayView bytes(dados, static_cast<qsizetype>(tamanho));
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  // The conversion runs when its result is taken as a string.
+  const QString inteiro = utf8.decode(bytes);
+  Q_UNUSED(inteiro);
+  LinhasEsperadas esperadas;
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    for (const QByteArray& linha : dividirLinhas(bytes.sliced(3))) {
+      QStringDecoder daLinha(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                         QStringConverter::Flag::ConvertInitialBom);
+      const QString texto = daLinha.decode(linha);
+      if (daLinha.hasError()) {
+        esperadas.erro = true;
+        break;
+      }
+      esperadas.linhas << texto;
+    }
+    return esperadas;
+  }
+  const bool ehUtf8 = !utf8.hasError() &&
+                      std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
+  QStringDecoder decodificador = ehUtf8 ? QStringDecoder(QStringConverter::Utf8)
+                                        : QStringDecoder("windows-1252");
+  for (const QByteArray& linha : dividirLinhas(bytes)) {
+    esperadas.linhas << decodificador.decode(linha);
+  }
+  return esperadas;
 }
 
 // One price list through the import's reading path: the file read by LeitorLinhas, every line
@@ -49,7 +78,7 @@ inline QList<QString> linhasEsperadas(const uint8_t* dados, size_t tamanho) {
 inline void exercitarTabela(const uint8_t* dados, size_t tamanho) {
   ArquivoTemporario& arquivo = ArquivoTemporario::doProcesso();
   arquivo.escrever(dados, tamanho);
-  const QList<QString> esperadas = linhasEsperadas(dados, tamanho);
+  const LinhasEsperadas esperadas = linhasEsperadas(dados, tamanho);
 
   // Reading alone never fails for a small regular file: every line must come back as written,
   // whatever the size of the chunks it is read in (1 to 64 bytes, from the input's first byte,
@@ -59,9 +88,16 @@ inline void exercitarTabela(const uint8_t* dados, size_t tamanho) {
   TARVO_EXIGIR(leitor.tamanho() == static_cast<int64_t>(tamanho));
   QList<QString> lidas;
   QString linha;
-  while (leitor.proximaLinha(linha)) lidas << linha;
-  TARVO_EXIGIR(lidas == esperadas);
-  TARVO_EXIGIR(leitor.bytesLidos() == static_cast<int64_t>(tamanho));
+  bool recusado = false;
+  try {
+    while (leitor.proximaLinha(linha)) lidas << linha;
+  } catch (const Erro& erro) {
+    TARVO_EXIGIR(erro.numero() == 13);
+    recusado = true;
+  }
+  TARVO_EXIGIR(recusado == esperadas.erro);
+  TARVO_EXIGIR(lidas == esperadas.linhas);
+  TARVO_EXIGIR(recusado || leitor.bytesLidos() == static_cast<int64_t>(tamanho));
 
   tpProduto produto;
   tpColunas colunas;

@@ -3,6 +3,7 @@
 #include "database/Arquivos.h"
 #include "database/Erros.h"
 #include "import/BancoDoPrograma.h"
+#include "import/ChavesDaExecucao.h"
 #include "import/InterpretarLinha.h"
 #include "import/LeitorLinhas.h"
 #include "import/SessaoDeImportacao.h"
@@ -47,6 +48,7 @@ class Importacao {
   JanelaImportacao& janela_;
   DBEngine& motor_;
   tpProduto produto_;  // one for the whole run: a finish title carries into the next file
+  ChavesDaExecucao chaves_;
   QString caminho_;    // the file being read, empty outside the files
   int32_t linha_ = 0;
   bool pontoFeito_ = false;
@@ -109,7 +111,7 @@ void Importacao::garantirPonto(Database& banco) {
 void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Database& banco) {
   LeitorLinhas leitor(caminho_);
   janela_.arquivoIniciado(caminho_, leitor.tamanho());
-  JanelaImportacao::ResumoArquivo resumo{caminho_, 0, 0, 0};
+  JanelaImportacao::ResumoArquivo resumo{caminho_};
   const Recordset::Contagem antes = tabela.contagem();
   tpColunas colunas;
   // One buffer for the per-line progress text: a host that keeps the text shares it, one that
@@ -118,12 +120,18 @@ void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Databas
   const qsizetype tamanhoDoPrefixo = progresso.size();
   QString linha;
   char numero[16];
-  while (leitor.proximaLinha(linha)) {
-    if (linha_ == std::numeric_limits<int32_t>::max()) throw Erro::doCatalogo(erros::kEstouro);
-    linha_ = ++resumo.linhas;
+  for (;;) {
+    if (resumo.linhas == std::numeric_limits<int32_t>::max()) {
+      throw Erro::doCatalogo(erros::kEstouro);
+    }
+    // A line the reader refuses is named by its own number.
+    linha_ = resumo.linhas + 1;
+    if (!leitor.proximaLinha(linha)) break;
+    resumo.linhas = linha_;
     if (fInterpretarLinha(linha, linha_, produto_, colunas)) {
       garantirPonto(banco);
       pGravarProduto(tabela, produto_, linha_);
+      chaves_.registrar(produto_, caminho_, linha_, janela_, resumo);
     }
     progresso.truncate(tamanhoDoPrefixo);
     const auto fim = std::to_chars(numero, numero + sizeof numero, linha_).ptr;
@@ -132,6 +140,7 @@ void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Databas
     janela_.linhaLida(leitor.bytesLidos());
     if (linha_ == 1 || linha_ % kLinhasEntreTurnos == 0) janela_.yieldToEvents();
   }
+  linha_ = resumo.linhas;
   // Every row of the file stored before it is reported.
   tabela.confirmar();
   resumo.incluidos = tabela.contagem().incluidos - antes.incluidos;

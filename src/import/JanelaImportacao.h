@@ -2,10 +2,12 @@
 
 #include "database/Clock.h"
 #include "database/Erro.h"
+#include "database/Moeda.h"
 #include "database/Yielder.h"
 #include "import/IconeDaMensagem.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -49,11 +51,34 @@ class JanelaImportacao : public Yielder {
     int32_t linhas = 0;
     int64_t incluidos = 0;
     int64_t atualizados = 0;
+    int64_t repetidas = 0;  // entries whose key the run had written before with another price
+    int64_t cortadas = 0;   // entries whose key was cut to the fields' sizes
   };
   virtual void arquivoIniciado(const QString& /*caminho*/, int64_t /*tamanho*/) {}
   virtual void linhaLida(int64_t /*bytesLidos*/) {}
   virtual void arquivoConcluido(const ResumoArquivo& /*resumo*/) {}
   virtual void arquivoIgnorado(const QString& /*caminho*/) {}
+  // A key the run writes again with another price: the later price stays, the earlier is gone.
+  // `caminhoAnterior` and `linhaAnterior` say where it was written before, with what price.
+  struct ChaveRepetida {
+    QString chave;  // as messages show it: "(FOSCO, 123, AZUL, GL)"
+    QString caminhoAnterior;
+    int32_t linhaAnterior = 0;
+    Moeda precoAnterior;
+    QString caminho;
+    int32_t linha = 0;
+    Moeda preco;
+  };
+  virtual void chaveRepetida(const ChaveRepetida& /*repetida*/) {}
+  // A key longer than its fields, written cut (and so one product with any key that differs
+  // only past the cut).
+  struct ChaveCortada {
+    QString chave;       // as stored, cut
+    QStringList campos;  // the fields cut
+    QString caminho;
+    int32_t linha = 0;
+  };
+  virtual void chaveCortada(const ChaveCortada& /*cortada*/) {}
   // Before the error message: where the run stopped (an empty path before the first file).
   virtual void erroOcorrido(const Erro& /*erro*/, const QString& /*caminho*/, int32_t /*linha*/) {}
 };

@@ -20,6 +20,11 @@ Erro linhaLongaDemais() {
                           u"linha com mais de %1 caracteres"_s.arg(LeitorLinhas::kMaiorLinha));
 }
 
+Erro textoInvalido() {
+  return Erro::comDetalhe(erros::kTiposIncompativeis,
+                          u"a linha tem bytes que não são UTF-8, num arquivo marcado como UTF-8"_s);
+}
+
 Erro arquivoEncurtado() {
   return Erro::comDetalhe(erros::kErroEntradaSaida, u"o arquivo encurtou durante a leitura"_s);
 }
@@ -31,6 +36,32 @@ ssize_t lerBloco(int fd, char* destino, size_t tamanho, int64_t deslocamento) {
     if (lidos >= 0) return lidos;
     if (errno != EINTR) throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(errno);
   }
+}
+
+// The position in `texto`, decoded from `bytes` as UTF-8, of the first character that stands
+// for bytes that are no UTF-8 (the decoder's replacement character where the bytes are not
+// its own encoding); -1 when there is none.
+qsizetype primeiraSubstituicao(QStringView texto, QByteArrayView bytes) {
+  constexpr char16_t kSubstituto = 0xFFFD;
+  if (!texto.contains(QChar(kSubstituto))) return -1;
+  qsizetype b = 0;
+  for (qsizetype i = 0; i < texto.size(); ++i) {
+    const char16_t c = texto[i].unicode();
+    if (c == kSubstituto) {
+      if (!bytes.sliced(std::min(b, bytes.size())).startsWith("\xEF\xBF\xBD")) return i;
+      b += 3;
+    } else if (c < 0x80) {
+      b += 1;
+    } else if (c < 0x800) {
+      b += 2;
+    } else if (QChar::isHighSurrogate(c)) {
+      b += 4;
+      ++i;
+    } else {
+      b += 3;
+    }
+  }
+  return -1;
 }
 
 bool temByteAlto(const char* bytes, ssize_t tamanho) {
@@ -94,6 +125,7 @@ bool LeitorLinhas::encher() {
   posicao_ = 0;
   proximoCr_ = proximoLf_ = -1;
   bloco_.clear();
+  invalidoEm_ = -1;
   for (;;) {
     const ssize_t lidos = ::read(fd_, bytes_.data() + retidos_, bytes_.size() - retidos_);
     if (lidos < 0) {
@@ -117,7 +149,11 @@ bool LeitorLinhas::encher() {
       marcaTratada_ = true;
       if (QByteArrayView(bytes_.data(), total).startsWith(kMarcaUtf8)) inicio = 3;
     }
-    bloco_ = decodificador_.decode(QByteArrayView(bytes_.data() + inicio, inteiros - inicio));
+    const QByteArrayView decodificados(bytes_.data() + inicio, inteiros - inicio);
+    bloco_ = decodificador_.decode(decodificados);
+    // Only a file marked UTF-8 can hold bytes that are not: the others were checked whole.
+    invalidoEm_ = codificacao_ == Codificacao::Utf8 ? primeiraSubstituicao(bloco_, decodificados)
+                                                    : -1;
     std::memmove(bytes_.data(), bytes_.data() + inteiros, total - inteiros);
     retidos_ = total - inteiros;
     bytesDoBloco_ += static_cast<int64_t>(inteiros);
@@ -164,6 +200,9 @@ bool LeitorLinhas::proximaLinha(QString& linha) {
     }
     temLinha = true;
     const qsizetype fim = proximoFimDeLinha();
+    // A line holding bytes that are not UTF-8 stops the reading there: its text would be a
+    // guess, and a key stored with a replacement character never matches the real one.
+    if (invalidoEm_ >= posicao_ && invalidoEm_ <= fim) throw textoInvalido();
     if (fim == bloco_.size()) {
       acrescentar(QStringView(bloco_).sliced(posicao_));
       posicao_ = bloco_.size();

@@ -34,7 +34,8 @@ class LeitorLinhas {
 
   // The next line, without its end mark; false at the end of the file. Throws 57 when
   // reading fails or the file ends short of the size it had when opened (it was truncated
-  // meanwhile), and 7 for a line longer than kMaiorLinha.
+  // meanwhile), 7 for a line longer than kMaiorLinha, and 13 for a line of a file marked
+  // UTF-8 that holds bytes that are not UTF-8 (the lines before it are read as usual).
   bool proximaLinha(QString& linha);
 
   Codificacao codificacao() const { return codificacao_; }
@@ -66,6 +67,7 @@ class LeitorLinhas {
   int64_t bytesDoBloco_ = 0;
   QString pendente_;    // the part of a line that started in an earlier chunk
   size_t retidos_ = 0;  // bytes of a UTF-8 sequence cut by the last chunk, kept at its start
+  qsizetype invalidoEm_ = -1;  // where in the chunk the first bytes that are not UTF-8 lie
   bool marcaTratada_ = false;
   QStringDecoder decodificador_;
 };

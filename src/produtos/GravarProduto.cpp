@@ -2,6 +2,7 @@
 
 #include "database/Erro.h"
 #include "database/Erros.h"
+#include "produtos/ChaveDoProduto.h"
 #include "produtos/Produtos.h"
 
 using namespace Qt::StringLiterals;
@@ -20,14 +21,16 @@ void pVerificarTabelaDeProdutos(const Recordset& Tabela) {
 void pZerarProdutos(Database& banco) { banco.Execute(u"DELETE * FROM "_s + produtos::tabela()); }
 
 void pGravarProduto(Recordset& Tabela, const tpProduto& Produto, int64_t referencia) {
-  // The keys cut to their fields, for the seek and the new row alike: a key stored cut is
-  // found again.
-  const auto cortar = [](const QString& texto, int tamanho) {
-    return QStringView(texto).left(tamanho);
-  };
-  Tabela.GravarPorChave({cortar(Produto.Acabamento, produtos::kTamanhoAcabamento),
-                         cortar(Produto.Codigo, produtos::kTamanhoCodigo),
-                         cortar(Produto.Cor, produtos::kTamanhoCor),
-                         cortar(Produto.Embalagem, produtos::kTamanhoEmbalagem)},
-                        produtos::preco(), Produto.Preco, referencia);
+  const std::array<QStringView, 4> chave = produtos::chaveGravada(Produto);
+  // A NUL would end the key early on an engine that speaks C strings and not on another: the
+  // same list must give the same rows everywhere.
+  for (size_t i = 0; i < chave.size(); ++i) {
+    if (chave[i].contains(QChar(u'\0'))) {
+      throw Erro::comDetalhe(erros::kTiposIncompativeis,
+                             u"o campo "_s + produtos::definicao().camposDoIndice[i] +
+                                 u" tem o caractere NUL (byte zero)"_s);
+    }
+  }
+  Tabela.GravarPorChave({chave[0], chave[1], chave[2], chave[3]}, produtos::preco(), Produto.Preco,
+                        referencia);
 }

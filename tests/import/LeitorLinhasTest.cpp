@@ -96,25 +96,39 @@ TEST(LeitorLinhas, CodificacaoEscolhidaPorArquivo) {
 TEST(LeitorLinhas, BlocosPequenosCortamSequenciasEFins) {
   // Every chunk size from one byte up: UTF-8 sequences, valid or not, and CR LF split at every
   // place give what the whole file gives.
-  const std::pair<QByteArray, QStringList> casos[] = {
-      {"A\xc3\x87\r\n\xe2\x82\xac\n\rZ\xf0\x9f\x8e\xa8\r\n", {u"AÇ"_s, u"€"_s, u""_s, u"Z🎨"_s}},
-      // The mark decides for UTF-8; bytes of the code page after it are no UTF-8, and each
-      // stands for one replacement character, wherever the chunks end.
-      {"\xef\xbb\xbfPRE\xc7O \xe7\xe3o\r\nOK\r\n", {u"PRE\ufffdO \ufffd\ufffdo"_s, u"OK"_s}},
+  const struct {
+    QByteArray bytes;
+    QStringList esperadas;
+    bool erro;  // 13 after the lines expected
+  } casos[] = {
+      {"A\xc3\x87\r\n\xe2\x82\xac\n\rZ\xf0\x9f\x8e\xa8\r\n", {u"AÇ"_s, u"€"_s, u""_s, u"Z🎨"_s}, false},
+      // The mark decides for UTF-8: bytes of the code page after it are no UTF-8, and the line
+      // holding them stops the reading, wherever the chunks end; a replacement character
+      // written as UTF-8 is a character like any other.
+      {"\xef\xbb\xbfOK \xef\xbf\xbd\r\nPRE\xc7O\r\nFIM\r\n", {u"OK \ufffd"_s}, true},
+      {"\xef\xbb\xbfOK\r\nCORTADO \xe2\x82", {u"OK"_s}, true},
   };
   PastaDeTrabalho pasta;
-  for (const auto& [bytes, esperadas] : casos) {
-    pasta.escrever(u"t.txt"_s, bytes);
-    for (size_t bloco = 1; bloco <= static_cast<size_t>(bytes.size()) + 1; ++bloco) {
+  for (const auto& caso : casos) {
+    pasta.escrever(u"t.txt"_s, caso.bytes);
+    for (size_t bloco = 1; bloco <= static_cast<size_t>(caso.bytes.size()) + 1; ++bloco) {
       LeitorLinhas leitor(pasta.caminho(u"t.txt"_s), bloco);
       QStringList linhas;
       QString linha;
-      while (leitor.proximaLinha(linha)) {
-        linhas << linha;
-        EXPECT_LE(leitor.bytesLidos(), leitor.tamanho());
+      int erro = 0;
+      try {
+        while (leitor.proximaLinha(linha)) {
+          linhas << linha;
+          EXPECT_LE(leitor.bytesLidos(), leitor.tamanho());
+        }
+      } catch (const Erro& e) {
+        erro = e.numero();
       }
-      EXPECT_EQ(linhas, esperadas) << "bloco de " << bloco;
-      EXPECT_EQ(leitor.bytesLidos(), leitor.tamanho()) << "bloco de " << bloco;
+      EXPECT_EQ(linhas, caso.esperadas) << "bloco de " << bloco;
+      EXPECT_EQ(erro, caso.erro ? 13 : 0) << "bloco de " << bloco;
+      if (!caso.erro) {
+        EXPECT_EQ(leitor.bytesLidos(), leitor.tamanho()) << "bloco de " << bloco;
+      }
     }
   }
 }

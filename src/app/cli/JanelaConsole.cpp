@@ -42,7 +42,16 @@ QString JanelaConsole::pastaDoArquivo(int indice) {
 }
 
 QString JanelaConsole::comoFoiDado(const QString& caminho) const {
-  return caminho.isEmpty() ? caminho : arquivos_.value(atual_, caminho);
+  if (caminho.isEmpty()) return caminho;
+  const auto doArquivo = [&](int i) {
+    const QFileInfo dado(arquivos_[i]);
+    return dado.path() + u'/' + dado.fileName() == caminho;
+  };
+  if (atual_ >= 0 && atual_ < arquivos_.size() && doArquivo(atual_)) return arquivos_[atual_];
+  for (int i = 0; i < arquivos_.size(); ++i) {
+    if (doArquivo(i)) return arquivos_[i];
+  }
+  return caminho;
 }
 
 bool JanelaConsole::apagarMarcado() { return zerar_; }
@@ -58,6 +67,8 @@ void JanelaConsole::definirPonteiro(Ponteiro) {}
 
 void JanelaConsole::mostrarMensagem(const QString& texto, Icone icone) {
   barra_.limpar();
+  // Those of a file the run did not finish, before the message that ends it.
+  mostrarAvisos();
   sucesso_ = icone == Icone::Informacao;
   if (sucesso_) {
     saida::linha(stdout, texto);
@@ -88,11 +99,17 @@ void JanelaConsole::linhaLida(int64_t bytesLidos) {
 void JanelaConsole::arquivoConcluido(const ResumoArquivo& resumo) {
   bytesDeArquivosAnteriores_ += tamanhoDoAtual_;
   barra_.limpar();
-  saida::linha(stdout, u"%1: %2 linhas lidas, %3 produtos incluídos, %4 atualizados"_s
-                           .arg(comoFoiDado(resumo.caminho))
-                           .arg(resumo.linhas)
-                           .arg(resumo.incluidos)
-                           .arg(resumo.atualizados));
+  QString linha = u"%1: %2 linhas lidas, %3 produtos incluídos, %4 atualizados"_s
+                      .arg(comoFoiDado(resumo.caminho))
+                      .arg(resumo.linhas)
+                      .arg(resumo.incluidos)
+                      .arg(resumo.atualizados);
+  if (resumo.repetidas > 0) {
+    linha += u", %1 gravados de novo com outro preço"_s.arg(resumo.repetidas);
+  }
+  if (resumo.cortadas > 0) linha += u", %1 com a chave cortada"_s.arg(resumo.cortadas);
+  saida::linha(stdout, linha);
+  mostrarAvisos();
   if (resumo.incluidos + resumo.atualizados == 0) {
     saida::erro(u"aviso: "_s + comoFoiDado(resumo.caminho) +
                 u": nenhum produto com preço encontrado; é mesmo uma tabela de preços Paletra?"_s);
@@ -102,6 +119,39 @@ void JanelaConsole::arquivoConcluido(const ResumoArquivo& resumo) {
 void JanelaConsole::arquivoIgnorado(const QString& caminho) {
   barra_.limpar();
   saida::erro(comoFoiDado(caminho) + u": ignorado (não é um arquivo que possa ser lido)"_s);
+}
+
+void JanelaConsole::mostrarAvisos() {
+  for (const QString& aviso : std::as_const(avisos_)) saida::erro(u"aviso: "_s + aviso);
+  if (avisosNaoMostrados_ > 0) {
+    saida::erro(u"aviso: e mais %1 avisos deste arquivo"_s.arg(avisosNaoMostrados_));
+  }
+  avisos_.clear();
+  avisosNaoMostrados_ = 0;
+}
+
+void JanelaConsole::avisar(const QString& aviso) {
+  if (avisos_.size() < kAvisosPorArquivo) {
+    avisos_ << aviso;
+  } else {
+    ++avisosNaoMostrados_;
+  }
+}
+
+void JanelaConsole::chaveRepetida(const ChaveRepetida& repetida) {
+  avisar(u"%1:%2: a chave %3 já foi gravada nesta importação em %4:%5 com o preço %6; fica o "
+         u"preço %7"_s.arg(comoFoiDado(repetida.caminho))
+             .arg(repetida.linha)
+             .arg(repetida.chave, comoFoiDado(repetida.caminhoAnterior))
+             .arg(repetida.linhaAnterior)
+             .arg(repetida.precoAnterior.paraTexto(), repetida.preco.paraTexto()));
+}
+
+void JanelaConsole::chaveCortada(const ChaveCortada& cortada) {
+  avisar(u"%1:%2: a chave foi cortada ao tamanho dos campos (%3) e gravada como %4"_s
+             .arg(comoFoiDado(cortada.caminho))
+             .arg(cortada.linha)
+             .arg(cortada.campos.join(u", "_s), cortada.chave));
 }
 
 void JanelaConsole::erroOcorrido(const Erro& erro, const QString& caminho, int32_t linha) {

@@ -39,6 +39,8 @@ class JanelaConsole final : public JanelaImportacao {
   void linhaLida(int64_t bytesLidos) override;
   void arquivoConcluido(const ResumoArquivo& resumo) override;
   void arquivoIgnorado(const QString& caminho) override;
+  void chaveRepetida(const ChaveRepetida& repetida) override;
+  void chaveCortada(const ChaveCortada& cortada) override;
   void erroOcorrido(const Erro& erro, const QString& caminho, int32_t linha) override;
 
  private:
@@ -53,6 +55,14 @@ class JanelaConsole final : public JanelaImportacao {
   QString ondeParou_;
   QString motivo_;  // the system's reason for the error being reported, " (...)"
   int atual_ = -1;  // the file the run is on
+  // The current file's warnings, told after its summary; past kAvisosPorArquivo, only counted.
+  static constexpr int kAvisosPorArquivo = 10000;
+  QStringList avisos_;
+  int64_t avisosNaoMostrados_ = 0;
 
-  QString comoFoiDado(const QString& caminho) const;  // "file:line" of the error being reported
+  void avisar(const QString& aviso);
+  void mostrarAvisos();
+
+  // A path of the run as it was given on the command line.
+  QString comoFoiDado(const QString& caminho) const;
 };

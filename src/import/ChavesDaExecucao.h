@@ -1,0 +1,26 @@
+#pragma once
+
+#include "database/RegistroDeChaves.h"
+#include "import/JanelaImportacao.h"
+#include "produtos/tpProduto.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// What a run notices of the keys it writes, which the inherited parsing rules would otherwise
+// lose without a word: a key written again with another price (a finish title holding
+// "EMBALAGEM" is no title, so its entries land on the previous finish; keys cut to the fields'
+// sizes merge two products) and a key cut to its fields' sizes. It tells the host and counts
+// in the file's summary; what it keeps per key lies on disk (RegistroDeChaves).
+class ChavesDaExecucao {
+ public:
+  // An entry of the file `caminho` written by the run, in the order written.
+  void registrar(const tpProduto& produto, const QString& caminho, int32_t linha,
+                 JanelaImportacao& janela, JanelaImportacao::ResumoArquivo& resumo);
+
+ private:
+  std::unique_ptr<RegistroDeChaves> registro_;  // made at the first entry
+  QStringList caminhos_;                         // the run's files, by their number in it
+};

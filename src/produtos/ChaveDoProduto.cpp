@@ -1,0 +1,53 @@
+#include "produtos/ChaveDoProduto.h"
+
+#include "produtos/Produtos.h"
+
+using namespace Qt::StringLiterals;
+
+namespace produtos {
+
+namespace {
+
+constexpr int kTamanhos[] = {kTamanhoAcabamento, kTamanhoCodigo, kTamanhoCor, kTamanhoEmbalagem};
+
+std::array<const QString*, 4> textos(const tpProduto& produto) {
+  return {&produto.Acabamento, &produto.Codigo, &produto.Cor, &produto.Embalagem};
+}
+
+}  // namespace
+
+std::array<QStringView, 4> chaveGravada(const tpProduto& produto) {
+  std::array<QStringView, 4> chave;
+  const auto campos = textos(produto);
+  for (size_t i = 0; i < chave.size(); ++i) chave[i] = QStringView(*campos[i]).left(kTamanhos[i]);
+  return chave;
+}
+
+QStringList camposCortados(const tpProduto& produto) {
+  QStringList cortados;
+  const auto campos = textos(produto);
+  for (size_t i = 0; i < campos.size(); ++i) {
+    if (campos[i]->size() > kTamanhos[i]) cortados << definicao().camposDoIndice[i];
+  }
+  return cortados;
+}
+
+QString textoDaChave(const std::array<QStringView, 4>& chave) {
+  QString texto = u"("_s;
+  for (size_t i = 0; i < chave.size(); ++i) {
+    if (i > 0) texto += u", "_s;
+    texto += chave[i];
+  }
+  return texto + u')';
+}
+
+QString chaveDobrada(const std::array<QStringView, 4>& chave) {
+  QString dobrada;
+  for (QStringView campo : chave) {
+    dobrada += campo.toString().toCaseFolded();
+    dobrada += QChar(u'\x1f');
+  }
+  return dobrada;
+}
+
+}  // namespace produtos

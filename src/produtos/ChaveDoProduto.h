@@ -1,0 +1,28 @@
+#pragma once
+
+#include "produtos/tpProduto.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+
+namespace produtos {
+
+// An entry's key as the table stores it, in the index's order: each text cut to its field's
+// size (a longer key is stored cut, and found again cut). Views into `produto`.
+std::array<QStringView, 4> chaveGravada(const tpProduto& produto);
+
+// The key fields whose text the cut changes, by name: two keys that differ only past the
+// cut are one product in the table.
+QStringList camposCortados(const tpProduto& produto);
+
+// The key as messages show it: "(FOSCO, 123, AZUL, GL)".
+QString textoDaChave(const std::array<QStringView, 4>& chave);
+
+// The key folded for comparing as the table compares keys: the case of every letter ignored,
+// accents significant; the fields apart, so that no two keys fold alike.
+QString chaveDobrada(const std::array<QStringView, 4>& chave);
+
+}  // namespace produtos
