@@ -57,39 +57,43 @@ class Importacao {
 void Importacao::executar() {
   janela_.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
   janela_.pHabilitarControles(false);
-  // A clearing run has the database to itself until its compaction is done; imports side by
-  // side share it.
-  const bool apagar = janela_.apagarMarcado();
-  SessaoDeImportacao sessao(
-      motor_, apagar ? DBEngine::ModoDeReserva::Exclusiva : DBEngine::ModoDeReserva::Compartilhada,
-      [this] { return janela_.encerramentoPedido(); });
-  if (apagar) {
-    garantirPonto(sessao.banco());
-    janela_.definirProgresso(QString::fromUtf16(kZerando), true);
-    pZerarProdutos(sessao.banco());
-  }
-  janela_.definirProgresso(QString::fromUtf16(kImportando), true);
-
-  const int quantidade = janela_.quantidadeDeArquivos();
-  for (int i = 0; i < quantidade; ++i) {
-    if (!janela_.arquivoSelecionado(i)) continue;
-    const QString nome = janela_.nomeDoArquivo(i);
-    // Always a separator, even after a folder that ends with one: "//" reads as "/".
-    caminho_ = janela_.pastaDoArquivo(i) + u'/' + nome;
-    linha_ = 0;
-    if (!fArquivoExiste(caminho_, janela_)) {
-      janela_.arquivoIgnorado(caminho_);
-      continue;
+  {
+    // A clearing run has the database to itself until its compaction is done; imports side
+    // by side share it. The reservation ends here, before any message: a restore or another
+    // run started while the user reads it is not refused.
+    const bool apagar = janela_.apagarMarcado();
+    SessaoDeImportacao sessao(motor_,
+                              apagar ? DBEngine::ModoDeReserva::Exclusiva
+                                     : DBEngine::ModoDeReserva::Compartilhada,
+                              [this] { return janela_.encerramentoPedido(); });
+    if (apagar) {
+      garantirPonto(sessao.banco());
+      janela_.definirProgresso(QString::fromUtf16(kZerando), true);
+      pZerarProdutos(sessao.banco());
     }
-    importarArquivo(nome, sessao.tabela(), sessao.banco());
-  }
-  caminho_.clear();
-  linha_ = 0;
+    janela_.definirProgresso(QString::fromUtf16(kImportando), true);
 
-  sessao.fecharBanco();
-  if (apagar) {
-    janela_.definirProgresso(QString::fromUtf16(kCompactando), true);
-    motor_.compactar(produtos::tabela(), janela_, janela_.relogio());
+    const int quantidade = janela_.quantidadeDeArquivos();
+    for (int i = 0; i < quantidade; ++i) {
+      if (!janela_.arquivoSelecionado(i)) continue;
+      const QString nome = janela_.nomeDoArquivo(i);
+      // Always a separator, even after a folder that ends with one: "//" reads as "/".
+      caminho_ = janela_.pastaDoArquivo(i) + u'/' + nome;
+      linha_ = 0;
+      if (!fArquivoExiste(caminho_, janela_)) {
+        janela_.arquivoIgnorado(caminho_);
+        continue;
+      }
+      importarArquivo(nome, sessao.tabela(), sessao.banco());
+    }
+    caminho_.clear();
+    linha_ = 0;
+
+    sessao.fecharBanco();
+    if (apagar) {
+      janela_.definirProgresso(QString::fromUtf16(kCompactando), true);
+      motor_.compactar(produtos::tabela(), janela_, janela_.relogio());
+    }
   }
   janela_.pHabilitarControles(true);
   janela_.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);

@@ -5,15 +5,32 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 
 #include <chrono>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // About ten texts a second: as often as the eye follows a counter.
 constexpr std::chrono::milliseconds kIntervaloDoProgresso{100};
+
+// How many of each kind of warning a success box names; the rest it counts.
+constexpr int kAvisosNaMensagem = 5;
+
+QString onde(const QString& caminho, int32_t linha) {
+  return u"%1, linha %2"_s.arg(QFileInfo(caminho).fileName()).arg(linha);
+}
+
+QString listaDeAvisos(const QString& titulo, const QStringList& primeiros, int64_t quantos) {
+  QString texto = u"\n\n"_s + titulo;
+  for (const QString& aviso : primeiros) texto += u"\n• "_s + aviso;
+  if (quantos > primeiros.size()) texto += u"\ne mais %1."_s.arg(quantos - primeiros.size());
+  return texto;
+}
 
 }  // namespace
 
@@ -60,6 +77,7 @@ void HospedeDaImportacao::mostrarProgresso(bool agora) {
 }
 
 void HospedeDaImportacao::pHabilitarControles(bool Habilitar) {
+  if (!Habilitar) repetidas_ = cortadas_ = Avisos();
   for (QWidget* controle : std::as_const(controles_.travados)) controle->setEnabled(Habilitar);
   mostrarProgresso(false);
   controles_.lblProgresso.setVisible(!Habilitar);
@@ -77,7 +95,38 @@ void HospedeDaImportacao::definirPonteiro(Ponteiro ponteiro) {
 }
 
 void HospedeDaImportacao::mostrarMensagem(const QString& texto, Icone icone) {
-  mensageiro_.mostrar(&controles_.janela, texto, icone);
+  QString mensagem = texto;
+  if (icone == Icone::Informacao && repetidas_.quantos > 0) {
+    mensagem += listaDeAvisos(
+        u"%1 produto(s) gravado(s) de novo nesta importação com outro preço; ficou o último:"_s
+            .arg(repetidas_.quantos),
+        repetidas_.primeiros, repetidas_.quantos);
+  }
+  if (icone == Icone::Informacao && cortadas_.quantos > 0) {
+    mensagem += listaDeAvisos(
+        u"%1 chave(s) cortada(s) ao tamanho dos campos (chaves que só diferem depois do corte "
+        u"são o mesmo produto):"_s.arg(cortadas_.quantos),
+        cortadas_.primeiros, cortadas_.quantos);
+  }
+  mensageiro_.mostrar(&controles_.janela, mensagem, icone);
+}
+
+void HospedeDaImportacao::chaveRepetida(const ChaveRepetida& repetida) {
+  if (repetidas_.primeiros.size() < kAvisosNaMensagem) {
+    repetidas_.primeiros << u"%1: %2 em %3, depois %4 em %5"_s.arg(
+        repetida.chave, repetida.precoAnterior.paraTexto(),
+        onde(repetida.caminhoAnterior, repetida.linhaAnterior), repetida.preco.paraTexto(),
+        onde(repetida.caminho, repetida.linha));
+  }
+  ++repetidas_.quantos;
+}
+
+void HospedeDaImportacao::chaveCortada(const ChaveCortada& cortada) {
+  if (cortadas_.primeiros.size() < kAvisosNaMensagem) {
+    cortadas_.primeiros << u"%1 (%2), em %3"_s.arg(cortada.chave, cortada.campos.join(u", "_s),
+                                                   onde(cortada.caminho, cortada.linha));
+  }
+  ++cortadas_.quantos;
 }
 
 int HospedeDaImportacao::pontosDeRestauracao() { return configuracoes_.pontosDeRestauracao(); }

@@ -60,7 +60,11 @@ class HospedeDaImportacao final : public JanelaImportacao {
   // turn.
   void pHabilitarControles(bool Habilitar) override;
   void definirPonteiro(Ponteiro ponteiro) override;
+  // The success box also tells the keys the run wrote again with another price and the keys
+  // it cut: how many, and the first few.
   void mostrarMensagem(const QString& texto, Icone icone) override;
+  void chaveRepetida(const ChaveRepetida& repetida) override;
+  void chaveCortada(const ChaveCortada& cortada) override;
   Clock& relogio() override { return relogio_; }
   int pontosDeRestauracao() override;
 
@@ -84,4 +88,12 @@ class HospedeDaImportacao final : public JanelaImportacao {
   Clock::TimePoint progressoMostrado_{};
   bool ampulheta_ = false;
   QElapsedTimer desdeOsUltimosEventos_;
+
+  // What the current run told of its keys, for its success box.
+  struct Avisos {
+    int64_t quantos = 0;
+    QStringList primeiros;
+  };
+  Avisos repetidas_;
+  Avisos cortadas_;
 };

@@ -57,8 +57,10 @@ class JanelaFalsa final : public JanelaImportacao {
   void definirPonteiro(Ponteiro ponteiro) override {
     registro << (ponteiro == Ponteiro::Ampulheta ? u"ampulheta"_s : u"seta"_s);
   }
+  std::function<void()> aoMostrarMensagem;
   void mostrarMensagem(const QString& texto, Icone icone) override {
     registro << (icone == Icone::Critico ? u"erro: "_s : u"info: "_s) + texto;
+    if (aoMostrarMensagem) aoMostrarMensagem();
   }
   Clock& relogio() override { return relogio_; }
   int pontosDeRestauracao() override { return pontos; }
@@ -219,6 +221,30 @@ TEST_P(ImportarArquivosTest, ZerarEsvaziaAntesECompactaDepois) {
     EXPECT_EQ(linhasDeProdutos(u"Paletra.BAK"_s),
               QStringList({u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s}));
     EXPECT_FALSE(QFile::exists(u"TempRep.mdb"_s));
+  }
+}
+
+// While the user reads the closing message, the run holds nothing: a restore or another
+// clearing run from elsewhere is not refused because a box is open.
+TEST_P(ImportarArquivosTest, ReservaDevolvidaAntesDaMensagem) {
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
+  tabela(u"ruim.txt"_s, {u"FOSCO SEDOSO"_s, colunasPadrao(),
+                         linhaDeDados(u"R1"_s, u"AZUL"_s, u"GL"_s, u"1,2,3"_s)});
+  for (const QString& lista : {u"a.txt"_s, u"ruim.txt"_s}) {
+    for (const bool apagar : {false, true}) {
+      SCOPED_TRACE(lista.toStdString() + (apagar ? " zerando" : ""));
+      janela_ = JanelaFalsa();
+      janela_.arquivos = {{lista}};
+      janela_.apagar = apagar;
+      int tomadas = 0;
+      janela_.aoMostrarMensagem = [&] {
+        EXPECT_NO_THROW(motor().reservar(DBEngine::ModoDeReserva::Exclusiva));
+        ++tomadas;
+      };
+      pImportarArquivos(janela_, motor());
+      EXPECT_EQ(tomadas, 1);
+      EXPECT_EQ(janela_.registro.last().startsWith(u"erro:"_s), lista == u"ruim.txt"_s);
+    }
   }
 }
 

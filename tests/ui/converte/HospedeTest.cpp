@@ -64,6 +64,7 @@ class HospedeTest : public QObject {
   void travarEDestravar();
   void turnoDepoisDeFechada();
   void ponteiroVoltaUmaVez();
+  void avisosDasChavesNaMensagemDeSucesso();
 };
 
 void HospedeTest::progressoAteDezVezesPorSegundo() {
@@ -143,6 +144,39 @@ void HospedeTest::ponteiroVoltaUmaVez() {
     c.hospede.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
   }
   QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void HospedeTest::avisosDasChavesNaMensagemDeSucesso() {
+  Cenario c;
+  const auto repetir = [&](int linha) {
+    c.hospede.chaveRepetida({u"(FOSCO, A%1, AZUL, GL)"_s.arg(linha), u"/t/a.txt"_s, linha,
+                             Moeda::deDezMilesimos(100000), u"/t/b.txt"_s, linha + 100,
+                             Moeda::deDezMilesimos(125000)});
+  };
+  c.hospede.pHabilitarControles(false);
+  for (int linha = 1; linha <= 7; ++linha) repetir(linha);
+  c.hospede.chaveCortada({u"(FOSCO, ABCDEFGHIJKLMNOPQRST, AZUL, GL)"_s, {u"Codigo"_s},
+                          u"/t/b.txt"_s, 30});
+  c.hospede.mostrarMensagem(u"Importação realizada com sucesso."_s, IconeDaMensagem::Informacao);
+  QCOMPARE(c.mensageiro.mensagens.size(), 1);
+  const QString texto = c.mensageiro.mensagens[0].texto;
+  QVERIFY2(texto.startsWith(u"Importação realizada com sucesso.\n\n7 produto(s) gravado(s) de "
+                            u"novo"_s),
+           qPrintable(texto));
+  QVERIFY(texto.contains(
+      u"\n• (FOSCO, A1, AZUL, GL): 10.0000 em a.txt, linha 1, depois 12.5000 em b.txt, linha 101"_s));
+  QVERIFY(texto.contains(u"(FOSCO, A5, AZUL, GL)"_s));
+  QVERIFY(!texto.contains(u"(FOSCO, A6, AZUL, GL)"_s));
+  QVERIFY(texto.contains(u"\ne mais 2."_s));
+  QVERIFY(texto.contains(u"\n• (FOSCO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) (Codigo), em b.txt, linha 30"_s));
+
+  // The next run starts with none; an error box never carries them.
+  c.hospede.pHabilitarControles(false);
+  c.hospede.mostrarMensagem(u"Importação realizada com sucesso."_s, IconeDaMensagem::Informacao);
+  repetir(1);
+  c.hospede.mostrarMensagem(u"Ocorreu o erro 13"_s, IconeDaMensagem::Critico);
+  QCOMPARE(c.mensageiro.mensagens[1].texto, u"Importação realizada com sucesso."_s);
+  QCOMPARE(c.mensageiro.mensagens[2].texto, u"Ocorreu o erro 13"_s);
 }
 
 QTEST_MAIN(HospedeTest)
