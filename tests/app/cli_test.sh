@@ -152,6 +152,17 @@ case "$case" in
     run 2 restaurar --
     ! on_file || [ ! -e Paletra.mdb-restauracao ] || fail "work file left"
     ;;
+  key-warnings)
+    # An entry's key written again with another price: named after the file's summary, with
+    # both lines and prices, on standard error; the run still succeeds.
+    run 0 criar-banco
+    head -n 28 "$samples"/tabela-esmaltes.txt >a.txt
+    sed -n 19p "$samples"/tabela-esmaltes.txt | sed 's/27.40/31.00/' | tr -d '\r\n' >>a.txt
+    printf '\r\n' >>a.txt
+    run 0 importar a.txt
+    contains out "a.txt: 29 linhas lidas, 10 produtos incluídos, 1 atualizados, 1 gravados de novo com outro preço"
+    contains err "aviso: a.txt:29: a chave (ESMALTE BRILHANTE, EB0300, BRANCO, 1/4 GL) já foi gravada nesta importação em a.txt:19 com o preço 27.4000; fica o preço 31.0000"
+    ;;
   usage)
     run 2
     run 2 importar
