@@ -79,7 +79,10 @@ std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo
   const QString primeiraLeitura =
       somenteLeitura ? u"SELECT count(*) FROM sqlite_schema"_s : u"PRAGMA journal_mode=WAL"_s;
   executar(db, primeiraLeitura, nome);
-  executar(db, u"PRAGMA synchronous=NORMAL"_s, nome);
+  // While another program holds an old snapshot, no checkpoint can start the log over and every
+  // commit lengthens it; once it can, the log is cut back to this size rather than kept at
+  // the longest it ever was.
+  executar(db, u"PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=67108864"_s, nome);
   return std::make_unique<SqliteDatabase>(std::move(conexao), nome);
 }
 
