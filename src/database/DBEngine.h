@@ -3,13 +3,16 @@
 #include "database/Clock.h"
 #include "database/Database.h"
 #include "database/DefinicaoDeTabela.h"
+#include "database/Moeda.h"
 #include "database/Yielder.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,4 +79,11 @@ class DBEngine {
   // point that does not exist.
   virtual Restauracao restaurarPonto(const QString& nome, const QString& tabela, int manter,
                                      Yielder& eventos) = 0;
+  // Reads the point `nome` (the newest when empty; named as restaurarPonto takes it) without
+  // changing anything: for each row of its table `tabela`, the texts of the fields of the index
+  // `indice` and the amount of `campoDoPreco` (13 for one that is no exact amount). The point
+  // read; 3024 for one that does not exist.
+  virtual Ponto lerPonto(const QString& nome, const QString& tabela, const QString& indice,
+                         const QString& campoDoPreco,
+                         const std::function<void(const QStringList& chaves, Moeda preco)>& cadaLinha) = 0;
 };

@@ -1,5 +1,8 @@
 #include "produtos/ChaveDoProduto.h"
 
+#include "database/DobraDeCaixa.h"
+#include "database/Erro.h"
+#include "database/Erros.h"
 #include "produtos/Produtos.h"
 
 using namespace Qt::StringLiterals;
@@ -23,6 +26,16 @@ std::array<QStringView, 4> chaveGravada(const tpProduto& produto) {
   return chave;
 }
 
+void exigirChaveGravavel(const std::array<QStringView, 4>& chave) {
+  for (size_t i = 0; i < chave.size(); ++i) {
+    if (chave[i].contains(QChar(u'\0'))) {
+      throw Erro::comDetalhe(erros::kTiposIncompativeis,
+                             u"o campo "_s + definicao().camposDoIndice[i] +
+                                 u" tem o caractere NUL (byte zero)"_s);
+    }
+  }
+}
+
 QStringList camposCortados(const tpProduto& produto) {
   QStringList cortados;
   const auto campos = textos(produto);
@@ -44,7 +57,7 @@ QString textoDaChave(const std::array<QStringView, 4>& chave) {
 QString chaveDobrada(const std::array<QStringView, 4>& chave) {
   QString dobrada;
   for (QStringView campo : chave) {
-    dobrada += campo.toString().toCaseFolded();
+    dobrada += dobrarCaixa(campo);
     dobrada += QChar(u'\x1f');
   }
   return dobrada;

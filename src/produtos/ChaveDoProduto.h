@@ -14,6 +14,10 @@ namespace produtos {
 // size (a longer key is stored cut, and found again cut). Views into `produto`.
 std::array<QStringView, 4> chaveGravada(const tpProduto& produto);
 
+// Throws 13 when a field of `chave` holds a NUL, which would end the key early on an engine
+// that speaks C strings and not on another: the same list must give the same rows everywhere.
+void exigirChaveGravavel(const std::array<QStringView, 4>& chave);
+
 // The key fields whose text the cut changes, by name: two keys that differ only past the
 // cut are one product in the table.
 QStringList camposCortados(const tpProduto& produto);

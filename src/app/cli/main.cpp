@@ -3,6 +3,11 @@
 
 #include "app/cli/JanelaConsole.h"
 #include "app/cli/Saida.h"
+#include "comparacao/CompararListas.h"
+#include "comparacao/formatos/RelatorioCsv.h"
+#include "comparacao/formatos/RelatorioHtml.h"
+#include "comparacao/formatos/RelatorioJson.h"
+#include "comparacao/formatos/RelatorioTerminal.h"
 #include "configuracoes/Configuracoes.h"
 #include "database/ArquivoComum.h"
 #include "database/Erro.h"
@@ -22,6 +27,7 @@
 #include <QStringList>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -46,6 +52,10 @@ constexpr char kAjuda[] =
     "  criar-banco                     cria um Paletra.mdb vazio (recusa se já existir)\n"
     "  importar [--zerar] ARQUIVO...   importa os arquivos na ordem dada; --zerar apaga\n"
     "                                  os produtos antes e compacta o banco depois\n"
+    "  comparar [--zerar] ARQUIVO...   mostra o que importar os arquivos mudaria, sem\n"
+    "                                  mudar nada\n"
+    "  diferencas [PONTO]              mostra o que mudou desde um ponto de restauração\n"
+    "                                  (o mais recente: o que a última importação fez)\n"
     "  exportar                        escreve a tabela PRODUTOS em CSV na saída padrão\n"
     "  pontos                          lista os pontos de restauração (data, linhas, tamanho)\n"
     "  restaurar [PONTO]               repõe um ponto de restauração (o mais recente se\n"
@@ -84,6 +94,23 @@ constexpr Comando kComandos[] = {
      "\n"
      "  --zerar   apaga os produtos antes de importar e compacta o banco depois,\n"
      "            guardando o arquivo anterior como Paletra.BAK\n"},
+    {"comparar", "comparar [--zerar] [--csv | --json | --html ARQUIVO] ARQUIVO...",
+     "Mostra o que importar os arquivos (na ordem dada; com --zerar, depois de apagar os\n"
+     "produtos) mudaria na tabela PRODUTOS, sem mudar nada: nenhuma linha, nenhum ponto\n"
+     "de restauração, nenhuma compactação. Os arquivos são conferidos como em importar.\n"
+     "Cada produto é novo, sobe, desce ou igual (só contado); sem --zerar, ausente é um\n"
+     "produto da tabela que nenhum arquivo traz (fica); com --zerar, removido é um que a\n"
+     "limpeza apaga e nenhum arquivo traz de volta. Uma linha que pararia a importação\n"
+     "para a comparação ali (o relatório é do que a importação deixaria) e a saída é 1.\n"
+     "\n"
+     "  --zerar        compara com o que importar --zerar deixaria\n"
+     "  --csv          uma linha por produto em CSV (RFC 4180, UTF-8)\n"
+     "  --json         um objeto JSON com o resumo, o erro e as mudanças\n"
+     "  --html ARQUIVO uma página HTML completa em ARQUIVO, para abrir ou imprimir\n"},
+    {"diferencas", "diferencas [--csv | --json | --html ARQUIVO] [PONTO]",
+     "Mostra o que mudou na tabela PRODUTOS desde o PONTO de restauração (o mais recente\n"
+     "quando nenhum é dado: o que a última importação fez): novo, sobe, desce e\n"
+     "removido. Nada é mudado. Os formatos são os de comparar.\n"},
     {"exportar", "exportar",
      "Escreve a tabela PRODUTOS na saída padrão em CSV (RFC 4180, UTF-8), na ordem do\n"
      "índice ID_PRODUTO, com os preços com ponto e quatro casas.\n"},
@@ -232,6 +259,98 @@ int restaurar(Contexto& contexto, const QString& nome) {
   return kSucesso;
 }
 
+// How a comparison is shown: on the terminal (or a pipe), in CSV or JSON on standard output,
+// or as a page in a file.
+struct FormatoDoRelatorio {
+  enum class Tipo { Terminal, Csv, Json, Html } tipo = Tipo::Terminal;
+  QString arquivo;  // the page, for Html
+};
+
+int larguraDoTerminal() {
+  winsize janela{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &janela) == 0 && janela.ws_col > 0) return janela.ws_col;
+  bool ok = false;
+  const int colunas = qEnvironmentVariableIntValue("COLUMNS", &ok);
+  return ok && colunas > 0 ? colunas : 80;
+}
+
+int relatar(const comparacao::Comparacao& feita, const FormatoDoRelatorio& formato) {
+  try {
+    switch (formato.tipo) {
+      case FormatoDoRelatorio::Tipo::Terminal:
+        comparacao::escreverResumoNoTerminal(feita, stdout, larguraDoTerminal());
+        break;
+      case FormatoDoRelatorio::Tipo::Csv:
+        comparacao::escreverCsv(feita, stdout);
+        break;
+      case FormatoDoRelatorio::Tipo::Json:
+        comparacao::escreverJson(feita, stdout);
+        break;
+      case FormatoDoRelatorio::Tipo::Html:
+        comparacao::escreverHtml(feita, formato.arquivo);
+        saida::linha(stderr, u"Relatório escrito em "_s + formato.arquivo);
+        break;
+    }
+  } catch (const Erro& erro) {
+    return falhar(erro);
+  }
+  std::fflush(stdout);
+  if (std::ferror(stdout)) {
+    saida::erro(u"não foi possível escrever na saída padrão"_s);
+    return kFalha;
+  }
+  // A line that would stop the import is named as importar names it; the report above is of
+  // what that import would leave.
+  if (const auto& parou = feita.interrupcao()) {
+    saida::erro(parou->arquivo + u':' + QString::number(parou->linha) + u": "_s + parou->mensagem);
+    return kFalha;
+  }
+  return kSucesso;
+}
+
+// Every list checked as importar checks them, before anything is read.
+bool listasLegiveis(const QStringList& arquivos) {
+  for (const QString& arquivo : arquivos) {
+    if (arquivo == u"-") {
+      falhar(Erro::comDetalhe(erros::kArquivoNaoEncontrado,
+                              u"a entrada padrão não é lida; dê o nome de um arquivo"_s),
+             arquivo);
+      return false;
+    }
+    if (const std::optional<Erro> problema = ArquivoComum::problema(arquivo)) {
+      falhar(*problema, arquivo);
+      return false;
+    }
+  }
+  return true;
+}
+
+int comparar(Contexto& contexto, const QStringList& arquivos, bool zerar,
+             const FormatoDoRelatorio& formato) {
+  if (!listasLegiveis(arquivos)) return kFalha;
+  SemEventos semEventos;
+  if (!contexto.motor->existe(semEventos)) return semBanco(*contexto.motor);
+  std::unique_ptr<comparacao::Comparacao> feita;
+  try {
+    feita = comparacao::compararListas(*contexto.motor, arquivos, zerar, semEventos);
+  } catch (const Erro& erro) {
+    return falhar(erro);
+  }
+  return relatar(*feita, formato);
+}
+
+int diferencas(Contexto& contexto, const QString& ponto, const FormatoDoRelatorio& formato) {
+  SemEventos semEventos;
+  if (!contexto.motor->existe(semEventos)) return semBanco(*contexto.motor);
+  std::unique_ptr<comparacao::Comparacao> feita;
+  try {
+    feita = comparacao::diferencasDoPonto(*contexto.motor, ponto, semEventos);
+  } catch (const Erro& erro) {
+    return falhar(erro);
+  }
+  return relatar(*feita, formato);
+}
+
 const Comando* comandoChamado(const QString& nome) {
   for (const Comando& comando : kComandos) {
     if (nome == QLatin1StringView(comando.nome)) return &comando;
@@ -266,15 +385,44 @@ int executar(Contexto& contexto, const Comando& comando, const QStringList& argu
   QCommandLineParser leitor;
   leitor.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption zerar(u"zerar"_s);
+  const QCommandLineOption csv(u"csv"_s);
+  const QCommandLineOption json(u"json"_s);
+  const QCommandLineOption html(u"html"_s, u"a página"_s, u"ARQUIVO"_s);
   const QString nome = QString::fromLatin1(comando.nome);
-  if (nome == u"importar") leitor.addOption(zerar);
+  if (nome == u"importar" || nome == u"comparar") leitor.addOption(zerar);
+  const bool relata = nome == u"comparar" || nome == u"diferencas";
+  if (relata) leitor.addOptions({csv, json, html});
   int status = kSucesso;
   if (!lerArgumentosDoComando(leitor, comando, argumentos, status)) return status;
   const QStringList posicionais = leitor.positionalArguments();
+  FormatoDoRelatorio formato;
+  if (relata) {
+    if (leitor.isSet(csv) + leitor.isSet(json) + leitor.isSet(html) > 1) {
+      return uso(u"escolha um formato só: --csv, --json ou --html"_s, nome);
+    }
+    if (leitor.isSet(csv)) formato.tipo = FormatoDoRelatorio::Tipo::Csv;
+    if (leitor.isSet(json)) formato.tipo = FormatoDoRelatorio::Tipo::Json;
+    if (leitor.isSet(html)) {
+      formato = {FormatoDoRelatorio::Tipo::Html, leitor.value(html)};
+      if (formato.arquivo.isEmpty()) return uso(u"--html precisa do nome de um ARQUIVO"_s, nome);
+    }
+  }
 
   if (nome == u"importar") {
     if (posicionais.isEmpty()) return uso(u"importar precisa de ao menos um ARQUIVO"_s, nome);
     return importar(contexto, posicionais, leitor.isSet(zerar));
+  }
+  if (nome == u"comparar") {
+    if (posicionais.isEmpty()) return uso(u"comparar precisa de ao menos um ARQUIVO"_s, nome);
+    return comparar(contexto, posicionais, leitor.isSet(zerar), formato);
+  }
+  if (nome == u"diferencas") {
+    if (posicionais.size() > 1) return uso(u"diferencas aceita um PONTO só"_s, nome);
+    if (!argumentos.isEmpty() && !posicionais.isEmpty() && posicionais[0].isEmpty()) {
+      return uso(u"diferencas: o PONTO dado está vazio; sem argumentos, usa o mais recente"_s,
+                 nome);
+    }
+    return diferencas(contexto, posicionais.value(0), formato);
   }
   if (nome == u"restaurar") {
     if (posicionais.size() > 1) return uso(u"restaurar aceita um PONTO só"_s, nome);

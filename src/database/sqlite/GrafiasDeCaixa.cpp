@@ -39,33 +39,10 @@ const Classes& classesDeCaixa() {
   return classes;
 }
 
-void acrescentar(QString& texto, char32_t c) {
-  if (QChar::requiresSurrogates(c)) {
-    texto.append(QChar(QChar::highSurrogate(c)));
-    texto.append(QChar(QChar::lowSurrogate(c)));
-  } else {
-    texto.append(QChar(static_cast<char16_t>(c)));
-  }
-}
-
-// The code point at `i`, moving `i` past it; a lone surrogate stands for itself.
-char32_t proximo(QStringView texto, qsizetype& i) {
-  const QChar c = texto[i++];
-  if (c.isHighSurrogate() && i < texto.size() && texto[i].isLowSurrogate()) {
-    return QChar::surrogateToUcs4(c, texto[i++]);
-  }
-  return c.unicode();
-}
+using caixa::acrescentar;
+using caixa::proximo;
 
 }  // namespace
-
-QString dobrarCaixa(QStringView texto) {
-  QString dobrado;
-  dobrado.reserve(texto.size());
-  for (qsizetype i = 0; i < texto.size();)
-    acrescentar(dobrado, QChar::toCaseFolded(proximo(texto, i)));
-  return dobrado;
-}
 
 std::vector<QString> grafiasDeCaixa(QStringView texto, size_t limite) {
   if (limite == 0) return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/DobraDeCaixa.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -8,9 +10,6 @@
 
 // Texts that compare equal ignoring the case of every letter (Unicode simple case folding,
 // accents significant), for an engine whose own comparison folds only the ASCII letters.
-
-// `texto` with simple case folding applied to every character.
-QString dobrarCaixa(QStringView texto);
 
 // Every spelling of `texto` that differs from it only in the case of its letters outside
 // ASCII, `texto` itself first; the case of ASCII letters is left as it is, for a comparison

@@ -383,4 +383,26 @@ DBEngine::Restauracao restaurarPonto(const QString& banco, const QString& nome,
   return {restaurado.ponto, anterior.ponto};
 }
 
+DBEngine::Ponto lerPonto(const QString& banco, const QString& nome, const QString& tabela,
+                         const QString& indice, const QString& campoDoPreco,
+                         const std::function<void(const QStringList&, Moeda)>& cadaLinha) {
+  const QString arquivo = arquivoReal(banco);
+  Arquivo escolhido = escolher(arquivosDosPontos(arquivo), nome, pastaDosPontos(arquivo));
+  std::unique_ptr<SqliteDatabase> ponto =
+      abrirArquivo(escolhido.caminho, false, true, DBEngine::kEsperaPadrao);
+  std::unique_ptr<Recordset> linhas = ponto->OpenRecordset(tabela);
+  linhas->setIndex(indice);
+  QStringList chaves;
+  int64_t quantas = 0;
+  for (linhas->MoveFirst(); !linhas->Eof(); linhas->MoveNext()) {
+    chaves.clear();
+    for (const QString& campo : linhas->camposDoIndice()) chaves << linhas->texto(campo);
+    cadaLinha(chaves, linhas->moeda(campoDoPreco, chaves));
+    ++quantas;
+  }
+  linhas->Close();
+  escolhido.ponto.linhas = quantas;
+  return escolhido.ponto;
+}
+
 }  // namespace sqlite::pontos

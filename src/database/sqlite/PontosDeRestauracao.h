@@ -28,4 +28,9 @@ std::vector<DBEngine::Ponto> listarPontos(const QString& banco, const QString& t
 DBEngine::Restauracao restaurarPonto(const QString& banco, const QString& nome,
                                      const QString& tabela, int manter, Yielder& eventos);
 
+// As DBEngine::lerPonto: the point's file opened read-only, read through a recordset.
+DBEngine::Ponto lerPonto(const QString& banco, const QString& nome, const QString& tabela,
+                         const QString& indice, const QString& campoDoPreco,
+                         const std::function<void(const QStringList&, Moeda)>& cadaLinha);
+
 }  // namespace sqlite::pontos

@@ -156,4 +156,10 @@ DBEngine::Restauracao SqliteEngine::restaurarPonto(const QString& nome, const QS
   return pontos::restaurarPonto(arquivo_, nome, tabela, manter, eventos);
 }
 
+DBEngine::Ponto SqliteEngine::lerPonto(
+    const QString& nome, const QString& tabela, const QString& indice, const QString& campoDoPreco,
+    const std::function<void(const QStringList&, Moeda)>& cadaLinha) {
+  return pontos::lerPonto(arquivo_, nome, tabela, indice, campoDoPreco, cadaLinha);
+}
+
 }  // namespace sqlite

@@ -28,6 +28,9 @@ class SqliteEngine final : public DBEngine {
   std::vector<Ponto> listarPontos(const QString& tabela) override;
   Restauracao restaurarPonto(const QString& nome, const QString& tabela, int manter,
                              Yielder& eventos) override;
+  Ponto lerPonto(const QString& nome, const QString& tabela, const QString& indice,
+                 const QString& campoDoPreco,
+                 const std::function<void(const QStringList&, Moeda)>& cadaLinha) override;
 
  private:
   QString arquivo_;

@@ -1,0 +1,70 @@
+#include "comparacao/ComparacaoEmRegistro.h"
+
+namespace comparacao {
+
+using Classe = RegistroDeComparacao::Classe;
+
+ComparacaoEmRegistro::ComparacaoEmRegistro(Cabecalho cabecalho, bool antesFica)
+    : cabecalho_(std::move(cabecalho)),
+      antesFica_(antesFica),
+      registro_(novoRegistroDeComparacao()) {}
+
+Tipo ComparacaoEmRegistro::tipoDe(Classe classe) const {
+  switch (classe) {
+    case Classe::SoDepois:
+      return Tipo::Novo;
+    case Classe::Sobe:
+      return Tipo::Sobe;
+    case Classe::Desce:
+      return Tipo::Desce;
+    case Classe::SoAntes:
+      return antesFica_ ? Tipo::Ausente : Tipo::Removido;
+    case Classe::Igual:
+      break;
+  }
+  return Tipo::Igual;
+}
+
+Mudanca ComparacaoEmRegistro::mudancaDe(const RegistroDeComparacao::Item& item) const {
+  Mudanca mudanca{tipoDe(item.classe), item.chave[0], item.chave[1], item.chave[2],
+                  item.chave[3],       item.antes,    item.depois};
+  // A product that stays keeps its price.
+  if (mudanca.tipo == Tipo::Ausente) mudanca.depois = mudanca.antes;
+  return mudanca;
+}
+
+Resumo ComparacaoEmRegistro::resumo() const {
+  Resumo resumo;
+  const auto quantos = registro_->contagem();
+  for (int i = 0; i < RegistroDeComparacao::kClasses; ++i) {
+    resumo.quantos[static_cast<size_t>(tipoDe(static_cast<Classe>(i)))] +=
+        quantos[static_cast<size_t>(i)];
+  }
+  resumo.mediaDaAlta = registro_->mediaPercentual(Classe::Sobe);
+  resumo.mediaDaQueda = registro_->mediaPercentual(Classe::Desce);
+  return resumo;
+}
+
+void ComparacaoEmRegistro::percorrer(const std::function<void(const Mudanca&)>& cadaUma) const {
+  registro_->percorrer(std::nullopt, -1, [&](const RegistroDeComparacao::Item& item) {
+    if (item.classe != Classe::Igual) cadaUma(mudancaDe(item));
+  });
+}
+
+std::vector<Mudanca> ComparacaoEmRegistro::primeiras(Tipo tipo, int quantas) const {
+  std::vector<Mudanca> mudancas;
+  for (int i = 0; i < RegistroDeComparacao::kClasses; ++i) {
+    const auto classe = static_cast<Classe>(i);
+    if (classe == Classe::Igual || tipoDe(classe) != tipo) continue;
+    registro_->percorrer(classe, quantas, [&](const RegistroDeComparacao::Item& item) {
+      mudancas.push_back(mudancaDe(item));
+    });
+  }
+  return mudancas;
+}
+
+std::vector<int64_t> ComparacaoEmRegistro::histograma(const std::vector<double>& limites) const {
+  return registro_->histograma(limites);
+}
+
+}  // namespace comparacao

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "comparacao/Comparacao.h"
+#include "database/RegistroDeComparacao.h"
+
+#include <memory>
+
+namespace comparacao {
+
+// A comparison over a RegistroDeComparacao: the "before" side is the table now (or a point),
+// the "after" side what the lists would leave (or the table now). A key only before is
+// Ausente when it stays (`antesFica`: the lists are imported without clearing), Removido when
+// it goes.
+class ComparacaoEmRegistro final : public Comparacao {
+ public:
+  ComparacaoEmRegistro(Cabecalho cabecalho, bool antesFica);
+
+  RegistroDeComparacao& registro() { return *registro_; }
+  void interromper(Interrupcao interrupcao) { interrupcao_ = std::move(interrupcao); }
+  void nomearPonto(const QString& ponto) { cabecalho_.ponto = ponto; }
+
+  const Cabecalho& cabecalho() const override { return cabecalho_; }
+  const std::optional<Interrupcao>& interrupcao() const override { return interrupcao_; }
+  Resumo resumo() const override;
+  void percorrer(const std::function<void(const Mudanca&)>& cadaUma) const override;
+  std::vector<Mudanca> primeiras(Tipo tipo, int quantas) const override;
+  std::vector<int64_t> histograma(const std::vector<double>& limites) const override;
+
+ private:
+  Tipo tipoDe(RegistroDeComparacao::Classe classe) const;
+  Mudanca mudancaDe(const RegistroDeComparacao::Item& item) const;
+
+  Cabecalho cabecalho_;
+  bool antesFica_;
+  std::optional<Interrupcao> interrupcao_;
+  std::unique_ptr<RegistroDeComparacao> registro_;
+};
+
+}  // namespace comparacao

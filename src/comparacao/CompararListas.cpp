@@ -1,0 +1,97 @@
+#include "comparacao/CompararListas.h"
+
+#include "comparacao/ComparacaoEmRegistro.h"
+#include "database/Erro.h"
+#include "import/ImportarArquivos.h"
+#include "import/InterpretarLinha.h"
+#include "import/LeitorLinhas.h"
+#include "produtos/ChaveDoProduto.h"
+#include "produtos/Produtos.h"
+
+#include <QFileInfo>
+
+namespace comparacao {
+
+namespace {
+
+constexpr int kLinhasEntreTurnos = 500;
+
+using Lado = RegistroDeComparacao::Lado;
+
+void registrar(RegistroDeComparacao& registro, Lado lado, const QStringList& chaves, Moeda preco) {
+  const std::array<QStringView, 4> chave{chaves.value(0), chaves.value(1), chaves.value(2),
+                                         chaves.value(3)};
+  registro.registrar(lado, produtos::chaveDobrada(chave), chave, preco);
+}
+
+// The table now, as one side: every row, read in the index's order.
+void registrarTabela(DBEngine& motor, RegistroDeComparacao& registro, Lado lado,
+                     Yielder& eventos) {
+  std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
+  std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
+  tabela->setIndex(produtos::indice());
+  QStringList chaves;
+  int64_t lidas = 0;
+  for (tabela->MoveFirst(); !tabela->Eof(); tabela->MoveNext()) {
+    chaves.clear();
+    for (const QString& campo : produtos::definicao().camposDoIndice) chaves << tabela->texto(campo);
+    registrar(registro, lado, chaves, tabela->moeda(produtos::preco(), chaves));
+    if (++lidas % kLinhasEntreTurnos == 0) eventos.yieldToEvents();
+  }
+  tabela->Close();
+  banco->Close();
+}
+
+// The entries of the lists as the import would write them, in order: a key met again replaces
+// the price it had, as the import's upsert does.
+void registrarListas(ComparacaoEmRegistro& comparacao, const QStringList& listas,
+                     Yielder& eventos) {
+  tpProduto produto;  // a finish title carries into the next list, as in the import
+  for (const QString& lista : listas) {
+    int32_t linha = 0;
+    try {
+      LeitorLinhas leitor(lista);
+      tpColunas colunas;
+      QString texto;
+      for (;;) {
+        ++linha;
+        if (!leitor.proximaLinha(texto)) break;
+        if (linha % kLinhasEntreTurnos == 0) eventos.yieldToEvents();
+        if (!fInterpretarLinha(texto, linha, produto, colunas)) continue;
+        const std::array<QStringView, 4> chave = produtos::chaveGravada(produto);
+        produtos::exigirChaveGravavel(chave);
+        comparacao.registro().registrar(Lado::Depois, produtos::chaveDobrada(chave), chave,
+                                        produto.Preco);
+      }
+    } catch (const Erro& erro) {
+      comparacao.interromper({erro.numero(), mensagemDeErro(erro), lista, linha});
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& listas, bool zerar,
+                                           Yielder& eventos) {
+  auto comparacao = std::make_unique<ComparacaoEmRegistro>(
+      Cabecalho{QDateTime::currentDateTime(), listas, QString(), motor.nome(), zerar}, !zerar);
+  registrarTabela(motor, comparacao->registro(), Lado::Antes, eventos);
+  registrarListas(*comparacao, listas, eventos);
+  return comparacao;
+}
+
+std::unique_ptr<Comparacao> diferencasDoPonto(DBEngine& motor, const QString& ponto,
+                                              Yielder& eventos) {
+  auto comparacao = std::make_unique<ComparacaoEmRegistro>(
+      Cabecalho{QDateTime::currentDateTime(), {}, ponto, motor.nome(), false}, false);
+  RegistroDeComparacao& registro = comparacao->registro();
+  const DBEngine::Ponto lido = motor.lerPonto(
+      ponto, produtos::tabela(), produtos::indice(), produtos::preco(),
+      [&](const QStringList& chaves, Moeda preco) { registrar(registro, Lado::Antes, chaves, preco); });
+  comparacao->nomearPonto(lido.nome);
+  registrarTabela(motor, registro, Lado::Depois, eventos);
+  return comparacao;
+}
+
+}  // namespace comparacao

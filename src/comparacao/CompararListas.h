@@ -1,0 +1,29 @@
+#pragma once
+
+#include "comparacao/Comparacao.h"
+#include "database/DBEngine.h"
+#include "database/Yielder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace comparacao {
+
+// What importing `listas` (in that order, after a clearing when `zerar`) would change in the
+// product table of `motor`, changing nothing: the database opened read-only, no reservation,
+// no restore point; an import beside it is not held up. The lists are read and their keys
+// matched as the import reads and matches them; a line that would stop the import stops the
+// comparison there (interrupcao()), the report then being of what the import would leave.
+// The lists must have been checked as importar checks them. Throws what opening and reading
+// the table throws.
+std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& listas, bool zerar,
+                                           Yielder& eventos);
+
+// What changed between the restore point `ponto` (the newest when empty: what the last run
+// did) and the table now, both only read.
+std::unique_ptr<Comparacao> diferencasDoPonto(DBEngine& motor, const QString& ponto,
+                                              Yielder& eventos);
+
+}  // namespace comparacao

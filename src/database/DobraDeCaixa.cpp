@@ -1,0 +1,33 @@
+#include "database/DobraDeCaixa.h"
+
+#include <QChar>
+
+namespace caixa {
+
+char32_t proximo(QStringView texto, qsizetype& i) {
+  const QChar c = texto[i++];
+  if (c.isHighSurrogate() && i < texto.size() && texto[i].isLowSurrogate()) {
+    return QChar::surrogateToUcs4(c, texto[i++]);
+  }
+  return c.unicode();
+}
+
+void acrescentar(QString& texto, char32_t c) {
+  if (QChar::requiresSurrogates(c)) {
+    texto.append(QChar(QChar::highSurrogate(c)));
+    texto.append(QChar(QChar::lowSurrogate(c)));
+  } else {
+    texto.append(QChar(static_cast<char16_t>(c)));
+  }
+}
+
+}  // namespace caixa
+
+QString dobrarCaixa(QStringView texto) {
+  QString dobrado;
+  dobrado.reserve(texto.size());
+  for (qsizetype i = 0; i < texto.size();) {
+    caixa::acrescentar(dobrado, QChar::toCaseFolded(caixa::proximo(texto, i)));
+  }
+  return dobrado;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The comparison of key texts every part of the tool agrees on: the case of every letter
+// ignored (Unicode simple case folding), accents significant.
+
+// `texto` with simple case folding applied to every character.
+QString dobrarCaixa(QStringView texto);
+
+namespace caixa {
+
+// The code point at `i`, moving `i` past it; a lone surrogate stands for itself.
+char32_t proximo(QStringView texto, qsizetype& i);
+
+// Appends `c` to `texto`, as a surrogate pair when it needs one.
+void acrescentar(QString& texto, char32_t c);
+
+}  // namespace caixa

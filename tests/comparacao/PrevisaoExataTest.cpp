@@ -1,0 +1,154 @@
+// What `comparar` predicts is exactly what the import then does: on both engines, the same
+// lists compared, imported, and the run's changes read back from its restore point agree
+// product by product, and with the table.
+#include "PastaDeTrabalho.h"
+#include "RelogioRapido.h"
+#include "TesteComBanco.h"
+#include "comparacao/CompararListas.h"
+#include "database/DobraDeCaixa.h"
+#include "import/ImportarArquivos.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The import's host for a run of the lists `caminhos`, all selected, keeping restore points.
+class HospedeDeTeste final : public JanelaImportacao {
+ public:
+  HospedeDeTeste(QStringList caminhos, bool zerar) : caminhos_(std::move(caminhos)), zerar_(zerar) {}
+  int quantidadeDeArquivos() override { return static_cast<int>(caminhos_.size()); }
+  bool arquivoSelecionado(int) override { return true; }
+  QString nomeDoArquivo(int i) override { return QFileInfo(caminhos_[i]).fileName(); }
+  QString pastaDoArquivo(int i) override { return QFileInfo(caminhos_[i]).path(); }
+  bool apagarMarcado() override { return zerar_; }
+  void definirProgresso(const QString&, bool) override {}
+  void pHabilitarControles(bool) override {}
+  void definirPonteiro(Ponteiro) override {}
+  void mostrarMensagem(const QString& texto, Icone) override { mensagem = texto; }
+  Clock& relogio() override { return relogio_; }
+  int pontosDeRestauracao() override { return 10; }
+  void yieldToEvents() override {}
+
+  QString mensagem;
+
+ private:
+  QStringList caminhos_;
+  bool zerar_;
+  RelogioRapido relogio_;
+};
+
+// A change as the test compares them: kind, the key folded (a clearing run may leave another
+// spelling of it), both prices.
+QStringList mudancas(const comparacao::Comparacao& feita, bool semAusentes) {
+  QStringList todas;
+  feita.percorrer([&](const comparacao::Mudanca& m) {
+    if (semAusentes && m.tipo == comparacao::Tipo::Ausente) return;
+    const auto preco = [](const std::optional<Moeda>& p) { return p ? p->paraTexto() : u"-"_s; };
+    todas << u"%1 %2 %3 %4"_s.arg(comparacao::nomeDoTipo(m.tipo),
+                                  dobrarCaixa(QStringList{m.acabamento, m.codigo, m.cor, m.embalagem}.join(u'|')),
+                                  preco(m.antes), preco(m.depois));
+  });
+  todas.sort();
+  return todas;
+}
+
+class PrevisaoExataTest : public TesteComBanco {
+ protected:
+  void SetUp() override {
+    TesteComBanco::SetUp();
+    if (IsSkipped()) return;
+    QDir(pasta().caminho()).mkdir(u"tabelas"_s);
+  }
+
+  // A list of `linhas` ("CODIGO COR EMB PRECO", or a raw line starting with "!") under the finish
+  // `acabamento`.
+  QString lista(const QString& nome, const QString& acabamento, const QStringList& linhas) {
+    QStringList corpo{acabamento, colunasPadrao()};
+    for (const QString& linha : linhas) {
+      if (linha.startsWith(u'!')) {
+        corpo << linha.mid(1);
+        continue;
+      }
+      const QStringList p = linha.split(u' ');
+      corpo << linhaDeDados(p[0], p[1], p[2], p[3]);
+    }
+    pasta().escrever(u"tabelas/"_s + nome, tabelaDePrecos(corpo));
+    return u"tabelas/"_s + nome;
+  }
+
+  void importar(const QStringList& listas, bool zerar) {
+    HospedeDeTeste hospede(listas, zerar);
+    pImportarArquivos(hospede, motor());
+  }
+};
+
+TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
+  const QString kAcabamento = u"ESMALTE SINTETICO"_s;
+  const struct Caso {
+    const char* nome;
+    QStringList antes;   // imported first, as the table's state
+    QStringList depois;  // the lists compared, then imported
+    bool zerar;
+    bool interrompida;
+  } casos[] = {
+      {"tabela vazia", {}, {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s}, false, false},
+      {"sobe desce igual e ausente",
+       {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s, u"A3 AZUL GL 30.00"_s, u"A4 AZUL GL 40.00"_s},
+       {u"A1 AZUL GL 11.00"_s, u"A2 AZUL GL 19.50"_s, u"A3 AZUL GL 30.00"_s, u"A5 AZUL GL 5.00"_s},
+       false, false},
+      {"acento em outra caixa", {u"A1 AÇAFRÃO GL 10.00"_s, u"A2 ACAFRAO GL 10.00"_s},
+       {u"A1 açafrão GL 12.00"_s, u"A2 acafrão GL 9.00"_s}, false, false},
+      {"chave repetida fica com o último preço", {u"A1 AZUL GL 10.00"_s},
+       {u"A1 AZUL GL 11.00"_s, u"A9 VERDE QT 3.00"_s, u"A1 azul GL 12.00"_s, u"A9 VERDE QT 4.00"_s},
+       false, false},
+      {"erro no meio da lista", {u"A1 AZUL GL 10.00"_s},
+       {u"A1 AZUL GL 11.00"_s, u"A2 AZUL GL 2.00"_s, u"A3 AZUL GL 1,2,3"_s, u"A4 AZUL GL 4.00"_s},
+       false, true},
+      {"zerar", {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s, u"A3 Açaí GL 30.00"_s},
+       {u"A1 AZUL GL 12.00"_s, u"A3 AÇAÍ GL 30.00"_s, u"A6 AZUL GL 6.00"_s}, true, false},
+      {"zerar com erro", {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s},
+       {u"A1 AZUL GL 12.00"_s, u"A2 AZUL GL x"_s}, true, true},
+  };
+  int n = 0;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    executarComoOutroPrograma(porMotor(u"DELETE FROM PRODUTOS"_s, u"DELETE FROM \"PRODUTOS\""_s));
+    if (!caso.antes.isEmpty()) {
+      importar({lista(u"antes%1.txt"_s.arg(n), kAcabamento, caso.antes)}, false);
+    }
+    const QStringList listas{lista(u"depois%1.txt"_s.arg(n), kAcabamento, caso.depois)};
+    ++n;
+    const QStringList tabelaAntes = linhas();
+    SemEventos eventos;
+
+    const auto prevista = comparacao::compararListas(motor(), listas, caso.zerar, eventos);
+    EXPECT_EQ(linhas(), tabelaAntes) << "comparar changed the table";
+    EXPECT_EQ(prevista->interrupcao().has_value(), caso.interrompida);
+
+    importar(listas, caso.zerar);
+    const auto feita = comparacao::diferencasDoPonto(motor(), QString(), eventos);
+
+    EXPECT_EQ(mudancas(*prevista, true), mudancas(*feita, false));
+    EXPECT_EQ(prevista->resumo().de(comparacao::Tipo::Novo), feita->resumo().de(comparacao::Tipo::Novo));
+
+    // The table holds every predicted new price, and nothing predicted gone.
+    QStringList esperadas;
+    prevista->percorrer([&](const comparacao::Mudanca& m) {
+      if (m.depois) esperadas << dobrarCaixa(QStringList{m.acabamento, m.codigo, m.cor, m.embalagem}.join(u'|')) + u'|' + QString::number(m.depois->dezMilesimos());
+    });
+    QStringList gravadas;
+    for (const QString& linha : linhas()) gravadas << dobrarCaixa(linha);
+    for (const QString& esperada : esperadas) {
+      EXPECT_TRUE(gravadas.contains(esperada)) << esperada.toStdString();
+    }
+    EXPECT_EQ(gravadas.size(), esperadas.size() + prevista->resumo().de(comparacao::Tipo::Igual));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, PrevisaoExataTest, ::testing::ValuesIn(kMotores), nomeDoMotor);
+
+}  // namespace
