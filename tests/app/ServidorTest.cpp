@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -118,6 +119,16 @@ class ServidorTest : public TesteComBanco {
     }
   }
 
+  // Waits until `condicao` holds; false when it still does not after two minutes.
+  static bool esperarQue(const std::function<bool()>& condicao) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!condicao()) {
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
   QString qualMotor() const override { return u"postgres"_s; }
 };
 
@@ -217,6 +228,92 @@ TEST_P(ServidorTest, ServidorParadoNoMeioDaImportacao) {
   EXPECT_LT(gravadas, kGrande);
 
   EXPECT_EQ(erros.size(), 1) << importacao->erros().toStdString();
+}
+
+// A server that ends idle sessions (idle_session_timeout, as a firewall that drops quiet
+// connections would) while a station imports: the run's reservation must last exactly as long
+// as the session it writes through, so that a clearing run of another station is either
+// refused or makes the first run fail; never both succeed with the first run's rows gone.
+TEST_P(ServidorTest, ReservaPerdidaNuncaDeixaDuasExecucoesTerminaremBem) {
+  servidor().executar(
+      u"DROP ROLE IF EXISTS tarvo_ocioso; CREATE ROLE tarvo_ocioso LOGIN SUPERUSER; "
+      u"ALTER ROLE tarvo_ocioso SET idle_session_timeout = '1s'"_s);
+  const QString comoOcioso = servidor().destino(bancoNoServidor().nome(), u"tarvo_ocioso"_s);
+  // Entry 300 of the first list waits, inside its insert, until the test lets it go.
+  consultar(
+      u"CREATE TABLE liberar (); CREATE FUNCTION esperar() RETURNS trigger LANGUAGE plpgsql AS "
+      u"$$ BEGIN IF NEW.\"Codigo\" = 'A000300' THEN WHILE NOT EXISTS (SELECT FROM liberar) "
+      u"LOOP PERFORM pg_sleep(0.02); END LOOP; END IF; RETURN NEW; END $$; "
+      u"CREATE TRIGGER esperar BEFORE INSERT ON \"PRODUTOS\" FOR EACH ROW "
+      u"EXECUTE FUNCTION esperar()"_s);
+  constexpr int kA = 100'000;
+  constexpr int kB = 50;
+  lista(u"a.txt"_s, u"A"_s, kA, 10);
+  lista(u"b.txt"_s, u"B"_s, kB, 20);
+  const auto sessoes = [this](const QString& condicao) {
+    return consultar(u"SELECT count(*) FROM pg_stat_activity WHERE usename = 'tarvo_ocioso' "
+                     u"AND "_s +
+                     condicao)
+        .toInt();
+  };
+
+  struct Caso {
+    const char* como;
+    bool paradaNoServidor;  // else the station's process is stopped
+    int statusDeA;
+    int statusDeB;
+  };
+  const Caso casos[] = {
+      // The writing session is busy the whole time: only an idle one of the run could end.
+      {"the first run waits inside a statement", true, 0, 1},
+      // Every session of the run goes idle and is ended: the run must find out.
+      {"the first station is stopped", false, 1, 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.como);
+    consultar(u"DELETE FROM \"PRODUTOS\"; DELETE FROM liberar"_s);
+    if (!caso.paradaNoServidor) consultar(u"INSERT INTO liberar DEFAULT VALUES"_s);
+    auto a = cli({u"importar"_s, u"a.txt"_s}, {}, comoOcioso);
+    if (caso.paradaNoServidor) {
+      ASSERT_TRUE(esperarQue([&] { return sessoes(u"wait_event = 'PgSleep'"_s) == 1; }));
+    } else {
+      esperarLinhas(*a, 300);
+      a->sinalizar(SIGSTOP);
+    }
+    // Whatever session of the first run the server could end is gone.
+    ASSERT_TRUE(esperarQue([&] { return sessoes(u"state = 'idle'"_s) == 0; }));
+
+    auto b = cli({u"importar"_s, u"--zerar"_s, u"b.txt"_s}, {}, comoOcioso);
+    const int statusDeB = b->esperar();
+    if (caso.paradaNoServidor) {
+      consultar(u"INSERT INTO liberar DEFAULT VALUES"_s);
+    } else {
+      a->sinalizar(SIGCONT);
+    }
+    const int statusDeA = a->esperar();
+    EXPECT_FALSE(statusDeA == 0 && statusDeB == 0) << "both runs said they succeeded";
+    EXPECT_EQ(statusDeA, caso.statusDeA) << a->erros().toStdString();
+    EXPECT_EQ(statusDeB, caso.statusDeB) << b->erros().toStdString();
+    const int deA = contar(u"\"Codigo\" COLLATE \"C\" LIKE 'A%'"_s);
+    const int deB = contar(u"\"Codigo\" COLLATE \"C\" LIKE 'B%'"_s);
+    if (statusDeA == 0) {
+      EXPECT_EQ(deA, kA) << "rows the first run reported written are gone";
+      EXPECT_TRUE(b->erros().contains("Ocorreu o erro 3045")) << b->erros().toStdString();
+    } else {
+      // The clearing took what the first run wrote before its reservation was lost; nothing
+      // was written after.
+      EXPECT_EQ(deA, 0);
+      EXPECT_TRUE(QString::fromUtf8(a->erros())
+                      .contains(u"Ocorreu o erro 3043 - "_s))
+          << a->erros().toStdString();
+      EXPECT_TRUE(QString::fromUtf8(a->erros())
+                      .contains(u"reserva desta execução no servidor foi perdida"_s))
+          << a->erros().toStdString();
+    }
+    if (statusDeB == 0) {
+      EXPECT_EQ(deB, kB);
+    }
+  }
 }
 
 // A login refused: one line that says so, and the password given nowhere in what the tool

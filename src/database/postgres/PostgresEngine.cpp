@@ -24,10 +24,22 @@ QString linhasDosPontos(const QString& tabela) {
 
 class ReservaPostgres final : public DBEngine::Reserva {
  public:
-  explicit ReservaPostgres(Conexao conexao) : conexao_(std::move(conexao)) {}
+  explicit ReservaPostgres(std::shared_ptr<SessaoReservada> sessao) : sessao_(std::move(sessao)) {}
+  ~ReservaPostgres() override {
+    // The lock is the session's and ends with its connection; a database still open on it
+    // keeps the connection, so the lock is given back here, when the session can take a
+    // statement.
+    PGconn* conexao = sessao_->conexao.get();
+    if (sessao_->comBanco && PQstatus(conexao) == CONNECTION_OK &&
+        PQpipelineStatus(conexao) == PQ_PIPELINE_OFF && !PQisBusy(conexao)) {
+      PQclear(PQexec(conexao, "SELECT pg_advisory_unlock_all()"));
+    }
+  }
+  ReservaPostgres(const ReservaPostgres&) = delete;
+  ReservaPostgres& operator=(const ReservaPostgres&) = delete;
 
  private:
-  Conexao conexao_;  // the lock is the session's: it ends with the connection
+  std::shared_ptr<SessaoReservada> sessao_;
 };
 
 void exigirTabelasDosPontos(PGconn* conexao, const QString& tabela, const QString& nome) {
@@ -87,8 +99,16 @@ void manterOsMaisNovos(PGconn* conexao, const QString& tabela, int manter, const
 
 }  // namespace
 
-PostgresEngine::PostgresEngine(QString destino)
-    : destino_(std::move(destino)), nome_(nomeDoServidor(destino_)) {}
+PostgresEngine::PostgresEngine(QString destino) : destino_(std::move(destino)) {
+  if (const QString problema = problemaDaConexao(destino_); !problema.isEmpty()) {
+    throw Erro(erros::kArgumentoInvalido,
+               erros::descricao(erros::kArgumentoInvalido) +
+                   u" O destino não é uma conexão do PostgreSQL que se possa ler: "_s + problema +
+                   u'.');
+  }
+  nome_ = nomeDoServidor(destino_);
+}
+
 
 bool PostgresEngine::existe(Yielder& eventos) {
   // Whether the server answers is told by opening it, with libpq's reason.
@@ -98,12 +118,18 @@ bool PostgresEngine::existe(Yielder& eventos) {
 
 std::unique_ptr<Database> PostgresEngine::OpenDatabase(bool /*exclusivo*/, bool somenteLeitura,
                                                        std::chrono::milliseconds espera) {
-  // A server has no exclusive open; runs keep out of each other through reservar().
+  // A server has no exclusive open; runs keep out of each other through reservar(). A writer
+  // opened under a live reservation writes through the reservation's own session.
+  const QString sessao =
+      u"SET lock_timeout TO %1; SET default_transaction_read_only TO %2;"_s.arg(espera.count())
+          .arg(somenteLeitura ? u"on"_s : u"off"_s);
+  if (std::shared_ptr<SessaoReservada> reservada = reservada_.lock();
+      !somenteLeitura && reservada && !reservada->comBanco) {
+    executar(reservada->conexao.get(), sessao, nome_);
+    return std::make_unique<PostgresDatabase>(std::move(reservada), nome_);
+  }
   Conexao conexao = conectar(destino_, nome_);
-  executar(conexao.get(),
-           u"SET lock_timeout TO %1; SET default_transaction_read_only TO %2;"_s.arg(espera.count())
-               .arg(somenteLeitura ? u"on"_s : u"off"_s),
-           nome_);
+  executar(conexao.get(), sessao, nome_);
   return std::make_unique<PostgresDatabase>(std::move(conexao), nome_);
 }
 
@@ -149,7 +175,13 @@ void PostgresEngine::criar(const DefinicaoDeTabela& tabela) {
 }
 
 std::unique_ptr<DBEngine::Reserva> PostgresEngine::reservar(ModoDeReserva modo) {
+  return std::make_unique<ReservaPostgres>(reservarSessao(modo));
+}
+
+std::shared_ptr<SessaoReservada> PostgresEngine::reservarSessao(ModoDeReserva modo) {
   Conexao conexao = conectar(destino_, nome_);
+  // A session lock is only worth anything in a session of our own.
+  exigirSessaoPropria(conexao.get(), destino_, nome_);
   const QString funcao = modo == ModoDeReserva::Exclusiva ? u"pg_try_advisory_lock"_s
                                                           : u"pg_try_advisory_lock_shared"_s;
   Resultado tomada = executar(
@@ -159,13 +191,20 @@ std::unique_ptr<DBEngine::Reserva> PostgresEngine::reservar(ModoDeReserva modo) 
                                   u" Outra importação está em andamento; tente de novo quando "
                                   u"ela terminar."_s);
   }
-  return std::make_unique<ReservaPostgres>(std::move(conexao));
+  auto sessao = std::make_shared<SessaoReservada>(std::move(conexao));
+  reservada_ = sessao;
+  return sessao;
 }
 
 void PostgresEngine::compactar(const QString& tabela, Yielder& eventos, Clock& /*relogio*/) {
   eventos.yieldToEvents();
-  Conexao conexao = conectar(destino_, nome_);
-  executar(conexao.get(), u"VACUUM (ANALYZE) "_s + identificador(tabela), nome_);
+  // On the reservation's session when the run holds one: a reservation lost by then is the
+  // run's error too.
+  const std::shared_ptr<SessaoReservada> reservada = reservada_.lock();
+  Conexao propria;
+  if (!reservada || reservada->comBanco) propria = conectar(destino_, nome_);
+  executar(propria ? propria.get() : reservada->conexao.get(),
+           u"VACUUM (ANALYZE) "_s + identificador(tabela), nome_);
 }
 
 DBEngine::Ponto PostgresEngine::criarPonto(Database& banco, const QString& tabela, int manter) {
@@ -207,9 +246,9 @@ std::vector<DBEngine::Ponto> PostgresEngine::listarPontos(const QString& tabela)
 DBEngine::Restauracao PostgresEngine::restaurarPonto(const QString& nome, const QString& tabela,
                                                      int manter, Yielder& eventos) {
   eventos.yieldToEvents();
-  std::unique_ptr<Reserva> reserva = reservar(ModoDeReserva::Exclusiva);
-  Conexao conexao = conectar(destino_, nome_);
-  PGconn* c = conexao.get();
+  // The restore works on the session of its reservation: losing one loses the other.
+  const std::shared_ptr<SessaoReservada> reserva = reservarSessao(ModoDeReserva::Exclusiva);
+  PGconn* c = reserva->conexao.get();
   exigirTabelasDosPontos(c, tabela, nome_);
   // One transaction: until its commit every reader sees the old table whole, and after it the
   // restored one; a kill in between leaves the old one.
