@@ -357,6 +357,42 @@ TEST_P(ServidorTest, SenhaErradaNaoAparece) {
   EXPECT_TRUE(certa->saida().startsWith("Acabamento,Codigo,Cor,Embalagem,Preco"));
 }
 
+// A server destination mistyped (a keyword libpq does not know, a URI it cannot read): every
+// command refuses it with libpq's reason, makes no file of it, and never prints its password.
+TEST_P(ServidorTest, DestinoDeServidorMalEscritoNaoViraArquivo) {
+  const QString doServidor = servidor().pasta();
+  const QString banco = bancoNoServidor().nome();
+  struct Caso {
+    QString destino;
+    QString objecao;
+  };
+  const Caso casos[] = {
+      {u"host=%1 dbname=%2 sslmdoe=require password=Segredo-4417"_s.arg(doServidor, banco),
+       u"sslmdoe"_s},
+      {u"host=%1 dbname=%2 password='Segredo 4417"_s.arg(doServidor, banco), u"unterminated"_s},
+      {u"postgresql://tarvo:Segredo-4417@[::1/%1"_s.arg(banco), u"IPv6"_s},
+  };
+  const QStringList antes = QDir(pasta().caminho()).entryList(QDir::AllEntries | QDir::Hidden);
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.objecao.toStdString());
+    for (const QString& comando : {u"criar-banco"_s, u"exportar"_s}) {
+      auto programa = cli({comando}, {}, caso.destino);
+      EXPECT_EQ(programa->esperar(), 1);
+      const QString erros = QString::fromUtf8(programa->erros());
+      EXPECT_EQ(erros.count(u'\n'), 1) << erros.toStdString();
+      EXPECT_TRUE(erros.startsWith(u"tarvo-paletra-cli: Ocorreu o erro 3001 - "_s))
+          << erros.toStdString();
+      EXPECT_TRUE(erros.contains(caso.objecao)) << erros.toStdString();
+      EXPECT_FALSE(erros.contains(u"Segredo"_s) || erros.contains(u"4417"_s))
+          << erros.toStdString();
+      EXPECT_FALSE(programa->saida().contains("4417"));
+    }
+    EXPECT_EQ(QDir(pasta().caminho()).entryList(QDir::AllEntries | QDir::Hidden), antes)
+        << "a file was made";
+  }
+  EXPECT_EQ(consultar(u"SELECT count(*) FROM \"PRODUTOS\""_s), u"0");
+}
+
 // criar-banco on a server that cannot make the tool's collation: one clear line, nothing made.
 // A server built without ICU cannot be had here; the database's catalogue losing its ICU
 // collations is what the tool checks for, and a role that may not create the collation is the
