@@ -316,6 +316,46 @@ TEST_P(ServidorTest, ReservaPerdidaNuncaDeixaDuasExecucoesTerminaremBem) {
   }
 }
 
+// A pooler in transaction mode hands each transaction to whichever server session is free: a
+// run's advisory lock and prepared statements would stay behind in a session others then use.
+// Every command that changes the table refuses it before changing anything; reading goes on,
+// and in session mode the pooler is a server like any other.
+TEST_P(ServidorTest, PoolerEmModoDeTransacaoEhRecusado) {
+  consultar(
+      u"INSERT INTO \"PRODUTOS\" (\"Acabamento\", \"Codigo\", \"Cor\", \"Embalagem\", "
+      u"\"Preco\") VALUES ('ANTIGO', 'X1', '', '', 1)"_s);
+  lista(u"a.txt"_s, u"A"_s, 20, 10);
+  struct Caso {
+    QString modo;
+    QStringList comando;
+    int status;
+  };
+  const Caso casos[] = {
+      {u"transaction"_s, {u"importar"_s, u"a.txt"_s}, 1},
+      {u"transaction"_s, {u"importar"_s, u"--zerar"_s, u"a.txt"_s}, 1},
+      {u"transaction"_s, {u"restaurar"_s}, 1},
+      {u"transaction"_s, {u"exportar"_s}, 0},
+      {u"session"_s, {u"importar"_s, u"a.txt"_s}, 0},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE((caso.modo + u": "_s + caso.comando.join(u' ')).toStdString());
+    std::unique_ptr<PoolerPostgres> pooler;
+    try {
+      pooler = std::make_unique<PoolerPostgres>(servidor(), caso.modo);
+    } catch (const ServidorIndisponivel& erro) {
+      GTEST_SKIP() << erro.what();
+    }
+    auto programa = cli(caso.comando, {}, pooler->destino(bancoNoServidor().nome()));
+    ASSERT_EQ(programa->esperar(), caso.status) << programa->erros().toStdString();
+    if (caso.status == 0) continue;
+    const QString erros = QString::fromUtf8(programa->erros());
+    EXPECT_TRUE(erros.contains(u"Ocorreu o erro 3000 - "_s)) << erros.toStdString();
+    EXPECT_TRUE(erros.contains(u"modo de sessão"_s)) << erros.toStdString();
+    EXPECT_EQ(contar(), 1) << "the table changed";
+  }
+  EXPECT_EQ(contar(), 21);
+}
+
 // A login refused: one line that says so, and the password given nowhere in what the tool
 // writes, however it was given.
 TEST_P(ServidorTest, SenhaErradaNaoAparece) {
