@@ -6,6 +6,7 @@
 #include "TesteComBanco.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,18 @@ class ServidorTest : public TesteComBanco {
     while (contar() < linhas && !programa.terminou() && std::chrono::steady_clock::now() < limite) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+  }
+
+  // The table's rows field by field, by name, in the order of their keys.
+  QString linhasPorCampo() {
+    return consultar(
+        u"SELECT string_agg(concat_ws('|', \"Acabamento\", \"Codigo\", \"Cor\", "
+        u"\"Embalagem\", \"Preco\"), ';' ORDER BY \"Codigo\" COLLATE \"C\") FROM \"PRODUTOS\""_s);
+  }
+  // The restore points on the server, newest (last made) first.
+  QStringList nomesDosPontos() {
+    return consultar(u"SELECT string_agg(nome, ',' ORDER BY id DESC) FROM \"PRODUTOS_PONTOS\""_s)
+        .split(u',', Qt::SkipEmptyParts);
   }
 
   // Waits until `condicao` holds; false when it still does not after two minutes.
@@ -354,6 +367,130 @@ TEST_P(ServidorTest, PoolerEmModoDeTransacaoEhRecusado) {
     EXPECT_EQ(contar(), 1) << "the table changed";
   }
   EXPECT_EQ(contar(), 21);
+}
+
+// Another program rebuilt PRODUTOS with its fields in another order (and later gave it one
+// more): points copy the rows, and a restore puts them back, field by field by name; a point
+// without a field the table now has is refused before anything changes.
+TEST_P(ServidorTest, PontosCopiamERestauramPorNomeDeCampo) {
+  pontos(10);
+  lista(u"a.txt"_s, u"A"_s, 20, 10);
+  lista(u"b.txt"_s, u"B"_s, 20, 20);
+  lista(u"c.txt"_s, u"C"_s, 20, 30);
+  // The first run makes the points' tables while PRODUTOS has its fields in their own order.
+  auto primeira = cli({u"importar"_s, u"a.txt"_s});
+  ASSERT_EQ(primeira->esperar(), 0) << primeira->erros().toStdString();
+  consultar(
+      u"CREATE TABLE novo (\"Acabamento\" varchar(50) COLLATE tarvo_sem_caixa NOT NULL "
+      u"DEFAULT '', \"Codigo\" varchar(20) COLLATE tarvo_sem_caixa NOT NULL DEFAULT '', "
+      u"\"Embalagem\" varchar(12) COLLATE tarvo_sem_caixa NOT NULL DEFAULT '', "
+      u"\"Cor\" varchar(20) COLLATE tarvo_sem_caixa NOT NULL DEFAULT '', "
+      u"\"Preco\" numeric(19, 4) NOT NULL DEFAULT 0);"
+      u"INSERT INTO novo (\"Acabamento\", \"Codigo\", \"Cor\", \"Embalagem\", \"Preco\") "
+      u"SELECT \"Acabamento\", \"Codigo\", \"Cor\", \"Embalagem\", \"Preco\" FROM \"PRODUTOS\";"
+      u"DROP TABLE \"PRODUTOS\"; ALTER TABLE novo RENAME TO \"PRODUTOS\";"
+      u"CREATE UNIQUE INDEX \"ID_PRODUTO\" ON \"PRODUTOS\" (\"Acabamento\", \"Codigo\", "
+      u"\"Cor\", \"Embalagem\")"_s);
+  const QString antes = linhasPorCampo();
+  ASSERT_TRUE(antes.contains(u"|AZUL|GL|"_s)) << antes.toStdString();
+
+  auto segunda = cli({u"importar"_s, u"b.txt"_s});
+  ASSERT_EQ(segunda->esperar(), 0) << segunda->erros().toStdString();
+  auto restauracao = cli({u"restaurar"_s});
+  ASSERT_EQ(restauracao->esperar(), 0) << restauracao->erros().toStdString();
+  EXPECT_EQ(linhasPorCampo(), antes);
+
+  // A field the points never held: restoring one of them would lose its values.
+  consultar(u"ALTER TABLE \"PRODUTOS\" ADD COLUMN \"Linha\" varchar(10) NOT NULL "
+            u"DEFAULT 'L1'"_s);
+  const QStringList feitos = nomesDosPontos();
+  auto recusada = cli({u"restaurar"_s});
+  EXPECT_EQ(recusada->esperar(), 1);
+  const QString erros = QString::fromUtf8(recusada->erros());
+  EXPECT_TRUE(erros.contains(u"Ocorreu o erro 3265 - Item 'Linha' não encontrado"_s))
+      << erros.toStdString();
+  EXPECT_EQ(linhasPorCampo(), antes);
+  EXPECT_EQ(nomesDosPontos(), feitos) << "a point was made or deleted";
+
+  // A point made from now on holds the new field too, and gives it back.
+  consultar(u"UPDATE \"PRODUTOS\" SET \"Linha\" = 'L7' WHERE \"Codigo\" = 'A000007'"_s);
+  auto terceira = cli({u"importar"_s, u"c.txt"_s});
+  ASSERT_EQ(terceira->esperar(), 0) << terceira->erros().toStdString();
+  auto ultima = cli({u"restaurar"_s});
+  ASSERT_EQ(ultima->esperar(), 0) << ultima->erros().toStdString();
+  EXPECT_EQ(linhasPorCampo(), antes);
+  EXPECT_EQ(contar(u"\"Linha\" = 'L7'"_s), 1);
+  EXPECT_EQ(contar(u"\"Linha\" = 'L1'"_s), 19);
+}
+
+// Points are ranked by the order they were made in, never by a time: not by the time they
+// hold (another program, or a server's clock put back, may have changed it), and not by the
+// station's clock, a day behind or in another time zone. A new point is named by the server's
+// time in UTC, survives its own rotation, and a restore that keeps none ("Pontos de
+// restauracao=0") deletes no point.
+TEST_P(ServidorTest, PontosOrdenadosPelaOrdemEmQueForamFeitos) {
+  pontos(2);
+  QStringList faketime;
+  if (QFile::exists(u"/usr/bin/faketime"_s)) faketime << u"/usr/bin/faketime"_s << u"-f"_s;
+  struct Caso {
+    const char* como;
+    QStringList antes;  // the program's path is put after these
+    QStringList ambiente;
+  };
+  const Caso casos[] = {
+      {"a station far east of the server", {}, {u"TZ=Pacific/Kiritimati"_s}},
+      {"a station far west of the server", {}, {u"TZ=Pacific/Pago_Pago"_s}},
+      {"a station whose clock is a day behind",
+       faketime.isEmpty() ? QStringList{} : faketime + QStringList{u"-1d"_s},
+       {u"TZ=UTC"_s}},
+  };
+  lista(u"a.txt"_s, u"A"_s, 1, 0);
+  auto primeira = cli({u"importar"_s, u"a.txt"_s});
+  ASSERT_EQ(primeira->esperar(), 0) << primeira->erros().toStdString();
+  int n = 0;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.como);
+    // Points another program (or a server whose clock was put back) left with a time ahead.
+    consultar(u"UPDATE \"PRODUTOS_PONTOS\" SET quando = now() + interval '1 year'"_s);
+    lista(u"a.txt"_s, u"A"_s, 1, ++n);
+    Programa importacao(
+        caso.antes +
+            QStringList{QStringLiteral(TARVO_CLI), u"--banco"_s, destino(), u"importar"_s,
+                        u"a.txt"_s},
+        QStringList{u"XDG_CONFIG_HOME="_s + pasta().caminho(u"config"_s), u"TERM=dumb"_s} +
+            caso.ambiente);
+    ASSERT_EQ(importacao.esperar(), 0) << importacao.erros().toStdString();
+    const QString feito = consultar(
+        u"SELECT nome FROM \"PRODUTOS_PONTOS\" ORDER BY id DESC LIMIT 1"_s);
+    EXPECT_EQ(consultar(u"SELECT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD') = "
+                        u"left('%1', 10)"_s.arg(feito)),
+              u"t"_s)
+        << "not named by the server's day in UTC: " << feito.toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\dZ(_\\d+)?$"_s)
+                    .match(feito)
+                    .hasMatch())
+        << feito.toStdString();
+    const QStringList ficaram = nomesDosPontos();
+    ASSERT_EQ(ficaram.size(), 2) << ficaram.join(u' ').toStdString();
+    EXPECT_EQ(ficaram[0], feito) << "the run's own point was rotated away";
+    // The newest, by the order they were made in, is what `pontos` lists first and what a
+    // restore takes by default.
+    auto lista = cli({u"pontos"_s}, caso.ambiente);
+    ASSERT_EQ(lista->esperar(), 0);
+    const QStringList linhas = QString::fromUtf8(lista->saida()).split(u'\n');
+    ASSERT_GE(linhas.size(), 2);
+    EXPECT_TRUE(linhas[1].startsWith(feito)) << lista->saida().toStdString();
+  }
+
+  pontos(0);
+  const QStringList antes = nomesDosPontos();
+  auto restauracao = cli({u"restaurar"_s});
+  ASSERT_EQ(restauracao->esperar(), 0) << restauracao->erros().toStdString();
+  EXPECT_TRUE(restauracao->saida().contains((u"Ponto "_s + antes[0] + u" restaurado"_s).toUtf8()))
+      << restauracao->saida().toStdString();
+  const QStringList depois = nomesDosPontos();
+  ASSERT_EQ(depois.size(), antes.size() + 1) << "a restore that keeps none deleted a point";
+  EXPECT_EQ(depois.mid(1), antes);
 }
 
 // A login refused: one line that says so, and the password given nowhere in what the tool
