@@ -264,9 +264,10 @@ TEST_P(ServidorTest, ReservaPerdidaNuncaDeixaDuasExecucoesTerminaremBem) {
   lista(u"a.txt"_s, u"A"_s, kA, 10);
   lista(u"b.txt"_s, u"B"_s, kB, 20);
   const auto sessoes = [this](const QString& condicao) {
-    return consultar(u"SELECT count(*) FROM pg_stat_activity WHERE usename = 'tarvo_ocioso' "
-                     u"AND "_s +
-                     condicao)
+    return consultar(
+               u"SELECT count(*) FROM pg_stat_activity WHERE usename = 'tarvo_ocioso' "
+               u"AND "_s +
+               condicao)
         .toInt();
   };
 
@@ -316,8 +317,7 @@ TEST_P(ServidorTest, ReservaPerdidaNuncaDeixaDuasExecucoesTerminaremBem) {
       // The clearing took what the first run wrote before its reservation was lost; nothing
       // was written after.
       EXPECT_EQ(deA, 0);
-      EXPECT_TRUE(QString::fromUtf8(a->erros())
-                      .contains(u"Ocorreu o erro 3043 - "_s))
+      EXPECT_TRUE(QString::fromUtf8(a->erros()).contains(u"Ocorreu o erro 3043 - "_s))
           << a->erros().toStdString();
       EXPECT_TRUE(QString::fromUtf8(a->erros())
                       .contains(u"reserva desta execução no servidor foi perdida"_s))
@@ -401,8 +401,9 @@ TEST_P(ServidorTest, PontosCopiamERestauramPorNomeDeCampo) {
   EXPECT_EQ(linhasPorCampo(), antes);
 
   // A field the points never held: restoring one of them would lose its values.
-  consultar(u"ALTER TABLE \"PRODUTOS\" ADD COLUMN \"Linha\" varchar(10) NOT NULL "
-            u"DEFAULT 'L1'"_s);
+  consultar(
+      u"ALTER TABLE \"PRODUTOS\" ADD COLUMN \"Linha\" varchar(10) NOT NULL "
+      u"DEFAULT 'L1'"_s);
   const QStringList feitos = nomesDosPontos();
   auto recusada = cli({u"restaurar"_s});
   EXPECT_EQ(recusada->esperar(), 1);
@@ -454,14 +455,13 @@ TEST_P(ServidorTest, PontosOrdenadosPelaOrdemEmQueForamFeitos) {
     consultar(u"UPDATE \"PRODUTOS_PONTOS\" SET quando = now() + interval '1 year'"_s);
     lista(u"a.txt"_s, u"A"_s, 1, ++n);
     Programa importacao(
-        caso.antes +
-            QStringList{QStringLiteral(TARVO_CLI), u"--banco"_s, destino(), u"importar"_s,
-                        u"a.txt"_s},
+        caso.antes + QStringList{QStringLiteral(TARVO_CLI), u"--banco"_s, destino(), u"importar"_s,
+                                 u"a.txt"_s},
         QStringList{u"XDG_CONFIG_HOME="_s + pasta().caminho(u"config"_s), u"TERM=dumb"_s} +
             caso.ambiente);
     ASSERT_EQ(importacao.esperar(), 0) << importacao.erros().toStdString();
-    const QString feito = consultar(
-        u"SELECT nome FROM \"PRODUTOS_PONTOS\" ORDER BY id DESC LIMIT 1"_s);
+    const QString feito =
+        consultar(u"SELECT nome FROM \"PRODUTOS_PONTOS\" ORDER BY id DESC LIMIT 1"_s);
     EXPECT_EQ(consultar(u"SELECT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD') = "
                         u"left('%1', 10)"_s.arg(feito)),
               u"t"_s)
@@ -491,6 +491,101 @@ TEST_P(ServidorTest, PontosOrdenadosPelaOrdemEmQueForamFeitos) {
   const QStringList depois = nomesDosPontos();
   ASSERT_EQ(depois.size(), antes.size() + 1) << "a restore that keeps none deleted a point";
   EXPECT_EQ(depois.mid(1), antes);
+}
+
+// A statement the server stops by itself (its statement_timeout, a cancel from someone else)
+// is an error with the server's reason, not the user's cancel (3059, exit 130): the user asked
+// for nothing. Ctrl+C, which the tool turns into its own cancel, still ends the run as one.
+TEST_P(ServidorTest, SoOCancelamentoPedidoEhInterrupcao) {
+  servidor().executar(
+      u"DROP ROLE IF EXISTS tarvo_limitado; CREATE ROLE tarvo_limitado LOGIN SUPERUSER; "
+      u"ALTER ROLE tarvo_limitado SET statement_timeout = '1s'; "
+      u"DROP ROLE IF EXISTS tarvo_paciente; CREATE ROLE tarvo_paciente LOGIN SUPERUSER"_s);
+  // Entry 5 of the list never ends, or is cancelled from elsewhere.
+  consultar(
+      u"CREATE FUNCTION demorar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      u"IF NEW.\"Codigo\" = 'A000005' THEN "
+      u"IF current_user IN ('tarvo_limitado', 'tarvo_paciente') THEN PERFORM pg_sleep(600); "
+      u"ELSE RAISE EXCEPTION USING ERRCODE = 'query_canceled', "
+      u"MESSAGE = 'canceling statement due to user request'; END IF; END IF; "
+      u"RETURN NEW; END $$; CREATE TRIGGER demorar BEFORE INSERT ON \"PRODUTOS\" FOR EACH ROW "
+      u"EXECUTE FUNCTION demorar()"_s);
+  lista(u"a.txt"_s, u"A"_s, 10, 10);
+  struct Caso {
+    QString como;
+    QString usuario;
+    bool ctrlC;
+    int status;
+    QString esperado;  // in what the tool says
+  };
+  const Caso casos[] = {
+      {u"the server's statement_timeout"_s, u"tarvo_limitado"_s, false, 1, u"statement timeout"_s},
+      {u"a cancel from elsewhere"_s, u"tarvo"_s, false, 1, u"user request"_s},
+      {u"Ctrl+C"_s, u"tarvo_paciente"_s, true, 128 + SIGINT, u"importação interrompida"_s},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.como.toStdString());
+    auto importacao = cli({u"importar"_s, u"a.txt"_s}, {},
+                          servidor().destino(bancoNoServidor().nome(), caso.usuario));
+    if (caso.ctrlC) {
+      ASSERT_TRUE(esperarQue([&] {
+        return consultar(u"SELECT count(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep'"_s) ==
+               u"1";
+      }));
+      importacao->sinalizar(SIGINT);
+    }
+    EXPECT_EQ(importacao->esperar(), caso.status) << importacao->erros().toStdString();
+    const QString erros = QString::fromUtf8(importacao->erros());
+    EXPECT_TRUE(erros.contains(caso.esperado)) << erros.toStdString();
+    if (!caso.ctrlC) {
+      EXPECT_TRUE(erros.contains(u"a.txt:"_s)) << erros.toStdString();
+      EXPECT_TRUE(erros.contains(u"Ocorreu o erro 3000 - "_s)) << erros.toStdString();
+      EXPECT_FALSE(erros.contains(u"erro 3059"_s)) << erros.toStdString();
+      EXPECT_FALSE(erros.contains(u"interrompida"_s)) << erros.toStdString();
+    }
+    EXPECT_EQ(contar(u"\"Codigo\" = 'A000005'"_s), 0);
+    consultar(u"DELETE FROM \"PRODUTOS\""_s);
+  }
+}
+
+// A destination that asks for read-only transactions is kept to them: every command that
+// writes fails with the server's reason, and reading goes on.
+TEST_P(ServidorTest, DestinoSomenteLeituraNaoGrava) {
+  consultar(
+      u"INSERT INTO \"PRODUTOS\" (\"Acabamento\", \"Codigo\", \"Cor\", \"Embalagem\", "
+      u"\"Preco\") VALUES ('ANTIGO', 'X1', '', '', 1)"_s);
+  pontos(10);
+  lista(u"a.txt"_s, u"A"_s, 10, 10);
+  // A point to list and to restore, made through the ordinary destination.
+  auto feito = cli({u"importar"_s, u"a.txt"_s});
+  ASSERT_EQ(feito->esperar(), 0) << feito->erros().toStdString();
+  consultar(u"DELETE FROM \"PRODUTOS\" WHERE \"Codigo\" <> 'X1'"_s);
+  const QString somenteLeitura = destino() + u" options='-c default_transaction_read_only=on'"_s;
+  struct Caso {
+    QStringList comando;
+    int status;
+  };
+  const Caso casos[] = {
+      {{u"importar"_s, u"a.txt"_s}, 1},
+      {{u"importar"_s, u"--zerar"_s, u"a.txt"_s}, 1},
+      {{u"restaurar"_s}, 1},
+      {{u"exportar"_s}, 0},
+      {{u"pontos"_s}, 0},
+  };
+  for (const bool semPontos : {false, true}) {
+    pontos(semPontos ? 0 : 10);
+    for (const Caso& caso : casos) {
+      SCOPED_TRACE(caso.comando.join(u' ').toStdString() + (semPontos ? " without points" : ""));
+      auto programa = cli(caso.comando, {}, somenteLeitura);
+      EXPECT_EQ(programa->esperar(), caso.status) << programa->erros().toStdString();
+      if (caso.status == 0) continue;
+      const QString erros = QString::fromUtf8(programa->erros());
+      EXPECT_TRUE(erros.contains(u"Ocorreu o erro 3051 - "_s)) << erros.toStdString();
+      EXPECT_TRUE(erros.contains(u"read-only transaction"_s)) << erros.toStdString();
+      EXPECT_EQ(contar(), 1) << "the table changed";
+    }
+  }
+  EXPECT_EQ(consultar(u"SELECT count(*) FROM \"PRODUTOS_PONTOS\""_s), u"1");
 }
 
 // A login refused: one line that says so, and the password given nowhere in what the tool

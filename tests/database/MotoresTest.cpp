@@ -72,10 +72,9 @@ TEST(Motores, SenhasMascaradas) {
       {u"sslpassword=SEGREDO host=h"_s, {}, u"sslpassword=*** host=h"_s},
       {u"postgresql://u@h/db?password=SEGREDO"_s, {}, u"postgresql://u@h/db?password=***"_s},
       // Where libpq repeats only the password, the destination it came from tells it.
-      {u"invalid percent-encoded token: \"SEG%zzREDO\""_s,
-       u"postgresql://u:SEG%zzREDO@h/db"_s, u"invalid percent-encoded token: \"***\""_s},
-      {u"a senha SEG REDO apareceu"_s, u"host=h password='SEG REDO'"_s,
-       u"a senha *** apareceu"_s},
+      {u"invalid percent-encoded token: \"SEG%zzREDO\""_s, u"postgresql://u:SEG%zzREDO@h/db"_s,
+       u"invalid percent-encoded token: \"***\""_s},
+      {u"a senha SEG REDO apareceu"_s, u"host=h password='SEG REDO'"_s, u"a senha *** apareceu"_s},
   };
   for (const Caso& caso : casos) {
     EXPECT_EQ(postgres::mascararSenhas(caso.texto, caso.destino), caso.esperado);

@@ -45,9 +45,16 @@ QString motivoDoLibpq(PGconn* conexao) {
   return mascararSenhas(motivo);
 }
 
-// The connections that hold a run's reservation now.
+// The connections that hold a run's reservation now, and those on which the tool itself
+// cancelled a statement because it was asked to stop.
 std::mutex gMarcasMutex;
 std::unordered_set<const PGconn*> gReservadas;
+std::unordered_set<const PGconn*> gCanceladas;
+
+bool canceladaPorNos(const PGconn* conexao) {
+  std::lock_guard trava(gMarcasMutex);
+  return gCanceladas.count(conexao) > 0;
+}
 
 bool seguraReserva(const PGconn* conexao) {
   std::lock_guard trava(gMarcasMutex);
@@ -57,8 +64,7 @@ bool seguraReserva(const PGconn* conexao) {
 // Whether the session of `conexao` is over: the connection is lost, or the server says it ends
 // the session (idle-session timeout, administrator's command, shutdown).
 bool sessaoEncerrada(PGconn* conexao, const QByteArray& estado) {
-  return PQstatus(conexao) != CONNECTION_OK || estado.startsWith("08") ||
-         estado.startsWith("57P");
+  return PQstatus(conexao) != CONNECTION_OK || estado.startsWith("08") || estado.startsWith("57P");
 }
 
 // The passwords `destino` holds, as libpq reads them and as they are written there (a URI's
@@ -115,11 +121,14 @@ int numeroDoEstado(const QByteArray& estado) {
   if (estado == "22001") return erros::kCampoPequenoDemais;
   if (estado == "42P01") return erros::kTabelaNaoEncontrada;
   if (estado == "42703") return erros::kItemNaoEncontrado;
-  if (estado == "57014") return erros::kCancelado;
+  // 57014 is the tool's own cancel only when it sent one: see erroDoServidor.
   if (estado == "53100") return erros::kDiscoCheio;
   if (estado == "55P03" || estado == "40P01" || estado == "40001") return erros::kBloqueado;
   if (estado == "3D000") return erros::kArquivoBancoNaoEncontrado;
-  if (estado == "42501" || estado.startsWith("28")) return erros::kSemPermissao;
+  // A read-only transaction (a destination that asks for one, a standby server) cannot write.
+  if (estado == "42501" || estado == "25006" || estado.startsWith("28")) {
+    return erros::kSemPermissao;
+  }
   if (estado.startsWith("08") || estado.startsWith("57P") || estado == "58030") {
     return erros::kErroDisco;
   }
@@ -232,6 +241,14 @@ void exigirSessaoPropria(PGconn* conexao, const QString& destino, const QString&
   }
 }
 
+void fecharConexao(PGconn* conexao) {
+  {
+    std::lock_guard trava(gMarcasMutex);
+    gCanceladas.erase(conexao);
+  }
+  PQfinish(conexao);
+}
+
 MarcaDeReserva::MarcaDeReserva(PGconn* conexao) : conexao_(conexao) {
   std::lock_guard trava(gMarcasMutex);
   gReservadas.insert(conexao_);
@@ -248,10 +265,10 @@ Erro erroDoServidor(PGconn* conexao, const PGresult* resultado, const QString& o
   if (seguraReserva(conexao) && sessaoEncerrada(conexao, sqlstate)) {
     // The run's advisory lock went with the session: another station may clear the table now,
     // so the run must not go on as if it still held it.
-    const QString motivo = resultado && PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY)
-                               ? QString::fromUtf8(
-                                     PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY))
-                               : motivoDoLibpq(conexao);
+    const QString motivo =
+        resultado && PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY)
+            ? QString::fromUtf8(PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY))
+            : motivoDoLibpq(conexao);
     return Erro::comDetalhe(erros::kErroDisco,
                             u"a reserva desta execução no servidor foi perdida (a sessão que a "
                             u"mantinha terminou: "_s +
@@ -268,7 +285,9 @@ Erro erroDoServidor(PGconn* conexao, const PGresult* resultado, const QString& o
                                      PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY)))
                                : motivoDoLibpq(conexao);
   if (mensagem.isEmpty()) mensagem = motivoDoLibpq(conexao);
-  if (numero == erros::kCancelado) return Erro::doCatalogo(numero);
+  // Stopped because the user asked: the catalogue's cancel; stopped by the server on its own
+  // (statement_timeout, an administrator's cancel): an error with the server's reason.
+  if (sqlstate == "57014" && canceladaPorNos(conexao)) return Erro::doCatalogo(erros::kCancelado);
   // The catalogue's text, and the server's own words after it, so that nothing is lost.
   const char* coluna = resultado ? PQresultErrorField(resultado, PG_DIAG_COLUMN_NAME) : nullptr;
   return Erro::comDetalhe(numero, mensagem, coluna ? QString::fromUtf8(coluna) : objeto);
@@ -283,6 +302,11 @@ Resultado proximoResultado(PGconn* conexao, const std::function<bool()>* parar) 
     if (prontos > 0 && PQconsumeInput(conexao) == 0) break;  // the connection is gone
     if (prontos == 0 && parar && *parar && !cancelado && (*parar)()) {
       // The statement is stopped on the server; its error result follows.
+      {
+        // Noted before it is sent: its error may come back at once.
+        std::lock_guard trava(gMarcasMutex);
+        gCanceladas.insert(conexao);
+      }
       if (PGcancel* cancelamento = PQgetCancel(conexao)) {
         char erro[256];
         PQcancel(cancelamento, erro, sizeof erro);

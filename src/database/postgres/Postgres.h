@@ -14,8 +14,11 @@
 // Owning handles and the few routines every part of the server engine shares.
 namespace postgres {
 
+// Closes the connection, forgetting what the engine noted about it.
+void fecharConexao(PGconn* conexao);
+
 struct FechaConexao {
-  void operator()(PGconn* conexao) const { PQfinish(conexao); }
+  void operator()(PGconn* conexao) const { fecharConexao(conexao); }
 };
 struct LiberaResultado {
   void operator()(PGresult* resultado) const { PQclear(resultado); }
@@ -78,7 +81,9 @@ Erro erroDoServidor(PGconn* conexao, const PGresult* resultado, const QString& o
 
 // Waits for the next result of `conexao` without blocking the program: while it waits,
 // `parar` (when set) is asked every 50 ms, and a true answer cancels the statement on the
-// server (which then fails with 3059). Null when the query's results are over.
+// server (which then fails with 3059; a statement the server cancels by itself, for its
+// statement_timeout say, fails with the server's reason instead). Null when the query's
+// results are over.
 Resultado proximoResultado(PGconn* conexao, const std::function<bool()>* parar);
 
 // Runs `sql` (statements without parameters) and waits for it; throws erroDoServidor when it

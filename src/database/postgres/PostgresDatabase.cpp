@@ -13,7 +13,9 @@ PostgresDatabase::PostgresDatabase(Conexao conexao, QString nome)
     : propria_(std::move(conexao)), conexao_(propria_.get()), nome_(std::move(nome)) {}
 
 PostgresDatabase::PostgresDatabase(std::shared_ptr<SessaoReservada> reservada, QString nome)
-    : reservada_(std::move(reservada)), conexao_(reservada_->conexao.get()), nome_(std::move(nome)) {
+    : reservada_(std::move(reservada)),
+      conexao_(reservada_->conexao.get()),
+      nome_(std::move(nome)) {
   reservada_->comBanco = true;
 }
 

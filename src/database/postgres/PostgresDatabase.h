@@ -18,7 +18,7 @@ struct SessaoReservada {
       : conexao(std::move(conexaoDada)), marca(conexao.get()) {}
 
   Conexao conexao;
-  MarcaDeReserva marca;  // gone before the connection
+  MarcaDeReserva marca;   // gone before the connection
   bool comBanco = false;  // a database works on it now
 };
 

@@ -125,7 +125,7 @@ DBEngine::Ponto copiarParaPonto(PGconn* conexao, const QString& tabela, const QS
     if (coluna.obrigatoria && coluna.nome != u"ponto" && !tem(daTabela, coluna.nome)) {
       executar(conexao,
                u"ALTER TABLE %1 ALTER COLUMN %2 DROP NOT NULL"_s.arg(linhasDosPontos(tabela),
-                                                                    identificador(coluna.nome)),
+                                                                     identificador(coluna.nome)),
                nome);
     }
   }
@@ -159,15 +159,15 @@ DBEngine::Ponto copiarParaPonto(PGconn* conexao, const QString& tabela, const QS
       u"UPDATE %1 SET linhas = (SELECT count(*) FROM %2 WHERE ponto = $1) WHERE id = $1 "
       u"RETURNING linhas"_s.arg(pontos(tabela), linhasDosPontos(tabela)),
       {novo}, nome);
-  return {nomeDoPonto, daHoraUtc(texto(ponto.get(), 0, 1)),
-          texto(linhas.get(), 0, 0).toLongLong(), std::nullopt};
+  return {nomeDoPonto, daHoraUtc(texto(ponto.get(), 0, 1)), texto(linhas.get(), 0, 0).toLongLong(),
+          std::nullopt};
 }
 
 // Keeps the newest `manter` points, newest by the order they were made in (never by a time:
 // clocks go back, and a name or a time written by another program says nothing), and always
 // the point `feito`, just made. Below 1, none is deleted.
-void manterOsMaisNovos(PGconn* conexao, const QString& tabela, int manter,
-                       const QByteArray& feito, const QString& nome) {
+void manterOsMaisNovos(PGconn* conexao, const QString& tabela, int manter, const QByteArray& feito,
+                       const QString& nome) {
   if (manter < 1) return;
   executarComParametros(conexao,
                         u"DELETE FROM %1 WHERE id <> $2 AND id NOT IN (SELECT id FROM %1 "
@@ -187,7 +187,6 @@ PostgresEngine::PostgresEngine(QString destino) : destino_(std::move(destino)) {
   nome_ = nomeDoServidor(destino_);
 }
 
-
 bool PostgresEngine::existe(Yielder& eventos) {
   // Whether the server answers is told by opening it, with libpq's reason.
   eventos.yieldToEvents();
@@ -198,9 +197,11 @@ std::unique_ptr<Database> PostgresEngine::OpenDatabase(bool /*exclusivo*/, bool 
                                                        std::chrono::milliseconds espera) {
   // A server has no exclusive open; runs keep out of each other through reservar(). A writer
   // opened under a live reservation writes through the reservation's own session.
-  const QString sessao =
-      u"SET lock_timeout TO %1; SET default_transaction_read_only TO %2;"_s.arg(espera.count())
-          .arg(somenteLeitura ? u"on"_s : u"off"_s);
+  // Read-only opens make their transactions read-only; a writer never turns it off, so that a
+  // destination that asks for read-only transactions (options=-c
+  // default_transaction_read_only=on) is refused every write.
+  QString sessao = u"SET lock_timeout TO %1;"_s.arg(espera.count());
+  if (somenteLeitura) sessao += u" SET default_transaction_read_only TO on;"_s;
   if (std::shared_ptr<SessaoReservada> reservada = reservada_.lock();
       !somenteLeitura && reservada && !reservada->comBanco) {
     executar(reservada->conexao.get(), sessao, nome_);
@@ -334,8 +335,7 @@ DBEngine::Restauracao PostgresEngine::restaurarPonto(const QString& nome, const 
   Resultado escolhido = executarComParametros(
       c,
       u"SELECT id, nome, to_char(quando AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'), linhas, "
-      u"colunas FROM %1 WHERE $1 = '' OR nome = $1 ORDER BY id DESC LIMIT 1"_s.arg(
-          pontos(tabela)),
+      u"colunas FROM %1 WHERE $1 = '' OR nome = $1 ORDER BY id DESC LIMIT 1"_s.arg(pontos(tabela)),
       {nome.toUtf8().isNull() ? QByteArray("") : nome.toUtf8()}, nome_);
   if (PQntuples(escolhido.get()) == 0) {
     throw nome.isEmpty() ? Erro(erros::kArquivoBancoNaoEncontrado,
