@@ -1,9 +1,13 @@
 #include "NumeroDoErro.h"
+#include "ServidorPostgres.h"
 #include "database/Erro.h"
 #include "database/motores/Motores.h"
 #include "database/postgres/Postgres.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +82,42 @@ TEST(Motores, SenhasMascaradas) {
   };
   for (const Caso& caso : casos) {
     EXPECT_EQ(postgres::mascararSenhas(caso.texto, caso.destino), caso.esperado);
+  }
+}
+
+// Every connection turns TCP keepalives on, so that one a firewall dropped is found dead; what
+// the destination says of them itself wins.
+TEST(Motores, ConexaoComKeepalives) {
+  ServidorPostgres* servidor = nullptr;
+  try {
+    servidor = &AmbientePostgres::servidor();
+  } catch (const ServidorIndisponivel& erro) {
+    GTEST_SKIP() << erro.what();
+  }
+  struct Caso {
+    QString acrescimo;
+    const char* keepalives;
+    const char* ocioso;
+  };
+  const Caso casos[] = {
+      {{}, "1", "60"},
+      {u" keepalives=0 keepalives_idle=5"_s, "0", "5"},
+      {u" keepalives_idle=7"_s, "1", "7"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.acrescimo.toStdString());
+    const QString destino = servidor->destino(u"postgres"_s) + caso.acrescimo;
+    const postgres::Conexao conexao = postgres::conectar(destino, u"teste"_s);
+    PQconninfoOption* opcoes = PQconninfo(conexao.get());
+    std::map<std::string, std::string> valores;
+    for (PQconninfoOption* opcao = opcoes; opcao && opcao->keyword; ++opcao) {
+      if (opcao->val) valores[opcao->keyword] = opcao->val;
+    }
+    PQconninfoFree(opcoes);
+    EXPECT_EQ(valores["keepalives"], caso.keepalives);
+    EXPECT_EQ(valores["keepalives_idle"], caso.ocioso);
+    EXPECT_EQ(valores["keepalives_interval"], "10");
+    EXPECT_EQ(valores["keepalives_count"], "6");
   }
 }
 
