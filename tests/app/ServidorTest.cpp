@@ -294,8 +294,10 @@ TEST_P(ServidorTest, ReservaPerdidaNuncaDeixaDuasExecucoesTerminaremBem) {
       esperarLinhas(*a, 300);
       a->sinalizar(SIGSTOP);
     }
-    // Whatever session of the first run the server could end is gone.
-    ASSERT_TRUE(esperarQue([&] { return sessoes(u"state = 'idle'"_s) == 0; }));
+    // Whatever session of the first run the server could end is gone: an idle one while it
+    // waits on the server, every one while it is stopped.
+    ASSERT_TRUE(esperarQue(
+        [&] { return sessoes(caso.paradaNoServidor ? u"state = 'idle'"_s : u"true"_s) == 0; }));
 
     auto b = cli({u"importar"_s, u"--zerar"_s, u"b.txt"_s}, {}, comoOcioso);
     const int statusDeB = b->esperar();
