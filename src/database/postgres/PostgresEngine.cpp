@@ -46,11 +46,23 @@ class ReservaPostgres final : public DBEngine::Reserva {
 
 void exigirTabelasDosPontos(PGconn* conexao, const QString& tabela, const QString& nome) {
   // `colunas`: the fields a point holds, by name (NULL in points made before it was kept: those
-  // hold the fields of the rows' table).
+  // hold the fields of the rows' table). Added only when missing: an ALTER TABLE would wait for
+  // every other run's point in the making.
   executar(conexao,
            u"CREATE TABLE IF NOT EXISTS %1 (id bigserial PRIMARY KEY, nome text UNIQUE NOT NULL, "
-           u"quando timestamptz NOT NULL DEFAULT now(), linhas bigint NOT NULL);"
-           u"ALTER TABLE %1 ADD COLUMN IF NOT EXISTS colunas text[];"
+           u"quando timestamptz NOT NULL DEFAULT now(), linhas bigint NOT NULL, "
+           u"colunas text[]);"_s.arg(pontos(tabela)),
+           nome);
+  Resultado temColunas = executarComParametros(
+      conexao,
+      u"SELECT count(*) FROM pg_attribute WHERE attrelid = to_regclass(quote_ident($1)) "
+      u"AND attname = 'colunas' AND NOT attisdropped"_s,
+      {(tabela + u"_PONTOS"_s).toUtf8()}, nome);
+  if (texto(temColunas.get(), 0, 0) == u"0") {
+    executar(conexao,
+             u"ALTER TABLE %1 ADD COLUMN IF NOT EXISTS colunas text[]"_s.arg(pontos(tabela)), nome);
+  }
+  executar(conexao,
            u"CREATE TABLE IF NOT EXISTS %2 (ponto bigint NOT NULL REFERENCES %1 (id) "
            u"ON DELETE CASCADE, LIKE %3);"
            u"CREATE INDEX IF NOT EXISTS %4 ON %2 (ponto);"_s.arg(
