@@ -13,9 +13,9 @@
 #                                          starts a pgbouncer in DIR in pool_mode MODO
 #                                          (session or transaction) in front of the cluster
 #                                          of folder SERVIDOR, on a Unix socket in DIR (port
-#                                          6432), every role trusted; with PID, it is stopped
-#                                          and DIR removed once that process is gone. "stop
-#                                          DIR" stops it too.
+#                                          6432), the superuser "tarvo" trusted; with PID,
+#                                          it is stopped and DIR removed once that process is
+#                                          gone. "stop DIR" stops it too.
 # Exit status 77 when the server's programs (or pgbouncer) are not installed: the tests skip
 # on it.
 set -euo pipefail
@@ -121,7 +121,7 @@ pool_mode = $3
 logfile = $1/pgbouncer.log
 pidfile = $1/pgbouncer.pid
 FIM
-printf "\"%s\" \"\"\n" tarvo tarvo_ocioso tarvo_comum >"$1/usuarios.txt"' _ "$dir" "$servidor" "$modo"
+printf "\"tarvo\" \"\"\n" >"$1/usuarios.txt"' _ "$dir" "$servidor" "$modo"
     if ! "${como[@]}" "$pgbouncer" -d -q "$dir/pgbouncer.ini" 2>"$dir/inicio.log"; then
       cat "$dir/inicio.log" "$dir/pgbouncer.log" >&2 2>/dev/null || true
       exit 1
