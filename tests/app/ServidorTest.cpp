@@ -1,6 +1,9 @@
 // The command-line tool on a PostgreSQL server, where what only a server has is tried: two
 // stations importing at once, a station killed or a server stopped in the middle of a run, a
-// login refused, a server that cannot make the tool's collation.
+// session the server ends under a run, a pooler in transaction mode, a login refused, a
+// destination mistyped, a server that cannot make the tool's collation, restore points after
+// another program reshaped the table or under another clock, a cancel nobody asked for, a
+// destination kept to read-only transactions.
 #include "PastaDeTrabalho.h"
 #include "Programa.h"
 #include "TesteComBanco.h"
