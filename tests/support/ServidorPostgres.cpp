@@ -50,6 +50,21 @@ QString novaPasta() {
   return QFile::decodeName(modelo);
 }
 
+// Runs servidor-postgres.sh with `argumentos`; throws ServidorIndisponivel on its status 77,
+// std::runtime_error on any other failure.
+void rodarScript(const QStringList& argumentos, QByteArray* saida = nullptr) {
+  Programa programa(QStringList{u"/bin/bash"_s, QStringLiteral(TARVO_SERVIDOR_POSTGRES_SH)} +
+                    argumentos);
+  const int status = programa.esperar();
+  if (saida) *saida = programa.saida();
+  const std::string motivo = programa.erros().trimmed().toStdString();
+  if (status == kSemServidor) throw ServidorIndisponivel(motivo);
+  if (status != 0) {
+    throw std::runtime_error("servidor-postgres.sh " + argumentos.value(0).toStdString() +
+                             " failed (" + std::to_string(status) + "): " + motivo);
+  }
+}
+
 }  // namespace
 
 ServidorPostgres::ServidorPostgres() : pasta_(novaPasta()), dono_(::getpid()) {
@@ -75,17 +90,8 @@ ServidorPostgres::~ServidorPostgres() {
 }
 
 int ServidorPostgres::script(const QString& acao, QByteArray* saida) const {
-  Programa programa({u"/bin/bash"_s, QStringLiteral(TARVO_SERVIDOR_POSTGRES_SH), acao, pasta_,
-                     QString::number(dono_)});
-  const int status = programa.esperar();
-  if (saida) *saida = programa.saida();
-  const std::string motivo = programa.erros().trimmed().toStdString();
-  if (status == kSemServidor) throw ServidorIndisponivel(motivo);
-  if (status != 0) {
-    throw std::runtime_error("servidor-postgres.sh " + acao.toStdString() + " failed (" +
-                             std::to_string(status) + "): " + motivo);
-  }
-  return status;
+  rodarScript({acao, pasta_, QString::number(dono_)}, saida);
+  return 0;
 }
 
 QString ServidorPostgres::destino(const QString& banco, const QString& usuario) const {
@@ -121,6 +127,33 @@ ServidorPostgres::Banco::~Banco() {
   } catch (const std::exception&) {
     // A server a test stopped takes its databases with it.
   }
+}
+
+PoolerPostgres::PoolerPostgres(const ServidorPostgres& servidor, const QString& modo)
+    : pasta_(novaPasta()), dono_(::getpid()) {
+  try {
+    rodarScript({u"pooler"_s, pasta_, servidor.pasta(), modo, QString::number(dono_)});
+  } catch (...) {
+    try {
+      rodarScript({u"stop"_s, pasta_});
+    } catch (const std::exception&) {
+      QDir(pasta_).removeRecursively();
+    }
+    throw;
+  }
+}
+
+PoolerPostgres::~PoolerPostgres() {
+  if (::getpid() != dono_) return;
+  try {
+    rodarScript({u"stop"_s, pasta_});
+  } catch (const std::exception&) {
+    // The watcher the start left behind stops it when this program ends.
+  }
+}
+
+QString PoolerPostgres::destino(const QString& banco) const {
+  return u"host=%1 port=6432 user=tarvo dbname=%2"_s.arg(pasta_, banco);
 }
 
 namespace {

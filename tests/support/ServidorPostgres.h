@@ -68,6 +68,26 @@ class ServidorPostgres {
   int bancos_ = 0;
 };
 
+// A pgbouncer of its own in front of `servidor`, in pool mode `modo` ("session" or
+// "transaction"), made and started by servidor-postgres.sh in a new temporary folder and
+// listening only on a Unix socket there. Destroyed (or once the test program is gone, however
+// it ended) it is stopped and the folder removed. Throws ServidorIndisponivel when pgbouncer
+// is not installed.
+class PoolerPostgres {
+ public:
+  PoolerPostgres(const ServidorPostgres& servidor, const QString& modo);
+  ~PoolerPostgres();
+  PoolerPostgres(const PoolerPostgres&) = delete;
+  PoolerPostgres& operator=(const PoolerPostgres&) = delete;
+
+  // The connection string of database `banco` through the pooler.
+  QString destino(const QString& banco) const;
+
+ private:
+  QString pasta_;
+  pid_t dono_;
+};
+
 // The cluster of one test program, as a GoogleTest global environment: started when a test
 // first asks for it, so that a run of only file-engine tests starts none, and stopped after
 // the last test.

@@ -9,7 +9,15 @@
 #   servidor-postgres.sh crash DIR        stops it at once, as a crash of the server would;
 #                                          the data stays for a later start
 #   servidor-postgres.sh stop DIR         stops it at once and removes DIR
-# Exit status 77 when the server's programs are not installed: the tests skip on it.
+#   servidor-postgres.sh pooler DIR SERVIDOR MODO [PID]
+#                                          starts a pgbouncer in DIR in pool_mode MODO
+#                                          (session or transaction) in front of the cluster
+#                                          of folder SERVIDOR, on a Unix socket in DIR (port
+#                                          6432), the superuser "tarvo" trusted; with PID,
+#                                          it is stopped and DIR removed once that process is
+#                                          gone. "stop DIR" stops it too.
+# Exit status 77 when the server's programs (or pgbouncer) are not installed: the tests skip
+# on it.
 set -euo pipefail
 
 bin="${TARVO_PG_BIN:-/usr/lib/postgresql/15/bin}"
@@ -17,7 +25,7 @@ acao="${1:-}"
 dir="${2:-}"
 dono="${3:-}"
 if [ -z "$dir" ] || [[ "$dir" != /* ]]; then
-  echo "uso: $0 start|crash|stop PASTA_ABSOLUTA [PID]" >&2
+  echo "uso: $0 start|crash|stop|pooler PASTA_ABSOLUTA [...]" >&2
   exit 2
 fi
 dados="$dir/dados"
@@ -40,8 +48,24 @@ exigirServidor() {
 }
 
 parar() {
+  # A pooler of this folder first: it holds connections to a server.
+  if [ -f "$dir/pgbouncer.pid" ]; then
+    kill "$(cat "$dir/pgbouncer.pid")" 2>/dev/null || true
+    rm -f "$dir/pgbouncer.pid"
+  fi
   if [ -f "$dados/postmaster.pid" ] && [ -x "$bin/pg_ctl" ]; then
     "${como[@]}" "$bin/pg_ctl" -D "$dados" -m immediate -s stop >/dev/null 2>&1 || true
+  fi
+}
+
+# Stops what DIR holds and removes it once process $1 (when given) is gone, however it ended.
+vigiar() {
+  if [ -n "$1" ]; then
+    (
+      while kill -0 "$1" 2>/dev/null; do sleep 1; done
+      parar
+      rm -rf "$dir"
+    ) </dev/null >/dev/null 2>&1 &
   fi
 }
 
@@ -68,15 +92,51 @@ case "$acao" in
       cat "$dir/servidor.log" >&2
       exit 1
     fi
-    if [ -n "$dono" ]; then
-      # Stops the cluster of a test program that was killed before it could.
-      (
-        while kill -0 "$dono" 2>/dev/null; do sleep 1; done
-        parar
-        rm -rf "$dir"
-      ) </dev/null >/dev/null 2>&1 &
-    fi
+    vigiar "$dono"
     echo "host=$dir user=tarvo dbname=postgres"
+    ;;
+  pooler)
+    servidor="${3:-}"
+    modo="${4:-}"
+    dono="${5:-}"
+    pgbouncer="${TARVO_PGBOUNCER:-/usr/sbin/pgbouncer}"
+    if [ ! -x "$pgbouncer" ]; then
+      echo "pgbouncer ausente ($pgbouncer não existe): instale o pacote pgbouncer" >&2
+      exit 77
+    fi
+    mkdir -p "$dir"
+    [ ${#como[@]} -eq 0 ] || chown postgres: "$dir"
+    # pgbouncer refuses to run as root too: it runs as the server's user, its files its own.
+    "${como[@]}" bash -c 'cat >"$1/pgbouncer.ini" <<FIM
+[databases]
+* = host=$2 port=5432
+
+[pgbouncer]
+listen_addr =
+listen_port = 6432
+unix_socket_dir = $1
+auth_type = trust
+auth_file = $1/usuarios.txt
+pool_mode = $3
+logfile = $1/pgbouncer.log
+pidfile = $1/pgbouncer.pid
+FIM
+printf "\"tarvo\" \"\"\n" >"$1/usuarios.txt"' _ "$dir" "$servidor" "$modo"
+    if ! "${como[@]}" "$pgbouncer" -d -q "$dir/pgbouncer.ini" 2>"$dir/inicio.log"; then
+      cat "$dir/inicio.log" "$dir/pgbouncer.log" >&2 2>/dev/null || true
+      exit 1
+    fi
+    # Ready once its socket is there.
+    for _ in $(seq 100); do
+      [ -S "$dir/.s.PGSQL.6432" ] && break
+      sleep 0.1
+    done
+    if [ ! -S "$dir/.s.PGSQL.6432" ]; then
+      cat "$dir/pgbouncer.log" >&2 2>/dev/null || true
+      exit 1
+    fi
+    vigiar "$dono"
+    echo "host=$dir port=6432 user=tarvo"
     ;;
   crash)
     exigirServidor
@@ -87,7 +147,7 @@ case "$acao" in
     rm -rf "$dir"
     ;;
   *)
-    echo "uso: $0 start|crash|stop PASTA_ABSOLUTA [PID]" >&2
+    echo "uso: $0 start|crash|stop|pooler PASTA_ABSOLUTA [...]" >&2
     exit 2
     ;;
 esac

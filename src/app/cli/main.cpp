@@ -473,6 +473,11 @@ int main(int argc, char* argv[]) {
   const Comando* comando = comandoChamado(nome);
   if (!comando) return uso(u"comando desconhecido: "_s + nome);
   Contexto contexto;
-  contexto.motor = motorPara(contexto.configuracoes.destinoDoBanco(leitor.value(banco)));
+  try {
+    contexto.motor = motorPara(contexto.configuracoes.destinoDoBanco(leitor.value(banco)));
+  } catch (const Erro& erro) {
+    // A server destination libpq cannot read: never taken for a file.
+    return falhar(erro);
+  }
   return executar(contexto, *comando, argumentos);
 }

@@ -3,7 +3,9 @@
 
 #include "Versao.h"
 #include "configuracoes/Configuracoes.h"
+#include "database/Erro.h"
 #include "database/motores/Motores.h"
+#include "import/ImportarArquivos.h"
 #include "ui/Converte.h"
 #include "ui/MensageiroQt.h"
 #include "ui/SeletorDePastaQt.h"
@@ -106,7 +108,14 @@ int main(int argc, char* argv[]) {
   SeletorDePastaQt seletorDePasta;
   SteadyClock relogio;
   const Configuracoes configuracoes(Configuracoes::caminhoPadrao());
-  const std::unique_ptr<DBEngine> motor = motorPara(configuracoes.destinoDoBanco(argumentos.banco));
+  std::unique_ptr<DBEngine> motor;
+  try {
+    motor = motorPara(configuracoes.destinoDoBanco(argumentos.banco));
+  } catch (const Erro& erro) {
+    // A server destination libpq cannot read: said, and never taken for a file.
+    mensageiro.mostrar(nullptr, mensagemDeErro(erro), IconeDaMensagem::Critico);
+    return 1;
+  }
   Converte janela({mensageiro, seletorDePasta, relogio, *motor, configuracoes.arquivo()});
   return janela.executar();
 }

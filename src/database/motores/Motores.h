@@ -8,8 +8,10 @@
 
 // Where the product table lives, as the user names it: a libpq connection URI
 // ("postgresql://…", "postgres://…") or keyword string ("host=… dbname=…") names a PostgreSQL
-// server; anything else is the path of a database file.
+// server, even one libpq cannot read; anything else is the path of a database file (one word
+// like "precos=2026/Paletra.mdb" included).
 bool ehServidor(const QString& destino);
 
-// The engine for `destino`.
+// The engine for `destino`. Throws 3001, naming what libpq objects to (passwords masked), for a
+// server destination libpq cannot read: it never falls back to a file.
 std::unique_ptr<DBEngine> motorPara(const QString& destino);

@@ -2,9 +2,15 @@
 
 #include "database/Erros.h"
 
+#include <QRegularExpression>
+#include <QUrl>
+
 #include <poll.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -29,9 +35,84 @@ QString valorDe(PQconninfoOption* opcoes, const char* palavra) {
   return {};
 }
 
-// libpq's text on one line: its line breaks and tabs become single spaces.
+// libpq's text on one line: its line breaks and tabs become single spaces; the password the
+// connection was given masked, should the text repeat it.
 QString motivoDoLibpq(PGconn* conexao) {
-  return QString::fromUtf8(PQerrorMessage(conexao)).simplified();
+  QString motivo = QString::fromUtf8(PQerrorMessage(conexao)).simplified();
+  if (const char* senha = PQpass(conexao); senha && *senha) {
+    motivo.replace(QString::fromUtf8(senha), u"***"_s);
+  }
+  return mascararSenhas(motivo);
+}
+
+// The connections that hold a run's reservation now, and those on which the tool itself
+// cancelled a statement because it was asked to stop.
+std::mutex gMarcasMutex;
+std::unordered_set<const PGconn*> gReservadas;
+std::unordered_set<const PGconn*> gCanceladas;
+
+bool canceladaPorNos(const PGconn* conexao) {
+  std::lock_guard trava(gMarcasMutex);
+  return gCanceladas.count(conexao) > 0;
+}
+
+bool seguraReserva(const PGconn* conexao) {
+  std::lock_guard trava(gMarcasMutex);
+  return gReservadas.count(conexao) > 0;
+}
+
+// Whether the session of `conexao` is over: the connection is lost, or the server says it ends
+// the session (idle-session timeout, administrator's command, shutdown).
+bool sessaoEncerrada(PGconn* conexao, const QByteArray& estado) {
+  return PQstatus(conexao) != CONNECTION_OK || estado.startsWith("08") || estado.startsWith("57P");
+}
+
+// The passwords `destino` holds, as libpq reads them and as they are written there (a URI's
+// percent-encoded, a keyword's quoted), longest first; read even from a destination libpq
+// rejects.
+QStringList senhasDe(const QString& destino) {
+  QStringList senhas;
+  if (destino.isEmpty()) return senhas;
+  char* erro = nullptr;
+  if (PQconninfoOption* opcoes = PQconninfoParse(destino.toUtf8().constData(), &erro)) {
+    for (PQconninfoOption* opcao = opcoes; opcao->keyword; ++opcao) {
+      if (opcao->val && *opcao->val &&
+          (std::strcmp(opcao->keyword, "password") == 0 ||
+           std::strcmp(opcao->keyword, "sslpassword") == 0)) {
+        senhas << QString::fromUtf8(opcao->val);
+      }
+    }
+    PQconninfoFree(opcoes);
+  }
+  PQfreemem(erro);
+  static const QRegularExpression kDaUri(u"^postgres(?:ql)?://[^:@/]*:([^@/]*)@"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression kDaPalavra(
+      u"\\b(?:ssl)?password\\s*=\\s*(?:'((?:[^'\\\\]|\\\\.)*)'?|((?:\\\\.|\\S)+))"_s,
+      QRegularExpression::CaseInsensitiveOption);
+  if (const QRegularExpressionMatch achado = kDaUri.match(destino); achado.hasMatch()) {
+    senhas << achado.captured(1) << QUrl::fromPercentEncoding(achado.captured(1).toUtf8());
+  }
+  for (auto m = kDaPalavra.globalMatch(destino); m.hasNext();) {
+    const QRegularExpressionMatch achado = m.next();
+    senhas << achado.captured(1) << achado.captured(2);
+  }
+  senhas.removeAll(QString());
+  senhas.removeDuplicates();
+  std::sort(senhas.begin(), senhas.end(),
+            [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  return senhas;
+}
+
+// Every keyword libpq knows.
+bool palavraDoLibpq(const QString& palavra) {
+  PQconninfoOption* padroes = PQconndefaults();
+  bool conhecida = false;
+  for (PQconninfoOption* opcao = padroes; opcao && opcao->keyword; ++opcao) {
+    if (palavra == QLatin1StringView(opcao->keyword)) conhecida = true;
+  }
+  PQconninfoFree(padroes);
+  return conhecida;
 }
 
 int numeroDoEstado(const QByteArray& estado) {
@@ -40,11 +121,14 @@ int numeroDoEstado(const QByteArray& estado) {
   if (estado == "22001") return erros::kCampoPequenoDemais;
   if (estado == "42P01") return erros::kTabelaNaoEncontrada;
   if (estado == "42703") return erros::kItemNaoEncontrado;
-  if (estado == "57014") return erros::kCancelado;
+  // 57014 is the tool's own cancel only when it sent one: see erroDoServidor.
   if (estado == "53100") return erros::kDiscoCheio;
   if (estado == "55P03" || estado == "40P01" || estado == "40001") return erros::kBloqueado;
   if (estado == "3D000") return erros::kArquivoBancoNaoEncontrado;
-  if (estado == "42501" || estado.startsWith("28")) return erros::kSemPermissao;
+  // A read-only transaction (a destination that asks for one, a standby server) cannot write.
+  if (estado == "42501" || estado == "25006" || estado.startsWith("28")) {
+    return erros::kSemPermissao;
+  }
   if (estado.startsWith("08") || estado.startsWith("57P") || estado == "58030") {
     return erros::kErroDisco;
   }
@@ -54,14 +138,41 @@ int numeroDoEstado(const QByteArray& estado) {
 }  // namespace
 
 bool ehConexao(const QString& destino) {
-  // An empty string would read as every default; a name without "=" is no keyword string.
-  const bool uri = destino.startsWith(u"postgresql://"_s) || destino.startsWith(u"postgres://"_s);
-  if (!uri && !destino.contains(u'=')) return false;
+  if (destino.startsWith(u"postgresql://"_s) || destino.startsWith(u"postgres://"_s)) return true;
+  static const QRegularExpression kPalavra(u"^\\s*([A-Za-z_]+)\\s*="_s);
+  const QRegularExpressionMatch palavra = kPalavra.match(destino);
+  if (!palavra.hasMatch()) return false;
+  if (problemaDaConexao(destino).isEmpty()) return true;
+  static const QRegularExpression kEspaco(u"\\s"_s);
+  static const QRegularExpression kExtensao(u"\\.[A-Za-z0-9]+$"_s);
+  const bool umaPalavra = !destino.trimmed().contains(kEspaco);
+  const bool pareceCaminho = destino.contains(u'/') || destino.contains(kExtensao);
+  return !(umaPalavra && pareceCaminho && !palavraDoLibpq(palavra.captured(1)));
+}
+
+QString problemaDaConexao(const QString& destino) {
   char* erro = nullptr;
   PQconninfoOption* opcoes = PQconninfoParse(destino.toUtf8().constData(), &erro);
+  QString problema;
+  if (!opcoes) {
+    problema = erro ? QString::fromUtf8(erro).simplified() : u"memória insuficiente"_s;
+    if (problema.isEmpty()) problema = u"cadeia de conexão inválida"_s;
+  }
   PQfreemem(erro);
   PQconninfoFree(opcoes);
-  return opcoes != nullptr;
+  return mascararSenhas(problema, destino);
+}
+
+QString mascararSenhas(QString texto, const QString& destino) {
+  for (const QString& senha : senhasDe(destino)) texto.replace(senha, u"***"_s);
+  static const QRegularExpression kUri(u"(postgres(?:ql)?://[^:@/\\s]*:)[^@/\\s]*@"_s,
+                                       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression kPalavra(
+      u"(\\b(?:ssl)?password\\s*=\\s*)(?:'(?:[^'\\\\]|\\\\.)*'?|(?:\\\\.|\\S)+)"_s,
+      QRegularExpression::CaseInsensitiveOption);
+  texto.replace(kUri, u"\\1***@"_s);
+  texto.replace(kPalavra, u"\\1***"_s);
+  return texto;
 }
 
 QString nomeDoServidor(const QString& destino) {
@@ -79,10 +190,15 @@ QString nomeDoServidor(const QString& destino) {
 }
 
 Conexao conectar(const QString& destino, const QString& nome) {
-  Conexao conexao(PQconnectdb(destino.toUtf8().constData()));
+  // The destination comes last and is expanded in place: what it sets itself wins over these.
+  const QByteArray texto = destino.toUtf8();
+  const char* const palavras[] = {"keepalives",       "keepalives_idle", "keepalives_interval",
+                                  "keepalives_count", "dbname",          nullptr};
+  const char* const valores[] = {"1", "60", "10", "6", texto.constData(), nullptr};
+  Conexao conexao(PQconnectdbParams(palavras, valores, 1));
   if (!conexao) throw Erro::doCatalogo(erros::kMemoriaInsuficiente);
   if (PQstatus(conexao.get()) != CONNECTION_OK) {
-    const QString motivo = motivoDoLibpq(conexao.get());
+    const QString motivo = mascararSenhas(motivoDoLibpq(conexao.get()), destino);
     // A login refused (password, role) is the "cannot be opened" error; anything else (no
     // server, no such database) the "not found" one.
     const bool recusado =
@@ -103,17 +219,75 @@ Conexao conectar(const QString& destino, const QString& nome) {
   return conexao;
 }
 
+void exigirSessaoPropria(PGconn* conexao, const QString& destino, const QString& nome) {
+  // Through a pooler in transaction mode the next transaction may run in another server
+  // session, and a second client's transaction in the one we just left (the pooler hands out
+  // the session freed last): either shows.
+  const auto sessao = [&nome](PGconn* c) {
+    return texto(executar(c, u"SELECT pg_backend_pid()"_s, nome).get(), 0, 0);
+  };
+  const QString primeira = sessao(conexao);
+  Conexao outra = conectar(destino, nome);
+  const QString daOutra = sessao(outra.get());
+  const QString segunda = sessao(conexao);
+  if (primeira != segunda || daOutra == primeira || daOutra == segunda) {
+    throw Erro::comDetalhe(
+        erros::kMotorGenerico,
+        u"a conexão não tem uma sessão própria no servidor (um pooler em modo de transação, "
+        u"como o pgbouncer com pool_mode = transaction, está no caminho); as reservas das "
+        u"importações não valeriam. Conecte-se diretamente ao servidor, ou por um pooler em "
+        u"modo de sessão"_s,
+        nome);
+  }
+}
+
+void fecharConexao(PGconn* conexao) {
+  {
+    std::lock_guard trava(gMarcasMutex);
+    gCanceladas.erase(conexao);
+  }
+  PQfinish(conexao);
+}
+
+MarcaDeReserva::MarcaDeReserva(PGconn* conexao) : conexao_(conexao) {
+  std::lock_guard trava(gMarcasMutex);
+  gReservadas.insert(conexao_);
+}
+
+MarcaDeReserva::~MarcaDeReserva() {
+  std::lock_guard trava(gMarcasMutex);
+  gReservadas.erase(conexao_);
+}
+
 Erro erroDoServidor(PGconn* conexao, const PGresult* resultado, const QString& objeto) {
+  const char* estado = resultado ? PQresultErrorField(resultado, PG_DIAG_SQLSTATE) : nullptr;
+  const QByteArray sqlstate(estado ? estado : "");
+  if (seguraReserva(conexao) && sessaoEncerrada(conexao, sqlstate)) {
+    // The run's advisory lock went with the session: another station may clear the table now,
+    // so the run must not go on as if it still held it.
+    const QString motivo =
+        resultado && PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY)
+            ? QString::fromUtf8(PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY))
+            : motivoDoLibpq(conexao);
+    return Erro::comDetalhe(erros::kErroDisco,
+                            u"a reserva desta execução no servidor foi perdida (a sessão que a "
+                            u"mantinha terminou: "_s +
+                                motivo +
+                                u"); nada mais foi gravado, e outra estação pode ter mudado a "
+                                u"tabela desde então"_s,
+                            objeto);
+  }
   if (PQstatus(conexao) != CONNECTION_OK) {
     return Erro::comDetalhe(erros::kErroDisco, motivoDoLibpq(conexao), objeto);
   }
-  const char* estado = resultado ? PQresultErrorField(resultado, PG_DIAG_SQLSTATE) : nullptr;
-  const int numero = numeroDoEstado(QByteArray(estado ? estado : ""));
-  QString mensagem = resultado
-                         ? QString::fromUtf8(PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY))
-                         : motivoDoLibpq(conexao);
+  const int numero = numeroDoEstado(sqlstate);
+  QString mensagem = resultado ? mascararSenhas(QString::fromUtf8(
+                                     PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY)))
+                               : motivoDoLibpq(conexao);
   if (mensagem.isEmpty()) mensagem = motivoDoLibpq(conexao);
-  if (numero == erros::kCancelado) return Erro::doCatalogo(numero);
+  // Stopped because the user asked: the catalogue's cancel; stopped by the server on its own
+  // (statement_timeout, an administrator's cancel): an error with the server's reason.
+  if (sqlstate == "57014" && canceladaPorNos(conexao)) return Erro::doCatalogo(erros::kCancelado);
   // The catalogue's text, and the server's own words after it, so that nothing is lost.
   const char* coluna = resultado ? PQresultErrorField(resultado, PG_DIAG_COLUMN_NAME) : nullptr;
   return Erro::comDetalhe(numero, mensagem, coluna ? QString::fromUtf8(coluna) : objeto);
@@ -128,6 +302,11 @@ Resultado proximoResultado(PGconn* conexao, const std::function<bool()>* parar) 
     if (prontos > 0 && PQconsumeInput(conexao) == 0) break;  // the connection is gone
     if (prontos == 0 && parar && *parar && !cancelado && (*parar)()) {
       // The statement is stopped on the server; its error result follows.
+      {
+        // Noted before it is sent: its error may come back at once.
+        std::lock_guard trava(gMarcasMutex);
+        gCanceladas.insert(conexao);
+      }
       if (PGcancel* cancelamento = PQgetCancel(conexao)) {
         char erro[256];
         PQcancel(cancelamento, erro, sizeof erro);

@@ -14,8 +14,11 @@
 // Owning handles and the few routines every part of the server engine shares.
 namespace postgres {
 
+// Closes the connection, forgetting what the engine noted about it.
+void fecharConexao(PGconn* conexao);
+
 struct FechaConexao {
-  void operator()(PGconn* conexao) const { PQfinish(conexao); }
+  void operator()(PGconn* conexao) const { fecharConexao(conexao); }
 };
 struct LiberaResultado {
   void operator()(PGresult* resultado) const { PQclear(resultado); }
@@ -24,20 +27,52 @@ struct LiberaResultado {
 using Conexao = std::unique_ptr<PGconn, FechaConexao>;
 using Resultado = std::unique_ptr<PGresult, LiberaResultado>;
 
-// How messages name the server of `destino` (a URI or keyword string): host:port/dbname, from
-// the destination and libpq's environment defaults; never the user or the password.
-// Whether `destino` is a connection string libpq reads: a URI ("postgresql://…",
-// "postgres://…") or keywords it knows ("host=… dbname=…"). A file name that merely holds "="
-// is none.
+// Whether `destino` names a server: a URI ("postgresql://…", "postgres://…") or a keyword string
+// ("host=… dbname=…"), read or not. A keyword string libpq rejects is still a server's (a
+// keyword mistyped must never turn the destination into a file named with its password), save
+// one word that looks like a path ("precos=2026/Paletra.mdb", "a=b.mdb") and starts with no
+// keyword libpq knows.
 bool ehConexao(const QString& destino);
 
+// What libpq objects to in the server destination `destino`, passwords masked; empty when it
+// reads it.
+QString problemaDaConexao(const QString& destino);
+
+// `texto` with every password masked as "***": a URI's ("postgresql://u:***@h"), a keyword's
+// ("password=***", "sslpassword='***'" quoted or not), and every other place where it repeats a
+// password `destino` holds, as written there or as libpq reads it.
+QString mascararSenhas(QString texto, const QString& destino = {});
+
+// How messages name the server of `destino` (a URI or keyword string): host:port/dbname, from
+// the destination and libpq's environment defaults; never the user or the password.
 QString nomeDoServidor(const QString& destino);
 
 // Connects to `destino` with the session the engine works in: UTF-8, and commits that do not
 // wait for the disk (synchronous_commit off: a crash of the server may lose the last fraction
-// of a second of commits, never corrupt them). Throws 3024 when the server or the database
-// cannot be reached, 3051 when the login is refused, with libpq's reason after the text.
+// of a second of commits, never corrupt them). TCP keepalives are on unless the destination
+// sets them itself, so that a connection a firewall dropped is found dead, not waited on.
+// Throws 3024 when the server or the database cannot be reached, 3051 when the login is
+// refused, with libpq's reason (passwords masked) after the text.
 Conexao conectar(const QString& destino, const QString& nome);
+
+// Refuses (3000) a connection whose session is not the server's own from one transaction to
+// the next: a pooler in transaction mode hands each transaction to whichever server session is
+// free, and a session's advisory locks and prepared statements would stay behind with it.
+// `destino` is connected to once more for the check.
+void exigirSessaoPropria(PGconn* conexao, const QString& destino, const QString& nome);
+
+// Marks `conexao` as holding a run's reservation for as long as this lives: an error of it
+// once its session is gone says that the reservation was lost.
+class MarcaDeReserva {
+ public:
+  explicit MarcaDeReserva(PGconn* conexao);
+  ~MarcaDeReserva();
+  MarcaDeReserva(const MarcaDeReserva&) = delete;
+  MarcaDeReserva& operator=(const MarcaDeReserva&) = delete;
+
+ private:
+  PGconn* conexao_;
+};
 
 // The engine error a failed result stands for, by its SQLSTATE (or, without a result, by the
 // state of the connection: a lost connection is 3043), naming `objeto` where the text names
@@ -46,7 +81,9 @@ Erro erroDoServidor(PGconn* conexao, const PGresult* resultado, const QString& o
 
 // Waits for the next result of `conexao` without blocking the program: while it waits,
 // `parar` (when set) is asked every 50 ms, and a true answer cancels the statement on the
-// server (which then fails with 3059). Null when the query's results are over.
+// server (which then fails with 3059; a statement the server cancels by itself, for its
+// statement_timeout say, fails with the server's reason instead). Null when the query's
+// results are over.
 Resultado proximoResultado(PGconn* conexao, const std::function<bool()>* parar);
 
 // Runs `sql` (statements without parameters) and waits for it; throws erroDoServidor when it

@@ -10,11 +10,20 @@ using namespace Qt::StringLiterals;
 namespace postgres {
 
 PostgresDatabase::PostgresDatabase(Conexao conexao, QString nome)
-    : conexao_(std::move(conexao)), nome_(std::move(nome)) {}
+    : propria_(std::move(conexao)), conexao_(propria_.get()), nome_(std::move(nome)) {}
+
+PostgresDatabase::PostgresDatabase(std::shared_ptr<SessaoReservada> reservada, QString nome)
+    : reservada_(std::move(reservada)),
+      conexao_(reservada_->conexao.get()),
+      nome_(std::move(nome)) {
+  reservada_->comBanco = true;
+}
+
+PostgresDatabase::~PostgresDatabase() { Close(); }
 
 PGconn* PostgresDatabase::conexao() const {
   if (!conexao_) throw Erro::doCatalogo(erros::kObjetoFechado);
-  return conexao_.get();
+  return conexao_;
 }
 
 std::unique_ptr<Recordset> PostgresDatabase::OpenRecordset(const QString& tabela) {
@@ -30,7 +39,13 @@ void PostgresDatabase::Execute(const QString& sql) {
   executar(conexao(), traduzido, nome_, parar());
 }
 
-void PostgresDatabase::Close() { conexao_.reset(); }
+void PostgresDatabase::Close() {
+  conexao_ = nullptr;
+  propria_.reset();
+  // The reservation's session stays with the reservation, for whatever the run does next.
+  if (reservada_) reservada_->comBanco = false;
+  reservada_.reset();
+}
 
 PostgresDatabase& daqui(Database& banco) {
   auto* nosso = dynamic_cast<PostgresDatabase*>(&banco);

@@ -10,10 +10,25 @@
 
 namespace postgres {
 
-// An open connection to the server's database. It owns its connection.
+// The session of a live reservation: the connection whose advisory lock keeps other runs out,
+// on which the run's database then works, so that the lock and the run's writes end together
+// (a session the server closes takes both: no write goes on without the lock).
+struct SessaoReservada {
+  explicit SessaoReservada(Conexao conexaoDada)
+      : conexao(std::move(conexaoDada)), marca(conexao.get()) {}
+
+  Conexao conexao;
+  MarcaDeReserva marca;   // gone before the connection
+  bool comBanco = false;  // a database works on it now
+};
+
+// An open connection to the server's database: its own, or the one of the reservation it was
+// opened under.
 class PostgresDatabase final : public Database {
  public:
   PostgresDatabase(Conexao conexao, QString nome);
+  PostgresDatabase(std::shared_ptr<SessaoReservada> reservada, QString nome);
+  ~PostgresDatabase() override;
   PostgresDatabase(const PostgresDatabase&) = delete;
   PostgresDatabase& operator=(const PostgresDatabase&) = delete;
 
@@ -29,7 +44,9 @@ class PostgresDatabase final : public Database {
   const std::function<bool()>* parar() const { return parar_ ? &parar_ : nullptr; }
 
  private:
-  Conexao conexao_;
+  Conexao propria_;
+  std::shared_ptr<SessaoReservada> reservada_;
+  PGconn* conexao_ = nullptr;
   QString nome_;
   std::function<bool()> parar_;
 };

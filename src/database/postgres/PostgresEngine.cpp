@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace postgres {
@@ -24,16 +26,43 @@ QString linhasDosPontos(const QString& tabela) {
 
 class ReservaPostgres final : public DBEngine::Reserva {
  public:
-  explicit ReservaPostgres(Conexao conexao) : conexao_(std::move(conexao)) {}
+  explicit ReservaPostgres(std::shared_ptr<SessaoReservada> sessao) : sessao_(std::move(sessao)) {}
+  ~ReservaPostgres() override {
+    // The lock is the session's and ends with its connection; a database still open on it
+    // keeps the connection, so the lock is given back here, when the session can take a
+    // statement.
+    PGconn* conexao = sessao_->conexao.get();
+    if (sessao_->comBanco && PQstatus(conexao) == CONNECTION_OK &&
+        PQpipelineStatus(conexao) == PQ_PIPELINE_OFF && !PQisBusy(conexao)) {
+      PQclear(PQexec(conexao, "SELECT pg_advisory_unlock_all()"));
+    }
+  }
+  ReservaPostgres(const ReservaPostgres&) = delete;
+  ReservaPostgres& operator=(const ReservaPostgres&) = delete;
 
  private:
-  Conexao conexao_;  // the lock is the session's: it ends with the connection
+  std::shared_ptr<SessaoReservada> sessao_;
 };
 
 void exigirTabelasDosPontos(PGconn* conexao, const QString& tabela, const QString& nome) {
+  // `colunas`: the fields a point holds, by name (NULL in points made before it was kept: those
+  // hold the fields of the rows' table). Added only when missing: an ALTER TABLE would wait for
+  // every other run's point in the making.
   executar(conexao,
            u"CREATE TABLE IF NOT EXISTS %1 (id bigserial PRIMARY KEY, nome text UNIQUE NOT NULL, "
-           u"quando timestamptz NOT NULL DEFAULT now(), linhas bigint NOT NULL);"
+           u"quando timestamptz NOT NULL DEFAULT now(), linhas bigint NOT NULL, "
+           u"colunas text[]);"_s.arg(pontos(tabela)),
+           nome);
+  Resultado temColunas = executarComParametros(
+      conexao,
+      u"SELECT count(*) FROM pg_attribute WHERE attrelid = to_regclass(quote_ident($1)) "
+      u"AND attname = 'colunas' AND NOT attisdropped"_s,
+      {(tabela + u"_PONTOS"_s).toUtf8()}, nome);
+  if (texto(temColunas.get(), 0, 0) == u"0") {
+    executar(conexao,
+             u"ALTER TABLE %1 ADD COLUMN IF NOT EXISTS colunas text[]"_s.arg(pontos(tabela)), nome);
+  }
+  executar(conexao,
            u"CREATE TABLE IF NOT EXISTS %2 (ponto bigint NOT NULL REFERENCES %1 (id) "
            u"ON DELETE CASCADE, LIKE %3);"
            u"CREATE INDEX IF NOT EXISTS %4 ON %2 (ponto);"_s.arg(
@@ -42,15 +71,79 @@ void exigirTabelasDosPontos(PGconn* conexao, const QString& tabela, const QStrin
            nome);
 }
 
+// The fields of the table `relacao` as they stand now, in their order, with their types.
+struct Coluna {
+  QString nome;
+  QString tipo;
+  bool obrigatoria = false;
+};
+std::vector<Coluna> colunasDe(PGconn* conexao, const QString& relacao, const QString& nome) {
+  Resultado colunas = executarComParametros(
+      conexao,
+      u"SELECT attname, format_type(atttypid, atttypmod), attnotnull FROM pg_attribute "
+      u"WHERE attrelid = to_regclass(quote_ident($1)) AND attnum > 0 AND NOT attisdropped "
+      u"ORDER BY attnum"_s,
+      {relacao.toUtf8()}, nome);
+  std::vector<Coluna> lista;
+  for (int i = 0; i < PQntuples(colunas.get()); ++i) {
+    lista.push_back({texto(colunas.get(), i, 0), texto(colunas.get(), i, 1),
+                     texto(colunas.get(), i, 2) == u"t"});
+  }
+  return lista;
+}
+
+QString listaDeNomes(const std::vector<Coluna>& colunas) {
+  QStringList nomes;
+  for (const Coluna& coluna : colunas) nomes << identificador(coluna.nome);
+  return nomes.join(u", "_s);
+}
+
+bool tem(const std::vector<Coluna>& colunas, const QString& nome) {
+  return std::any_of(colunas.begin(), colunas.end(),
+                     [&nome](const Coluna& coluna) { return coluna.nome == nome; });
+}
+
+// A time the server gave in UTC ("YYYY-MM-DD HH24:MI:SS"), in the local time of messages.
+QDateTime daHoraUtc(const QString& utc) {
+  QDateTime quando = QDateTime::fromString(utc, u"yyyy-MM-dd HH:mm:ss"_s);
+  quando.setTimeSpec(Qt::UTC);
+  return quando.toLocalTime();
+}
+
 // A copy of the table's rows as a new point, inside the caller's transaction (READ COMMITTED:
 // the copy is one statement, consistent by itself, and the name is chosen from what other runs
 // have committed). Points are made one at a time, under a lock held to the transaction's end,
-// so two runs never choose the same name; the number within a second is one past the highest,
-// so a point made after the rotation removed an earlier one still sorts as the newest.
-DBEngine::Ponto copiarParaPonto(PGconn* conexao, const QString& tabela, const QString& nome) {
+// so two runs never choose the same name. The name is the server's time in UTC, whatever the
+// station's clock says; within a second the number is one past the highest, so names never
+// repeat. Rows are copied field by field by name: another program may have rebuilt the table
+// in another order, or given it a field the points did not have yet (the points' table gets it
+// too). `id`: the new point's, the order points were made in.
+DBEngine::Ponto copiarParaPonto(PGconn* conexao, const QString& tabela, const QString& nome,
+                                QByteArray* id = nullptr) {
   executarComParametros(conexao, u"SELECT pg_advisory_xact_lock(1415672439, hashtext($1))"_s,
                         {tabela.toUtf8()}, nome);
-  const QString base = QDateTime::currentDateTime().toString(u"yyyy-MM-dd_HH-mm-ss"_s);
+  const std::vector<Coluna> daTabela = colunasDe(conexao, tabela, nome);
+  const std::vector<Coluna> dosPontos = colunasDe(conexao, tabela + u"_PONTOS_LINHAS"_s, nome);
+  for (const Coluna& coluna : daTabela) {
+    if (!tem(dosPontos, coluna.nome)) {
+      executar(conexao,
+               u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(linhasDosPontos(tabela),
+                                                        identificador(coluna.nome), coluna.tipo),
+               nome);
+    }
+  }
+  for (const Coluna& coluna : dosPontos) {
+    // A field the table no longer has stays empty in new points.
+    if (coluna.obrigatoria && coluna.nome != u"ponto" && !tem(daTabela, coluna.nome)) {
+      executar(conexao,
+               u"ALTER TABLE %1 ALTER COLUMN %2 DROP NOT NULL"_s.arg(linhasDosPontos(tabela),
+                                                                     identificador(coluna.nome)),
+               nome);
+    }
+  }
+  Resultado agora = executar(
+      conexao, u"SELECT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD_HH24-MI-SS\"Z\"')"_s, nome);
+  const QString base = texto(agora.get(), 0, 0);
   Resultado maior = executarComParametros(
       conexao,
       u"SELECT coalesce(max(CASE WHEN nome = $1 THEN 1 ELSE substr(nome, length($1) + 2)::int "
@@ -60,35 +153,51 @@ DBEngine::Ponto copiarParaPonto(PGconn* conexao, const QString& tabela, const QS
   const QString nomeDoPonto = numero == 1 ? base : base + u'_' + QString::number(numero);
   Resultado ponto = executarComParametros(
       conexao,
-      u"INSERT INTO %1 (nome, linhas) VALUES ($1, 0) RETURNING id, quando"_s.arg(pontos(tabela)),
-      {nomeDoPonto.toUtf8()}, nome);
-  const QByteArray id = texto(ponto.get(), 0, 0).toUtf8();
-  executarComParametros(
-      conexao,
-      u"INSERT INTO %1 SELECT $1, * FROM %2"_s.arg(linhasDosPontos(tabela), identificador(tabela)),
-      {id}, nome);
+      u"INSERT INTO %1 (nome, linhas, colunas) VALUES ($1, 0, ARRAY(SELECT attname::text FROM "
+      u"pg_attribute WHERE attrelid = to_regclass(quote_ident($2)) AND attnum > 0 AND NOT "
+      u"attisdropped ORDER BY attnum)) "
+      u"RETURNING id, to_char(quando AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS')"_s.arg(
+          pontos(tabela)),
+      {nomeDoPonto.toUtf8(), tabela.toUtf8()}, nome);
+  const QByteArray novo = texto(ponto.get(), 0, 0).toUtf8();
+  if (id) *id = novo;
+  const QString campos = listaDeNomes(daTabela);
+  executarComParametros(conexao,
+                        u"INSERT INTO %1 (ponto, %3) SELECT $1, %3 FROM %2"_s.arg(
+                            linhasDosPontos(tabela), identificador(tabela), campos),
+                        {novo}, nome);
   Resultado linhas = executarComParametros(
       conexao,
       u"UPDATE %1 SET linhas = (SELECT count(*) FROM %2 WHERE ponto = $1) WHERE id = $1 "
       u"RETURNING linhas"_s.arg(pontos(tabela), linhasDosPontos(tabela)),
-      {id}, nome);
-  return {nomeDoPonto,
-          QDateTime::fromString(texto(ponto.get(), 0, 1).left(19), u"yyyy-MM-dd HH:mm:ss"_s),
-          texto(linhas.get(), 0, 0).toLongLong(), std::nullopt};
+      {novo}, nome);
+  return {nomeDoPonto, daHoraUtc(texto(ponto.get(), 0, 1)), texto(linhas.get(), 0, 0).toLongLong(),
+          std::nullopt};
 }
 
-void manterOsMaisNovos(PGconn* conexao, const QString& tabela, int manter, const QString& nome) {
+// Keeps the newest `manter` points, newest by the order they were made in (never by a time:
+// clocks go back, and a name or a time written by another program says nothing), and always
+// the point `feito`, just made. Below 1, none is deleted.
+void manterOsMaisNovos(PGconn* conexao, const QString& tabela, int manter, const QByteArray& feito,
+                       const QString& nome) {
   if (manter < 1) return;
   executarComParametros(conexao,
-                        u"DELETE FROM %1 WHERE id NOT IN (SELECT id FROM %1 ORDER BY quando "
-                        u"DESC, id DESC LIMIT $1)"_s.arg(pontos(tabela)),
-                        {QByteArray::number(manter)}, nome);
+                        u"DELETE FROM %1 WHERE id <> $2 AND id NOT IN (SELECT id FROM %1 "
+                        u"ORDER BY id DESC LIMIT $1)"_s.arg(pontos(tabela)),
+                        {QByteArray::number(manter), feito}, nome);
 }
 
 }  // namespace
 
-PostgresEngine::PostgresEngine(QString destino)
-    : destino_(std::move(destino)), nome_(nomeDoServidor(destino_)) {}
+PostgresEngine::PostgresEngine(QString destino) : destino_(std::move(destino)) {
+  if (const QString problema = problemaDaConexao(destino_); !problema.isEmpty()) {
+    throw Erro(erros::kArgumentoInvalido,
+               erros::descricao(erros::kArgumentoInvalido) +
+                   u" O destino não é uma conexão do PostgreSQL que se possa ler: "_s + problema +
+                   u'.');
+  }
+  nome_ = nomeDoServidor(destino_);
+}
 
 bool PostgresEngine::existe(Yielder& eventos) {
   // Whether the server answers is told by opening it, with libpq's reason.
@@ -98,12 +207,20 @@ bool PostgresEngine::existe(Yielder& eventos) {
 
 std::unique_ptr<Database> PostgresEngine::OpenDatabase(bool /*exclusivo*/, bool somenteLeitura,
                                                        std::chrono::milliseconds espera) {
-  // A server has no exclusive open; runs keep out of each other through reservar().
+  // A server has no exclusive open; runs keep out of each other through reservar(). A writer
+  // opened under a live reservation writes through the reservation's own session.
+  // Read-only opens make their transactions read-only; a writer never turns it off, so that a
+  // destination that asks for read-only transactions (options=-c
+  // default_transaction_read_only=on) is refused every write.
+  QString sessao = u"SET lock_timeout TO %1;"_s.arg(espera.count());
+  if (somenteLeitura) sessao += u" SET default_transaction_read_only TO on;"_s;
+  if (std::shared_ptr<SessaoReservada> reservada = reservada_.lock();
+      !somenteLeitura && reservada && !reservada->comBanco) {
+    executar(reservada->conexao.get(), sessao, nome_);
+    return std::make_unique<PostgresDatabase>(std::move(reservada), nome_);
+  }
   Conexao conexao = conectar(destino_, nome_);
-  executar(conexao.get(),
-           u"SET lock_timeout TO %1; SET default_transaction_read_only TO %2;"_s.arg(espera.count())
-               .arg(somenteLeitura ? u"on"_s : u"off"_s),
-           nome_);
+  executar(conexao.get(), sessao, nome_);
   return std::make_unique<PostgresDatabase>(std::move(conexao), nome_);
 }
 
@@ -149,7 +266,13 @@ void PostgresEngine::criar(const DefinicaoDeTabela& tabela) {
 }
 
 std::unique_ptr<DBEngine::Reserva> PostgresEngine::reservar(ModoDeReserva modo) {
+  return std::make_unique<ReservaPostgres>(reservarSessao(modo));
+}
+
+std::shared_ptr<SessaoReservada> PostgresEngine::reservarSessao(ModoDeReserva modo) {
   Conexao conexao = conectar(destino_, nome_);
+  // A session lock is only worth anything in a session of our own.
+  exigirSessaoPropria(conexao.get(), destino_, nome_);
   const QString funcao = modo == ModoDeReserva::Exclusiva ? u"pg_try_advisory_lock"_s
                                                           : u"pg_try_advisory_lock_shared"_s;
   Resultado tomada = executar(
@@ -159,13 +282,20 @@ std::unique_ptr<DBEngine::Reserva> PostgresEngine::reservar(ModoDeReserva modo) 
                                   u" Outra importação está em andamento; tente de novo quando "
                                   u"ela terminar."_s);
   }
-  return std::make_unique<ReservaPostgres>(std::move(conexao));
+  auto sessao = std::make_shared<SessaoReservada>(std::move(conexao));
+  reservada_ = sessao;
+  return sessao;
 }
 
 void PostgresEngine::compactar(const QString& tabela, Yielder& eventos, Clock& /*relogio*/) {
   eventos.yieldToEvents();
-  Conexao conexao = conectar(destino_, nome_);
-  executar(conexao.get(), u"VACUUM (ANALYZE) "_s + identificador(tabela), nome_);
+  // On the reservation's session when the run holds one: a reservation lost by then is the
+  // run's error too.
+  const std::shared_ptr<SessaoReservada> reservada = reservada_.lock();
+  Conexao propria;
+  if (!reservada || reservada->comBanco) propria = conectar(destino_, nome_);
+  executar(propria ? propria.get() : reservada->conexao.get(),
+           u"VACUUM (ANALYZE) "_s + identificador(tabela), nome_);
 }
 
 DBEngine::Ponto PostgresEngine::criarPonto(Database& banco, const QString& tabela, int manter) {
@@ -174,8 +304,9 @@ DBEngine::Ponto PostgresEngine::criarPonto(Database& banco, const QString& tabel
   // Readers and writers of the table go on meanwhile.
   executar(conexao, u"BEGIN ISOLATION LEVEL READ COMMITTED"_s, nome_);
   try {
-    Ponto ponto = copiarParaPonto(conexao, tabela, nome_);
-    manterOsMaisNovos(conexao, tabela, manter, nome_);
+    QByteArray id;
+    Ponto ponto = copiarParaPonto(conexao, tabela, nome_, &id);
+    manterOsMaisNovos(conexao, tabela, manter, id, nome_);
     executar(conexao, u"COMMIT"_s, nome_);
     return ponto;
   } catch (...) {
@@ -193,12 +324,11 @@ std::vector<DBEngine::Ponto> PostgresEngine::listarPontos(const QString& tabela)
   if (texto(existe.get(), 0, 0) != u"t") return lista;
   Resultado todos =
       executar(conexao.get(),
-               u"SELECT nome, to_char(quando, 'YYYY-MM-DD HH24:MI:SS'), linhas FROM %1 "
-               u"ORDER BY quando DESC, id DESC"_s.arg(pontos(tabela)),
+               u"SELECT nome, to_char(quando AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'), linhas "
+               u"FROM %1 ORDER BY id DESC"_s.arg(pontos(tabela)),
                nome_);
   for (int i = 0; i < PQntuples(todos.get()); ++i) {
-    lista.push_back({texto(todos.get(), i, 0),
-                     QDateTime::fromString(texto(todos.get(), i, 1), u"yyyy-MM-dd HH:mm:ss"_s),
+    lista.push_back({texto(todos.get(), i, 0), daHoraUtc(texto(todos.get(), i, 1)),
                      texto(todos.get(), i, 2).toLongLong(), std::nullopt});
   }
   return lista;
@@ -207,17 +337,17 @@ std::vector<DBEngine::Ponto> PostgresEngine::listarPontos(const QString& tabela)
 DBEngine::Restauracao PostgresEngine::restaurarPonto(const QString& nome, const QString& tabela,
                                                      int manter, Yielder& eventos) {
   eventos.yieldToEvents();
-  std::unique_ptr<Reserva> reserva = reservar(ModoDeReserva::Exclusiva);
-  Conexao conexao = conectar(destino_, nome_);
-  PGconn* c = conexao.get();
+  // The restore works on the session of its reservation: losing one loses the other.
+  const std::shared_ptr<SessaoReservada> reserva = reservarSessao(ModoDeReserva::Exclusiva);
+  PGconn* c = reserva->conexao.get();
   exigirTabelasDosPontos(c, tabela, nome_);
   // One transaction: until its commit every reader sees the old table whole, and after it the
   // restored one; a kill in between leaves the old one.
   executar(c, u"BEGIN"_s, nome_);
   Resultado escolhido = executarComParametros(
       c,
-      u"SELECT id, nome, to_char(quando, 'YYYY-MM-DD HH24:MI:SS'), linhas FROM %1 "
-      u"WHERE $1 = '' OR nome = $1 ORDER BY quando DESC, id DESC LIMIT 1"_s.arg(pontos(tabela)),
+      u"SELECT id, nome, to_char(quando AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'), linhas, "
+      u"colunas FROM %1 WHERE $1 = '' OR nome = $1 ORDER BY id DESC LIMIT 1"_s.arg(pontos(tabela)),
       {nome.toUtf8().isNull() ? QByteArray("") : nome.toUtf8()}, nome_);
   if (PQntuples(escolhido.get()) == 0) {
     throw nome.isEmpty() ? Erro(erros::kArquivoBancoNaoEncontrado,
@@ -225,23 +355,39 @@ DBEngine::Restauracao PostgresEngine::restaurarPonto(const QString& nome, const 
                          : Erro::doCatalogo(erros::kArquivoBancoNaoEncontrado,
                                             nome_ + u'/' + tabela + u"_PONTOS/"_s + nome);
   }
-  const Ponto restaurado{
-      texto(escolhido.get(), 0, 1),
-      QDateTime::fromString(texto(escolhido.get(), 0, 2), u"yyyy-MM-dd HH:mm:ss"_s),
-      texto(escolhido.get(), 0, 3).toLongLong(), std::nullopt};
-  const Ponto anterior = copiarParaPonto(c, tabela, nome_);
+  const Ponto restaurado{texto(escolhido.get(), 0, 1), daHoraUtc(texto(escolhido.get(), 0, 2)),
+                         texto(escolhido.get(), 0, 3).toLongLong(), std::nullopt};
+  // Every field of the table as it is now must be in the point, by name, before anything
+  // changes: a point without one cannot give the rows back whole.
+  QStringList doPonto;
+  if (PQgetisnull(escolhido.get(), 0, 4)) {
+    for (const Coluna& coluna : colunasDe(c, tabela + u"_PONTOS_LINHAS"_s, nome_)) {
+      doPonto << coluna.nome;
+    }
+  } else {
+    Resultado nomes = executarComParametros(c, u"SELECT unnest($1::text[])"_s,
+                                            {texto(escolhido.get(), 0, 4).toUtf8()}, nome_);
+    for (int i = 0; i < PQntuples(nomes.get()); ++i) doPonto << texto(nomes.get(), i, 0);
+  }
+  const std::vector<Coluna> daTabela = colunasDe(c, tabela, nome_);
+  for (const Coluna& coluna : daTabela) {
+    if (!doPonto.contains(coluna.nome)) {
+      throw Erro(erros::kItemNaoEncontrado,
+                 erros::descricao(erros::kItemNaoEncontrado, coluna.nome) +
+                     u" O ponto de restauração "_s + restaurado.nome +
+                     u" não tem esse campo da tabela "_s + tabela + u"; nada foi mudado."_s);
+    }
+  }
+  QByteArray idAnterior;
+  const Ponto anterior = copiarParaPonto(c, tabela, nome_, &idAnterior);
   executar(c, u"DELETE FROM "_s + identificador(tabela), nome_);
-  Resultado colunas = executarComParametros(
-      c,
-      u"SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) FROM pg_attribute "
-      u"WHERE attrelid = to_regclass(quote_ident($1)) AND attnum > 0 AND NOT attisdropped"_s,
-      {tabela.toUtf8()}, nome_);
-  const QString lista = texto(colunas.get(), 0, 0);
+  const QString lista = listaDeNomes(daTabela);
   executarComParametros(c,
                         u"INSERT INTO %1 (%3) SELECT %3 FROM %2 WHERE ponto = $1"_s.arg(
                             identificador(tabela), linhasDosPontos(tabela), lista),
                         {texto(escolhido.get(), 0, 0).toUtf8()}, nome_);
-  manterOsMaisNovos(c, tabela, std::max(manter, 1), nome_);
+  // Below 1 no point is deleted: the restore still made its own, to be undone.
+  manterOsMaisNovos(c, tabela, manter, idAnterior, nome_);
   executar(c, u"COMMIT"_s, nome_);
   return {restaurado, anterior};
 }

@@ -4,16 +4,22 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace postgres {
+
+struct SessaoReservada;
 
 // The engine over a PostgreSQL server, for a price table that several stations share. The
 // table's texts use a nondeterministic ICU collation that ignores the case of every letter and
 // keeps accents significant, as the file engine compares them; amounts are numeric(19,4).
 // Restore points are copies of the table's rows kept in two tables beside it
-// (<table>_PONTOS and <table>_PONTOS_LINHAS); reservations are advisory locks.
+// (<table>_PONTOS and <table>_PONTOS_LINHAS); reservations are advisory locks, held by the
+// session the run then writes through.
 class PostgresEngine final : public DBEngine {
  public:
   // `destino`: a libpq URI or keyword string. It may hold a password: it is never shown.
+  // Throws 3001, naming what libpq objects to, for a destination libpq cannot read.
   explicit PostgresEngine(QString destino);
 
   QString nome() const override { return nome_; }
@@ -32,8 +38,13 @@ class PostgresEngine final : public DBEngine {
   static constexpr char16_t kColacao[] = u"tarvo_sem_caixa";
 
  private:
+  std::shared_ptr<SessaoReservada> reservarSessao(ModoDeReserva modo);
+
   QString destino_;
   QString nome_;
+  // The session of the reservation made last, while it lives: the database opened for
+  // writing under it works on it.
+  std::weak_ptr<SessaoReservada> reservada_;
 };
 
 }  // namespace postgres
