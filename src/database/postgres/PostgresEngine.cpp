@@ -392,4 +392,70 @@ DBEngine::Restauracao PostgresEngine::restaurarPonto(const QString& nome, const 
   return {restaurado, anterior};
 }
 
+DBEngine::Ponto PostgresEngine::lerPonto(
+    const QString& nome, const QString& tabela, const QString& indice, const QString& campoDoPreco,
+    const std::function<void(const QStringList&, Moeda)>& cadaLinha) {
+  Conexao conexao = conectar(destino_, nome_);
+  PGconn* c = conexao.get();
+  executar(c, u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s, nome_);
+  Resultado existe = executarComParametros(c, u"SELECT to_regclass(quote_ident($1)) IS NOT NULL"_s,
+                                           {(tabela + u"_PONTOS"_s).toUtf8()}, nome_);
+  Resultado escolhido;
+  if (texto(existe.get(), 0, 0) == u"t") {
+    escolhido = executarComParametros(
+        c,
+        u"SELECT id, nome, to_char(quando AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'), linhas "
+        u"FROM %1 WHERE $1 = '' OR nome = $1 ORDER BY id DESC LIMIT 1"_s.arg(pontos(tabela)),
+        {nome.toUtf8().isNull() ? QByteArray("") : nome.toUtf8()}, nome_);
+  }
+  if (!escolhido || PQntuples(escolhido.get()) == 0) {
+    throw nome.isEmpty() ? Erro(erros::kArquivoBancoNaoEncontrado,
+                                u"Não há pontos de restauração em "_s + nome_ + u'.')
+                         : Erro::doCatalogo(erros::kArquivoBancoNaoEncontrado,
+                                            nome_ + u'/' + tabela + u"_PONTOS/"_s + nome);
+  }
+  // The key fields are those of the table's index now; a point holds them by name.
+  Resultado chaves = executarComParametros(
+      c,
+      u"SELECT a.attname FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid "
+      u"CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, posicao) "
+      u"JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+      u"WHERE i.indrelid = to_regclass(quote_ident($1)) AND lower(ic.relname) = lower($2) "
+      u"ORDER BY k.posicao"_s,
+      {tabela.toUtf8(), indice.toUtf8()}, nome_);
+  if (PQntuples(chaves.get()) == 0) throw Erro::doCatalogo(erros::kNaoEhIndice, indice);
+  QStringList campos;
+  for (int i = 0; i < PQntuples(chaves.get()); ++i) campos << identificador(texto(chaves.get(), i, 0));
+  // Through a cursor, a slice at a time: a point may hold more rows than memory should.
+  executarComParametros(
+      c,
+      u"DECLARE linhas_do_ponto NO SCROLL CURSOR FOR SELECT %1, %2 FROM %3 WHERE ponto = $1"_s.arg(
+          campos.join(u", "_s), identificador(campoDoPreco), linhasDosPontos(tabela)),
+      {texto(escolhido.get(), 0, 0).toUtf8()}, nome_);
+  const int precoNaColuna = static_cast<int>(campos.size());
+  QStringList valores;
+  int64_t lidas = 0;
+  for (;;) {
+    Resultado linhas = executar(c, u"FETCH 10000 FROM linhas_do_ponto"_s, nome_);
+    if (PQntuples(linhas.get()) == 0) break;
+    for (int i = 0; i < PQntuples(linhas.get()); ++i, ++lidas) {
+      valores.clear();
+      for (int j = 0; j < precoNaColuna; ++j) valores << texto(linhas.get(), i, j);
+      std::optional<Moeda> preco;
+      if (!PQgetisnull(linhas.get(), i, precoNaColuna)) {
+        preco = Moeda::deTexto(PQgetvalue(linhas.get(), i, precoNaColuna));
+      }
+      if (!preco) {
+        throw Erro::comDetalhe(erros::kTiposIncompativeis,
+                               u"o campo "_s + campoDoPreco + u" do registro ("_s +
+                                   valores.join(u", "_s) + u") do ponto não é um valor monetário"_s);
+      }
+      cadaLinha(valores, *preco);
+    }
+  }
+  executar(c, u"COMMIT"_s, nome_);
+  return {texto(escolhido.get(), 0, 1), daHoraUtc(texto(escolhido.get(), 0, 2)), lidas,
+          std::nullopt};
+}
+
 }  // namespace postgres

@@ -33,6 +33,9 @@ class PostgresEngine final : public DBEngine {
   std::vector<Ponto> listarPontos(const QString& tabela) override;
   Restauracao restaurarPonto(const QString& nome, const QString& tabela, int manter,
                              Yielder& eventos) override;
+  Ponto lerPonto(const QString& nome, const QString& tabela, const QString& indice,
+                 const QString& campoDoPreco,
+                 const std::function<void(const QStringList&, Moeda)>& cadaLinha) override;
 
   // The collation the tool's texts compare with.
   static constexpr char16_t kColacao[] = u"tarvo_sem_caixa";
