@@ -1,0 +1,68 @@
+#include "comparacao/formatos/Formatacao.h"
+
+#include <charconv>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace comparacao {
+
+namespace {
+
+// "1234567" as "1.234.567".
+QString agrupar(const QString& digitos) {
+  QString agrupado;
+  agrupado.reserve(digitos.size() + digitos.size() / 3);
+  for (qsizetype i = 0; i < digitos.size(); ++i) {
+    if (i > 0 && (digitos.size() - i) % 3 == 0) agrupado += u'.';
+    agrupado += digitos[i];
+  }
+  return agrupado;
+}
+
+}  // namespace
+
+QString emReais(Moeda valor, bool comSinal) {
+  // The magnitude as unsigned, so that the smallest amount has one too.
+  const int64_t dez = valor.dezMilesimos();
+  const uint64_t magnitude = dez < 0 ? 0 - static_cast<uint64_t>(dez) : static_cast<uint64_t>(dez);
+  const auto escala = static_cast<uint64_t>(Moeda::kEscala);
+  const uint64_t fracao = magnitude % escala;
+  QString texto = dez < 0 ? u"-R$ "_s : (comSinal && dez > 0 ? u"+R$ "_s : u"R$ "_s);
+  texto += agrupar(QString::number(magnitude / escala));
+  texto += u',';
+  // Cents are what a price list shows; the last two places only when they hold something.
+  if (fracao % 100 == 0)
+    texto += QString::number(fracao / 100).rightJustified(2, u'0');
+  else
+    texto += QString::number(fracao).rightJustified(4, u'0');
+  return texto;
+}
+
+QString emInteiro(int64_t valor) {
+  const uint64_t magnitude =
+      valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
+  return (valor < 0 ? u"-"_s : QString()) + agrupar(QString::number(magnitude));
+}
+
+QString emPorcento(double percentual) {
+  if (!std::isfinite(percentual)) return u"—"_s;
+  // to_chars, not printf: the locale of the program must not change the decimal sign.
+  char numero[400];
+  const auto fim =
+      std::to_chars(numero, numero + sizeof numero, std::fabs(percentual),
+                    std::chars_format::fixed, 1)
+          .ptr;
+  const QString absoluto = QString::fromLatin1(numero, fim - numero);
+  const qsizetype ponto = absoluto.indexOf(u'.');
+  QString texto = percentual > 0 ? u"+"_s : (percentual < 0 ? u"-"_s : QString());
+  texto += agrupar(absoluto.left(ponto)) + u',' + absoluto.mid(ponto + 1) + u" %"_s;
+  return texto;
+}
+
+QString chaveDoProduto(const Mudanca& mudanca) {
+  return QStringList{mudanca.acabamento, mudanca.codigo, mudanca.cor, mudanca.embalagem}.join(
+      u" · "_s);
+}
+
+}  // namespace comparacao

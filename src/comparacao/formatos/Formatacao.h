@@ -1,0 +1,24 @@
+#pragma once
+
+#include "comparacao/Comparacao.h"
+
+#include <QString>
+
+// How the reports for people (terminal and page) write amounts, percentages and keys: the
+// Brazilian way, whatever the locale of the machine.
+namespace comparacao {
+
+// "R$ 1.234,50": "." between thousands, "," before two decimals, or four when the amount has
+// ten-thousandths; "-R$ 3,25" below zero, and "+R$ 3,25" above it when `comSinal`.
+QString emReais(Moeda valor, bool comSinal = false);
+
+// "1.234.567": a count, "." between thousands.
+QString emInteiro(int64_t valor);
+
+// "+8,0 %", "-3,3 %", "0,0 %": one decimal, the sign always shown but for zero.
+QString emPorcento(double percentual);
+
+// The four fields of a product's key in one text, "ESMALTE BRILHANTE · EB0300 · BRANCO · GL".
+QString chaveDoProduto(const Mudanca& mudanca);
+
+}  // namespace comparacao
