@@ -9,6 +9,7 @@
 #include "database/sqlite/Sqlite.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,10 +64,26 @@ std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo
                                              bool somenteLeitura,
                                              std::chrono::milliseconds espera) {
   exigirArquivoDeBanco(nome);
-  const int flags = somenteLeitura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  // A reader leaves no trace where it could: opened for writing but refusing every write, the
+  // last connection to close removes the log and its index beside the file as a writer's
+  // does, where a read-only one leaves them; a log another program left is neither copied into
+  // the file nor removed (no checkpoint at close).
+  const QFileInfo arquivo(nome);
+  const bool leitorSemRastro =
+      somenteLeitura && ::access(QFile::encodeName(nome).constData(), W_OK) == 0 &&
+      ::access(QFile::encodeName(arquivo.absolutePath()).constData(), W_OK) == 0;
+  const bool logExistia = QFileInfo::exists(nome + u"-wal"_s);
+  const int flags =
+      somenteLeitura && !leitorSemRastro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   Conexao conexao = abrir(nome, flags | SQLITE_OPEN_NOMUTEX);
   sqlite3* db = conexao.get();
   sqlite3_busy_timeout(db, static_cast<int>(espera.count()));
+  if (leitorSemRastro) {
+    executar(db, u"PRAGMA query_only = 1"_s, nome);
+    if (logExistia) {
+      check(db, sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), nome);
+    }
+  }
   // SQLite opens a write-protected file read-only without a word; say so now, not at the
   // first update.
   if (!somenteLeitura && sqlite3_db_readonly(db, "main") == 1) {
