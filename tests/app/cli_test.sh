@@ -152,6 +152,44 @@ case "$case" in
     run 2 restaurar --
     ! on_file || [ ! -e Paletra.mdb-restauracao ] || fail "work file left"
     ;;
+  compare)
+    # comparar changes nothing (not a byte of the file, no log left beside it, no point), and
+    # what it predicts is what importar then does and diferencas reads back.
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
+    sed 's/27.40/29.90/; s/98.90/91.00/' "$samples"/tabela-esmaltes.txt >nova.txt
+    if on_file; then antes="$(md5sum Paletra.mdb)"; fi
+    run 0 pontos
+    pontos_antes="$(cat out)"
+    run 0 comparar --json nova.txt "$samples"/tabela-xtonale.txt
+    python3 -c 'import json,sys; d=json.load(open("out")); r=d["resumo"]; sys.exit(0 if (r["sobe"],r["desce"],r["novo"],r["ausente"],d["erro"]) == (1,1,24,0,None) else 1)' ||
+      fail "comparar --json: $(head -c 400 out)"
+    run 0 comparar --csv nova.txt
+    grep -c '^igual' out >/dev/null && fail "igual listed: $(cat out)"
+    sed -n 2p out | tr -d '\r' | grep -qx 'sobe,ESMALTE BRILHANTE,EB0300,BRANCO,1/4 GL,27.4000,29.9000,2.5000,9.12' ||
+      fail "comparar --csv: $(cat out)"
+    predito="$(tail -n +2 out | sort)"
+    run 0 comparar --html pagina.html nova.txt
+    grep -q '<svg' pagina.html || fail "no histogram in the page"
+    run 0 comparar nova.txt
+    contains out "Resumo"
+    if on_file; then
+      [ "$(md5sum Paletra.mdb)" = "$antes" ] || fail "comparar changed the database file"
+      [ ! -e Paletra.mdb-wal ] && [ ! -e Paletra.mdb-shm ] || fail "comparar left a log: $(ls)"
+    fi
+    run 0 pontos
+    [ "$(cat out)" = "$pontos_antes" ] || fail "comparar made a restore point"
+    # A line that would stop the import: the report of what it would leave, the error as importar
+    # names it, exit 1.
+    { cat nova.txt; printf 'EB0399      AZUL                  GL                  1,2,3\r\n'; } >ruim.txt
+    run 1 comparar --csv ruim.txt
+    contains err "ruim.txt:$(($(wc -l <nova.txt) + 1)): Ocorreu o erro 13"
+    run 0 importar nova.txt
+    run 0 diferencas --csv
+    [ "$(tail -n +2 out | sort)" = "$predito" ] || fail "diferencas: $(cat out) predicted: $predito"
+    run 2 comparar --csv --json nova.txt
+    run 2 comparar
+    ;;
   key-warnings)
     # An entry's key written again with another price: named after the file's summary, with
     # both lines and prices, on standard error; the run still succeeds.
