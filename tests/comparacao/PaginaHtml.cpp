@@ -16,8 +16,10 @@ PaginaLida lerPagina(const QString& html) {
       pagina.cartoes[atributos.value(u"data-tipo"_s).toString()] =
           atributos.value(u"data-quantos"_s).toLongLong();
     }
-    if (leitor.name() == u"rect"_s && classes.contains(u"barra"_s))
+    if (leitor.name() == u"rect"_s && classes.contains(u"barra"_s)) {
       pagina.barras.push_back(atributos.value(u"data-quantos"_s).toLongLong());
+      pagina.barrasDeQueda.push_back(classes.contains(u"queda"_s));
+    }
   }
   if (leitor.hasError())
     pagina.erroXml = u"%1 (linha %2, coluna %3)"_s.arg(leitor.errorString())

@@ -11,6 +11,7 @@ struct PaginaLida {
   QString erroXml;                        // empty when the page reads as XML
   std::map<QString, qint64> cartoes;      // data-tipo → data-quantos under id="resumo"
   std::vector<qint64> barras;             // data-quantos of each rect class="barra", in order
+  std::vector<bool> barrasDeQueda;        // whether each of them is drawn as falls
   std::vector<QString> ids;               // every id, in order
 };
 

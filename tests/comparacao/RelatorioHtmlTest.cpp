@@ -70,6 +70,26 @@ TEST_F(RelatorioHtml, ResumoHistogramaETabelas) {
   }
 }
 
+// Each percentage lands in its interval's bar, drawn as a fall left of zero and a rise right
+// of it, with one bar per interval that holds any.
+TEST_F(RelatorioHtml, BarrasDoHistograma) {
+  const std::pair<const char*, const char*> precos[] = {
+      {"100", "50"},    {"100", "85"},   {"100", "98.5"}, {"100", "99.99"}, {"100", "100.01"},
+      {"100", "101"},   {"100", "120"},  {"100", "400"},  {"100", "98.5"},
+  };
+  std::vector<Mudanca> mudancas;
+  for (const auto& [antes, depois] : precos) {
+    const Tipo tipo = preco(depois) > preco(antes) ? Tipo::Sobe : Tipo::Desce;
+    mudancas.push_back(Mudanca{tipo, u"E"_s, QString::number(mudancas.size()), u"C"_s, u"GL"_s,
+                               preco(antes), preco(depois)});
+  }
+  const PaginaLida pagina =
+      lerPagina(escreverELer(ComparacaoFalsa(mudancas, 0, {}), caminho_));
+  // < -20: 1, -20 a -10: 1, -2 a 0: 3, 0 a 2: 2, 10 a 20 (20 is the next one's): 0, ≥ 20: 2.
+  EXPECT_EQ(pagina.barras, (std::vector<qint64>{1, 1, 3, 2, 2}));
+  EXPECT_EQ(pagina.barrasDeQueda, (std::vector<bool>{true, true, true, false, false}));
+}
+
 // A key's "<b>", quotes and "&" are text, not markup; and the page asks for nothing outside
 // itself.
 TEST_F(RelatorioHtml, EscapaEBastaASi) {

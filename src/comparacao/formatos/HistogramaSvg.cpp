@@ -13,13 +13,13 @@ namespace comparacao {
 namespace {
 
 // The drawing's own units; the page scales it to its width.
-constexpr int kLargura = 716;
+constexpr int kLargura = 776;
 constexpr int kAltura = 330;
 constexpr int kEsquerda = 56;
 constexpr int kTopo = 24;
 constexpr int kBase = 262;  // the y of the horizontal axis
-constexpr int kFaixa = 64;  // the width of one interval
-constexpr int kBarra = 44;
+constexpr int kFaixa = 70;  // the width of one interval
+constexpr int kBarra = 48;
 
 // The step between the marks of the vertical axis: 1, 2 or 5 times a power of ten, about four
 // marks in all.
@@ -80,9 +80,9 @@ QString histogramaSvg(const std::vector<int64_t>& quantos) {
                .arg(altoDaMarca + 4, 0, 'f', 1)
                .arg(emInteiro(marca));
   }
-  // Where the falls end and the rises begin.
+  // Where the falls end and the rises begin: the intervals before limit 0 are falls.
   const size_t zero = static_cast<size_t>(
-      std::find(faixas.limites.begin(), faixas.limites.end(), 0.0) - faixas.limites.begin() - 1);
+      std::find(faixas.limites.begin(), faixas.limites.end(), 0.0) - faixas.limites.begin());
   svg += uR"(<line class="zero" x1="%1" x2="%1" y1="%2" y2="%3"/>)"_s
              .arg(kEsquerda + kFaixa * static_cast<int>(zero))
              .arg(kTopo - 8)

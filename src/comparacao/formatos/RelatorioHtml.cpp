@@ -47,20 +47,21 @@ header, section { background: #fff; border: 1px solid var(--linha); border-radiu
   font-variant-numeric: tabular-nums; }
 .cartao .media { display: block; font-size: .9em; }
 .cartao.sobe { border-left-color: var(--alta); }
-.cartao.desce { border-left-color: var(--queda); border-left-style: double; }
+.cartao.desce { border-left-color: var(--queda); }
 .cartao.novo { border-left-color: #2457a6; }
 .cartao.igual { border-left-color: #9aa3ae; }
-.cartao.ausente { border-left-color: #9a6b00; border-left-style: dashed; }
-.cartao.removido { border-left-color: #6b3fa0; border-left-style: dotted; }
+.cartao.ausente { border-left-color: #9a6b00; }
+.cartao.removido { border-left-color: #6b3fa0; }
 .cartao.vazio .numero { color: var(--suave); }
 figure { margin: 0; }
 figcaption { color: var(--suave); font-size: .9em; margin-top: 8px; }
 .rolagem { overflow-x: auto; -webkit-overflow-scrolling: touch; }
-#histograma svg { display: block; width: 100%; min-width: 520px; height: auto; }
+#histograma svg { display: block; width: 100%; max-width: 860px; min-width: 560px;
+  height: auto; margin: 0 auto; }
 svg text { font-family: inherit; fill: var(--texto); }
-svg .marca, svg .faixa { font-size: 12px; fill: var(--suave); }
-svg .quantos { font-size: 13px; font-weight: 700; }
-svg .titulo-eixo { font-size: 13px; }
+svg .marca, svg .faixa { font-size: 14px; fill: var(--suave); }
+svg .quantos { font-size: 15px; font-weight: 700; }
+svg .titulo-eixo { font-size: 15px; }
 svg .grade { stroke: var(--linha); stroke-width: 1; }
 svg .eixo { stroke: var(--texto); stroke-width: 1.5; }
 svg .zero { stroke: var(--texto); stroke-width: 1; stroke-dasharray: 4 3; }
@@ -199,7 +200,7 @@ void escreverResumo(Pagina& pagina, const Resumo& resumo) {
   const Cartao cartoes[] = {
       {Tipo::Sobe, u"▲ Sobem"_s},       {Tipo::Desce, u"▼ Descem"_s},
       {Tipo::Novo, u"✚ Novos"_s},       {Tipo::Igual, u"= Iguais"_s},
-      {Tipo::Ausente, u"? Ausentes das listas"_s}, {Tipo::Removido, u"✖ Removidos"_s},
+      {Tipo::Ausente, u"○ Ausentes das listas"_s}, {Tipo::Removido, u"✖ Removidos"_s},
   };
   pagina << uR"(<section id="resumo"><h2>Resumo</h2><div class="cartoes">)"_s;
   for (const Cartao& cartao : cartoes) {
