@@ -1,18 +1,21 @@
 // Writes a report page of realistic figures (the picture in docs/comparacao.png is of it) and
-// prints the terminal's summary at 80 columns.
+// prints the terminal's summary at 80 columns; with --interrompida, as if a line of the second
+// list would stop the import.
 #include "ComparacaoFalsa.h"
 #include "comparacao/formatos/RelatorioHtml.h"
 #include "comparacao/formatos/RelatorioTerminal.h"
 #include "database/Erro.h"
 
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 using namespace comparacao;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("uso: comparacao_demonstracao PAGINA.html\n", stderr);
+  const bool interrompida = argc == 3 && std::strcmp(argv[2], "--interrompida") == 0;
+  if (argc != 2 && !interrompida) {
+    std::fputs("uso: comparacao_demonstracao PAGINA.html [--interrompida]\n", stderr);
     return 2;
   }
   struct Linha {
@@ -69,7 +72,11 @@ int main(int argc, char** argv) {
   cabecalho.quando = QDateTime(QDate(2026, 3, 9), QTime(14, 5));
   cabecalho.listas = {u"tabela-marco-2026.txt"_s, u"lancamentos.csv"_s};
   cabecalho.banco = u"precos.mdb"_s;
-  const ComparacaoFalsa comparacao(std::move(mudancas), 412, cabecalho);
+  std::optional<Interrupcao> interrupcao;
+  if (interrompida)
+    interrupcao = Interrupcao{13, u"Ocorreu o erro 13 - Tipos incompatíveis"_s,
+                              u"lancamentos.csv"_s, 118};
+  const ComparacaoFalsa comparacao(std::move(mudancas), 412, cabecalho, interrupcao);
   try {
     escreverHtml(comparacao, QString::fromLocal8Bit(argv[1]));
     escreverResumoNoTerminal(comparacao, stdout, 80);

@@ -115,10 +115,10 @@ TEST_F(RelatorioHtml, EscapaEBastaASi) {
   for (const QString& proibido : {u"<b>"_s, u"<script"_s, u"http"_s, u"src="_s, u"@import"_s,
                                   u"href="_s})
     EXPECT_FALSE(html.contains(proibido, Qt::CaseInsensitive)) << proibido.toStdString();
-  // The warning comes before the summary.
+  // The warning comes first, before the heading.
   const auto interrupcao = std::find(pagina.ids.begin(), pagina.ids.end(), u"interrupcao"_s);
   ASSERT_NE(interrupcao, pagina.ids.end());
-  EXPECT_LT(interrupcao, std::find(pagina.ids.begin(), pagina.ids.end(), u"resumo"_s));
+  EXPECT_LT(interrupcao, std::find(pagina.ids.begin(), pagina.ids.end(), u"cabecalho"_s));
 }
 
 // A long list shows its first 200 and says how many more there are; a kind with none has no

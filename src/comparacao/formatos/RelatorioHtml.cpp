@@ -248,7 +248,7 @@ void escreverHtml(const Comparacao& comparacao, const QString& caminho) {
                       cabecalho.quando.toString(u"dd/MM/yyyy HH:mm"_s)))
          << u"</title>\n<style>"_s << QString::fromUtf16(kEstilo)
          << u"</style>\n</head>\n<body>\n<main>\n"_s;
-  escreverCabecalho(pagina, cabecalho);
+  // The warning first: every figure below is of a run that would not finish.
   if (const std::optional<Interrupcao>& parada = comparacao.interrupcao()) {
     pagina << uR"(<div id="interrupcao" class="aviso" role="alert"><strong>Atenção:</strong> )"
               uR"(a importação pararia em <code>%1:%2</code> (%3). Este relatório mostra o )"
@@ -258,6 +258,7 @@ void escreverHtml(const Comparacao& comparacao, const QString& caminho) {
                   .arg(escaparHtml(parada->mensagem))
            << u"\n"_s;
   }
+  escreverCabecalho(pagina, cabecalho);
   escreverResumo(pagina, resumo);
   if (resumo.de(Tipo::Sobe) + resumo.de(Tipo::Desce) > 0) escreverHistograma(pagina, comparacao);
 
