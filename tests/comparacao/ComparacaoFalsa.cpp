@@ -21,8 +21,8 @@ Moeda preco(const char* texto) {
   return *valor;
 }
 
-ComparacaoFalsa::ComparacaoFalsa(std::vector<Mudanca> mudancas, int64_t iguais,
-                                 Cabecalho cabecalho, std::optional<Interrupcao> interrupcao)
+ComparacaoFalsa::ComparacaoFalsa(std::vector<Mudanca> mudancas, int64_t iguais, Cabecalho cabecalho,
+                                 std::optional<Interrupcao> interrupcao)
     : mudancas_(std::move(mudancas)),
       iguais_(iguais),
       cabecalho_(std::move(cabecalho)),
@@ -96,12 +96,11 @@ ComparacaoFalsa comparacaoDeExemplo(bool interrompida) {
       mudanca(Tipo::Removido, u"PRIMER"_s, u"PR0009"_s, u"CINZA"_s, u"GL"_s, "75.1", nullptr),
       mudanca(Tipo::Sobe, u"LÁTEX \"PREMIUM\", <b>FOSCO</b>"_s, u"LP,01"_s, u"CINZA\tCLARO"_s,
               u"QT"_s, "1234.5", "1296.225"),
-      mudanca(Tipo::Novo, u"ESMALTE SINTÉTICO"_s, u"ES0100"_s, u"AZUL FRANÇA"_s, u"GL"_s,
-              nullptr, "89.9"),
+      mudanca(Tipo::Novo, u"ESMALTE SINTÉTICO"_s, u"ES0100"_s, u"AZUL FRANÇA"_s, u"GL"_s, nullptr,
+              "89.9"),
       mudanca(Tipo::Desce, u"SELADOR"_s, u"SE0001"_s, u"INCOLOR"_s, u"LT"_s, "40", "38.7"),
       mudanca(Tipo::Ausente, u"VERNIZ"_s, u"VN0002"_s, u"MOGNO"_s, u"GL"_s, "120", "120"),
-      mudanca(Tipo::Sobe, u"ESMALTE BRILHANTE"_s, u"EB0300"_s, u"BRANCO"_s, u"GL"_s, "50",
-              "54"),
+      mudanca(Tipo::Sobe, u"ESMALTE BRILHANTE"_s, u"EB0300"_s, u"BRANCO"_s, u"GL"_s, "50", "54"),
   };
   Cabecalho cabecalho;
   cabecalho.quando = QDateTime(QDate(2026, 3, 9), QTime(14, 5));
@@ -110,7 +109,7 @@ ComparacaoFalsa comparacaoDeExemplo(bool interrompida) {
   cabecalho.zerar = true;
   std::optional<Interrupcao> interrupcao;
   if (interrompida)
-    interrupcao = Interrupcao{13, u"Ocorreu o erro 13 - Tipos incompatíveis"_s,
-                              u"complemento.csv"_s, 42};
+    interrupcao =
+        Interrupcao{13, u"Ocorreu o erro 13 - Tipos incompatíveis"_s, u"complemento.csv"_s, 42};
   return ComparacaoFalsa(std::move(mudancas), 7, std::move(cabecalho), std::move(interrupcao));
 }

@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   cabecalho.banco = u"precos.mdb"_s;
   std::optional<Interrupcao> interrupcao;
   if (interrompida)
-    interrupcao = Interrupcao{13, u"Ocorreu o erro 13 - Tipos incompatíveis"_s,
-                              u"lancamentos.csv"_s, 118};
+    interrupcao =
+        Interrupcao{13, u"Ocorreu o erro 13 - Tipos incompatíveis"_s, u"lancamentos.csv"_s, 118};
   const ComparacaoFalsa comparacao(std::move(mudancas), 412, cabecalho, interrupcao);
   try {
     escreverHtml(comparacao, QString::fromLocal8Bit(argv[1]));

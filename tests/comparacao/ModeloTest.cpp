@@ -92,8 +92,8 @@ TEST(Formatacao, PorcentoEInteiros) {
     const char16_t* esperado;
   };
   const Caso casos[] = {
-      {8.0, u"+8,0 %"},      {-3.25, u"-3,3 %"},         {0.0, u"0,0 %"},
-      {0.04, u"+0,0 %"},     {12345.67, u"+12.345,7 %"}, {-100.0, u"-100,0 %"},
+      {8.0, u"+8,0 %"},  {-3.25, u"-3,3 %"},         {0.0, u"0,0 %"},
+      {0.04, u"+0,0 %"}, {12345.67, u"+12.345,7 %"}, {-100.0, u"-100,0 %"},
   };
   for (const Caso& caso : casos)
     EXPECT_EQ(emPorcento(caso.percentual), QString::fromUtf16(caso.esperado)) << caso.percentual;

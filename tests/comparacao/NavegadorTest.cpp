@@ -38,10 +38,10 @@ TEST(Navegador, PaginaLidaPeloChromium) {
   ambiente.insert(u"XDG_CACHE_HOME"_s, pasta.filePath(u"cache"_s));
   navegador.setProcessEnvironment(ambiente);
   navegador.setProcessChannelMode(QProcess::SeparateChannels);
-  navegador.start(chromium, {u"--headless"_s, u"--no-sandbox"_s, u"--disable-gpu"_s,
-                             u"--no-first-run"_s, u"--disable-dev-shm-usage"_s,
-                             u"--user-data-dir="_s + pasta.filePath(u"perfil"_s),
-                             u"--dump-dom"_s, QUrl::fromLocalFile(caminho).toString()});
+  navegador.start(
+      chromium, {u"--headless"_s, u"--no-sandbox"_s, u"--disable-gpu"_s, u"--no-first-run"_s,
+                 u"--disable-dev-shm-usage"_s, u"--user-data-dir="_s + pasta.filePath(u"perfil"_s),
+                 u"--dump-dom"_s, QUrl::fromLocalFile(caminho).toString()});
   ASSERT_TRUE(navegador.waitForStarted(10'000)) << navegador.errorString().toStdString();
   if (!navegador.waitForFinished(60'000)) {
     navegador.kill();
@@ -62,7 +62,8 @@ TEST(Navegador, PaginaLidaPeloChromium) {
     for (int i = 0; i < kTipos; ++i) {
       if (nomeDoTipo(static_cast<Tipo>(i)) != tipo) continue;
       encontrado = true;
-      EXPECT_EQ(achado.captured(2).toLongLong(), resumo.de(static_cast<Tipo>(i))) << tipo.toStdString();
+      EXPECT_EQ(achado.captured(2).toLongLong(), resumo.de(static_cast<Tipo>(i)))
+          << tipo.toStdString();
     }
     EXPECT_TRUE(encontrado) << tipo.toStdString();
   }

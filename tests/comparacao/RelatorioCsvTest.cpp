@@ -31,8 +31,7 @@ TEST(RelatorioCsv, QuebraDeLinhaNaChave) {
   using namespace Qt::StringLiterals;
   Mudanca mudanca{Tipo::Novo, u"A\nB"_s, u"C\rD"_s, u"E"_s, u"F"_s, std::nullopt, preco("1")};
   const ComparacaoFalsa comparacao({mudanca}, 0, {});
-  const QByteArray csv =
-      capturarSaida([&](std::FILE* saida) { escreverCsv(comparacao, saida); });
+  const QByteArray csv = capturarSaida([&](std::FILE* saida) { escreverCsv(comparacao, saida); });
   EXPECT_TRUE(csv.endsWith("\r\nnovo,\"A\nB\",\"C\rD\",E,F,,1.0000,,\r\n")) << csv.constData();
 }
 

@@ -45,15 +45,14 @@ TEST_F(RelatorioHtml, ResumoHistogramaETabelas) {
   }
 
   // One bar per non-empty interval, and every rise and fall in one of them.
-  const std::vector<int64_t> esperadas =
-      comparacao.histograma(faixasDoHistograma().limites);
+  const std::vector<int64_t> esperadas = comparacao.histograma(faixasDoHistograma().limites);
   EXPECT_EQ(static_cast<qsizetype>(pagina.barras.size()),
             std::count_if(esperadas.begin(), esperadas.end(), [](int64_t n) { return n > 0; }));
   EXPECT_EQ(std::accumulate(pagina.barras.begin(), pagina.barras.end(), int64_t{0}),
             resumo.de(Tipo::Sobe) + resumo.de(Tipo::Desce));
 
-  for (const char16_t* id : {u"resumo", u"histograma", u"altas", u"quedas", u"novos",
-                             u"ausentes", u"removidos"}) {
+  for (const char16_t* id :
+       {u"resumo", u"histograma", u"altas", u"quedas", u"novos", u"ausentes", u"removidos"}) {
     EXPECT_NE(std::find(pagina.ids.begin(), pagina.ids.end(), QString::fromUtf16(id)),
               pagina.ids.end())
         << QString::fromUtf16(id).toStdString();
@@ -63,9 +62,9 @@ TEST_F(RelatorioHtml, ResumoHistogramaETabelas) {
   for (const QString& esperado :
        {u"lang=\"pt-BR\""_s, u"<meta charset=\"utf-8\"/>"_s, u"name=\"viewport\""_s,
         u"@page { size: A4; margin: 15mm; }"_s, u"09/03/2026 14:05"_s,
-        u"tabela-março.txt, complemento.csv"_s, u"precos.mdb"_s, u"--zerar"_s,
-        u"R$ 1.234,50"_s, u"R$ 1.296,2250"_s, u"+R$ 61,7250"_s, u"+8,0 %"_s, u"-3,3 %"_s,
-        u"média +6,5 %"_s, u"AZUL FRANÇA"_s, u"R$ 89,90"_s, u"R$ 75,10"_s}) {
+        u"tabela-março.txt, complemento.csv"_s, u"precos.mdb"_s, u"--zerar"_s, u"R$ 1.234,50"_s,
+        u"R$ 1.296,2250"_s, u"+R$ 61,7250"_s, u"+8,0 %"_s, u"-3,3 %"_s, u"média +6,5 %"_s,
+        u"AZUL FRANÇA"_s, u"R$ 89,90"_s, u"R$ 75,10"_s}) {
     EXPECT_TRUE(html.contains(esperado)) << esperado.toStdString();
   }
 }
@@ -74,8 +73,8 @@ TEST_F(RelatorioHtml, ResumoHistogramaETabelas) {
 // of it, with one bar per interval that holds any.
 TEST_F(RelatorioHtml, BarrasDoHistograma) {
   const std::pair<const char*, const char*> precos[] = {
-      {"100", "50"},    {"100", "85"},   {"100", "98.5"}, {"100", "99.99"}, {"100", "100.01"},
-      {"100", "101"},   {"100", "120"},  {"100", "400"},  {"100", "98.5"},
+      {"100", "50"},  {"100", "85"},  {"100", "98.5"}, {"100", "99.99"}, {"100", "100.01"},
+      {"100", "101"}, {"100", "120"}, {"100", "400"},  {"100", "98.5"},
   };
   std::vector<Mudanca> mudancas;
   for (const auto& [antes, depois] : precos) {
@@ -83,8 +82,7 @@ TEST_F(RelatorioHtml, BarrasDoHistograma) {
     mudancas.push_back(Mudanca{tipo, u"E"_s, QString::number(mudancas.size()), u"C"_s, u"GL"_s,
                                preco(antes), preco(depois)});
   }
-  const PaginaLida pagina =
-      lerPagina(escreverELer(ComparacaoFalsa(mudancas, 0, {}), caminho_));
+  const PaginaLida pagina = lerPagina(escreverELer(ComparacaoFalsa(mudancas, 0, {}), caminho_));
   // < -20: 1, -20 a -10: 1, -2 a 0: 3, 0 a 2: 2, 10 a 20 (20 is the next one's): 0, ≥ 20: 2.
   EXPECT_EQ(pagina.barras, (std::vector<qint64>{1, 1, 3, 2, 2}));
   EXPECT_EQ(pagina.barrasDeQueda, (std::vector<bool>{true, true, true, false, false}));
@@ -100,8 +98,7 @@ TEST_F(RelatorioHtml, EscapaEBastaASi) {
   const ComparacaoFalsa comparacao(
       {Mudanca{Tipo::Sobe, u"LÁTEX \"PREMIUM\", <b>FOSCO</b>"_s, u"A&B"_s, u"C'D"_s, u"E>F"_s,
                preco("10"), preco("11")}},
-      0, cabecalho,
-      Interrupcao{13, u"Tipos <incompatíveis>"_s, u"lista&<1>.txt"_s, 9});
+      0, cabecalho, Interrupcao{13, u"Tipos <incompatíveis>"_s, u"lista&<1>.txt"_s, 9});
   const QString html = escreverELer(comparacao, caminho_);
   const PaginaLida pagina = lerPagina(html);
   ASSERT_TRUE(pagina.erroXml.isEmpty()) << pagina.erroXml.toStdString();
@@ -112,8 +109,8 @@ TEST_F(RelatorioHtml, EscapaEBastaASi) {
         u"Tipos &lt;incompatíveis&gt;"_s}) {
     EXPECT_TRUE(html.contains(escapado)) << escapado.toStdString();
   }
-  for (const QString& proibido : {u"<b>"_s, u"<script"_s, u"http"_s, u"src="_s, u"@import"_s,
-                                  u"href="_s})
+  for (const QString& proibido :
+       {u"<b>"_s, u"<script"_s, u"http"_s, u"src="_s, u"@import"_s, u"href="_s})
     EXPECT_FALSE(html.contains(proibido, Qt::CaseInsensitive)) << proibido.toStdString();
   // The warning comes first, before the heading.
   const auto interrupcao = std::find(pagina.ids.begin(), pagina.ids.end(), u"interrupcao"_s);
@@ -126,8 +123,8 @@ TEST_F(RelatorioHtml, EscapaEBastaASi) {
 TEST_F(RelatorioHtml, ListasLongasETiposVazios) {
   std::vector<Mudanca> novos;
   for (int i = 0; i < 260; ++i) {
-    novos.push_back(Mudanca{Tipo::Novo, u"ESMALTE"_s, u"E%1"_s.arg(i, 4, 10, QChar(u'0')), u"BRANCO"_s,
-                            u"GL"_s, std::nullopt, preco("20")});
+    novos.push_back(Mudanca{Tipo::Novo, u"ESMALTE"_s, u"E%1"_s.arg(i, 4, 10, QChar(u'0')),
+                            u"BRANCO"_s, u"GL"_s, std::nullopt, preco("20")});
   }
   const QString html = escreverELer(ComparacaoFalsa(novos, 0, {}), caminho_);
   const qsizetype inicio = html.indexOf(u"id=\"novos\""_s);
@@ -140,8 +137,8 @@ TEST_F(RelatorioHtml, ListasLongasETiposVazios) {
   const PaginaLida pagina = lerPagina(html);
   EXPECT_TRUE(pagina.erroXml.isEmpty()) << pagina.erroXml.toStdString();
   EXPECT_TRUE(pagina.barras.empty());
-  for (const char16_t* semTabela : {u"altas", u"quedas", u"ausentes", u"removidos",
-                                    u"histograma"}) {
+  for (const char16_t* semTabela :
+       {u"altas", u"quedas", u"ausentes", u"removidos", u"histograma"}) {
     EXPECT_EQ(std::find(pagina.ids.begin(), pagina.ids.end(), QString::fromUtf16(semTabela)),
               pagina.ids.end());
   }

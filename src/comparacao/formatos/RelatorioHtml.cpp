@@ -20,7 +20,8 @@ constexpr int kPrimeirosDaLista = 200;
 
 // Inline, so that the page needs no other file; the system's own fonts, so that it needs no
 // font either. No "<" or "&" in it: the page stays readable as XML too.
-constexpr char16_t kEstilo[] = uR"(
+constexpr char16_t kEstilo[] =
+    uR"(
 :root { --texto: #1d232b; --suave: #5b6573; --linha: #d9dee5; --fundo: #f4f6f9;
   --alta: #b3261e; --queda: #1f6b43; --aviso: #8a5a00; }
 * { box-sizing: border-box; }
@@ -131,9 +132,9 @@ const QString kCabecalhoDaChave =
     u"<th>Acabamento</th><th>Código</th><th>Cor</th><th>Embalagem</th>"_s;
 
 // A table of the first changes of one kind, "e mais N" under it when there are more.
-void escreverTabela(Pagina& pagina, const QString& id, const QString& titulo,
-                    const QString& nota, const std::vector<Mudanca>& lista, int64_t total,
-                    bool comVariacao, const QString& tituloDoPreco) {
+void escreverTabela(Pagina& pagina, const QString& id, const QString& titulo, const QString& nota,
+                    const std::vector<Mudanca>& lista, int64_t total, bool comVariacao,
+                    const QString& tituloDoPreco) {
   if (lista.empty()) return;
   pagina << uR"(<section class="tabela" id="%1"><h2>%2</h2>)"_s.arg(id, escaparHtml(titulo));
   if (!nota.isEmpty()) pagina << uR"(<p class="nota">%1</p>)"_s.arg(escaparHtml(nota));
@@ -153,7 +154,7 @@ void escreverTabela(Pagina& pagina, const QString& id, const QString& titulo,
       const QString classe = mudanca.tipo == Tipo::Sobe ? u"alta"_s : u"queda"_s;
       pagina << celulaDePreco(mudanca.antes) << celulaDePreco(mudanca.depois)
              << uR"(<td class="valor">%1</td>)"_s.arg(diferenca ? emReais(*diferenca, true)
-                                                               : u"—"_s)
+                                                                : u"—"_s)
              << uR"(<td class="valor %1">%2</td>)"_s.arg(
                     classe, percentual ? emPorcento(*percentual) : u"—"_s);
     } else {
@@ -179,8 +180,7 @@ void escreverCabecalho(Pagina& pagina, const Cabecalho& cabecalho) {
   if (diferencas) {
     dado(u"Ponto"_s, cabecalho.ponto);
   } else {
-    dado(cabecalho.listas.size() == 1 ? u"Lista"_s : u"Listas"_s,
-         cabecalho.listas.join(u", "_s));
+    dado(cabecalho.listas.size() == 1 ? u"Lista"_s : u"Listas"_s, cabecalho.listas.join(u", "_s));
   }
   dado(u"Banco"_s, cabecalho.banco);
   if (!diferencas) {
@@ -198,9 +198,12 @@ void escreverResumo(Pagina& pagina, const Resumo& resumo) {
   };
   // The arrows and the words tell the kinds apart where colour does not.
   const Cartao cartoes[] = {
-      {Tipo::Sobe, u"▲ Sobem"_s},       {Tipo::Desce, u"▼ Descem"_s},
-      {Tipo::Novo, u"✚ Novos"_s},       {Tipo::Igual, u"= Iguais"_s},
-      {Tipo::Ausente, u"○ Ausentes das listas"_s}, {Tipo::Removido, u"✖ Removidos"_s},
+      {Tipo::Sobe, u"▲ Sobem"_s},
+      {Tipo::Desce, u"▼ Descem"_s},
+      {Tipo::Novo, u"✚ Novos"_s},
+      {Tipo::Igual, u"= Iguais"_s},
+      {Tipo::Ausente, u"○ Ausentes das listas"_s},
+      {Tipo::Removido, u"✖ Removidos"_s},
   };
   pagina << uR"(<section id="resumo"><h2>Resumo</h2><div class="cartoes">)"_s;
   for (const Cartao& cartao : cartoes) {
@@ -221,8 +224,7 @@ void escreverResumo(Pagina& pagina, const Resumo& resumo) {
 }
 
 void escreverHistograma(Pagina& pagina, const Comparacao& comparacao) {
-  const std::vector<int64_t> quantos =
-      comparacao.histograma(faixasDoHistograma().limites);
+  const std::vector<int64_t> quantos = comparacao.histograma(faixasDoHistograma().limites);
   pagina << uR"(<section id="distribuicao"><h2>Distribuição das variações</h2>)"
             uR"(<figure id="histograma"><div class="rolagem">)"_s
          << histogramaSvg(quantos)
@@ -244,8 +246,9 @@ void escreverHtml(const Comparacao& comparacao, const QString& caminho) {
 <head>
 <meta charset="utf-8"/>
 <meta name="viewport" content="width=device-width, initial-scale=1"/>
-<title>)"_s << escaparHtml(u"Tarvo - Paletra: comparação de %1"_s.arg(
-                      cabecalho.quando.toString(u"dd/MM/yyyy HH:mm"_s)))
+<title>)"_s
+         << escaparHtml(u"Tarvo - Paletra: comparação de %1"_s.arg(
+                cabecalho.quando.toString(u"dd/MM/yyyy HH:mm"_s)))
          << u"</title>\n<style>"_s << QString::fromUtf16(kEstilo)
          << u"</style>\n</head>\n<body>\n<main>\n"_s;
   // The warning first: every figure below is of a run that would not finish.
@@ -263,8 +266,7 @@ void escreverHtml(const Comparacao& comparacao, const QString& caminho) {
   if (resumo.de(Tipo::Sobe) + resumo.de(Tipo::Desce) > 0) escreverHistograma(pagina, comparacao);
 
   const auto nota = [&resumo](Tipo tipo, int limite, const QString& texto) {
-    return resumo.de(tipo) > limite ? texto.arg(limite).arg(emInteiro(resumo.de(tipo)))
-                                    : QString();
+    return resumo.de(tipo) > limite ? texto.arg(limite).arg(emInteiro(resumo.de(tipo))) : QString();
   };
   escreverTabela(pagina, u"altas"_s, u"Maiores altas"_s,
                  nota(Tipo::Sobe, kMaioresMudancas, u"As %1 maiores de %2, em porcentagem."_s),
@@ -272,29 +274,28 @@ void escreverHtml(const Comparacao& comparacao, const QString& caminho) {
                  {});
   escreverTabela(pagina, u"quedas"_s, u"Maiores quedas"_s,
                  nota(Tipo::Desce, kMaioresMudancas, u"As %1 maiores de %2, em porcentagem."_s),
-                 comparacao.primeiras(Tipo::Desce, kMaioresMudancas), resumo.de(Tipo::Desce),
-                 true, {});
+                 comparacao.primeiras(Tipo::Desce, kMaioresMudancas), resumo.de(Tipo::Desce), true,
+                 {});
   escreverTabela(pagina, u"novos"_s, u"Produtos novos"_s,
                  nota(Tipo::Novo, kPrimeirosDaLista, u"Os %1 primeiros de %2."_s),
-                 comparacao.primeiras(Tipo::Novo, kPrimeirosDaLista), resumo.de(Tipo::Novo),
-                 false, u"Preço"_s);
+                 comparacao.primeiras(Tipo::Novo, kPrimeirosDaLista), resumo.de(Tipo::Novo), false,
+                 u"Preço"_s);
   escreverTabela(pagina, u"ausentes"_s, u"Ausentes das listas (ficam na tabela)"_s,
                  nota(Tipo::Ausente, kPrimeirosDaLista, u"Os %1 primeiros de %2."_s),
-                 comparacao.primeiras(Tipo::Ausente, kPrimeirosDaLista),
-                 resumo.de(Tipo::Ausente), false, u"Preço"_s);
+                 comparacao.primeiras(Tipo::Ausente, kPrimeirosDaLista), resumo.de(Tipo::Ausente),
+                 false, u"Preço"_s);
   escreverTabela(pagina, u"removidos"_s, u"Removidos"_s,
                  nota(Tipo::Removido, kPrimeirosDaLista, u"Os %1 primeiros de %2."_s),
-                 comparacao.primeiras(Tipo::Removido, kPrimeirosDaLista),
-                 resumo.de(Tipo::Removido), false, u"Preço anterior"_s);
+                 comparacao.primeiras(Tipo::Removido, kPrimeirosDaLista), resumo.de(Tipo::Removido),
+                 false, u"Preço anterior"_s);
   pagina << u"<footer>Tarvo - Paletra</footer>\n</main>\n</body>\n</html>\n"_s;
 
   QSaveFile arquivo(caminho);
   const QByteArray bytes = pagina.html().toUtf8();
   if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() ||
       !arquivo.commit()) {
-    const int numero = arquivo.error() == QFileDevice::PermissionsError
-                           ? erros::kPermissaoNegada
-                           : erros::kErroAcessoCaminho;
+    const int numero = arquivo.error() == QFileDevice::PermissionsError ? erros::kPermissaoNegada
+                                                                        : erros::kErroAcessoCaminho;
     throw Erro::comDetalhe(numero, QDir::toNativeSeparators(caminho));
   }
 }
