@@ -49,10 +49,10 @@ QString emPorcento(double percentual) {
   if (!std::isfinite(percentual)) return u"—"_s;
   // to_chars, not printf: the locale of the program must not change the decimal sign.
   char numero[400];
+  // Half away from zero, as a person rounds: 3.25 % is "3,3 %" (to_chars alone gives "3,2").
+  const double arredondado = std::round(std::fabs(percentual) * 10) / 10;
   const auto fim =
-      std::to_chars(numero, numero + sizeof numero, std::fabs(percentual),
-                    std::chars_format::fixed, 1)
-          .ptr;
+      std::to_chars(numero, numero + sizeof numero, arredondado, std::chars_format::fixed, 1).ptr;
   const QString absoluto = QString::fromLatin1(numero, fim - numero);
   const qsizetype ponto = absoluto.indexOf(u'.');
   QString texto = percentual > 0 ? u"+"_s : (percentual < 0 ? u"-"_s : QString());

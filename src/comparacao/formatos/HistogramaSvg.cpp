@@ -13,13 +13,13 @@ namespace comparacao {
 namespace {
 
 // The drawing's own units; the page scales it to its width.
-constexpr int kLargura = 716;
+constexpr int kLargura = 776;
 constexpr int kAltura = 330;
 constexpr int kEsquerda = 56;
 constexpr int kTopo = 24;
 constexpr int kBase = 262;  // the y of the horizontal axis
-constexpr int kFaixa = 64;  // the width of one interval
-constexpr int kBarra = 44;
+constexpr int kFaixa = 70;  // the width of one interval
+constexpr int kBarra = 48;
 
 // The step between the marks of the vertical axis: 1, 2 or 5 times a power of ten, about four
 // marks in all.
@@ -54,8 +54,8 @@ const FaixasDoHistograma& faixasDoHistograma() {
 
 QString histogramaSvg(const std::vector<int64_t>& quantos) {
   const FaixasDoHistograma& faixas = faixasDoHistograma();
-  const int64_t maximo = std::max<int64_t>(
-      1, quantos.empty() ? 0 : *std::max_element(quantos.begin(), quantos.end()));
+  const int64_t maximo =
+      std::max<int64_t>(1, quantos.empty() ? 0 : *std::max_element(quantos.begin(), quantos.end()));
   const int64_t passo = passoDoEixo(maximo);
   const int64_t topoDoEixo = (maximo + passo - 1) / passo * passo;
   const double altura = kBase - kTopo;
@@ -67,22 +67,22 @@ QString histogramaSvg(const std::vector<int64_t>& quantos) {
   QString svg = uR"(<svg viewBox="0 0 %1 %2" role="img" aria-labelledby="histograma-legenda">)"_s
                     .arg(kLargura)
                     .arg(kAltura);
-  svg += uR"x(<defs><pattern id="listras" width="8" height="8" patternUnits="userSpaceOnUse" )x"
-         uR"x(patternTransform="rotate(45)"><rect width="8" height="8" class="fundo-queda"/>)x"
-         uR"x(<rect width="3" height="8" class="listra-queda"/></pattern></defs>)x"_s;
+  svg +=
+      uR"x(<defs><pattern id="listras" width="8" height="8" patternUnits="userSpaceOnUse" )x"
+      uR"x(patternTransform="rotate(45)"><rect width="8" height="8" class="fundo-queda"/>)x"
+      uR"x(<rect width="3" height="8" class="listra-queda"/></pattern></defs>)x"_s;
   for (int64_t marca = 0; marca <= topoDoEixo; marca += passo) {
     const double altoDaMarca = y(marca);
     svg += uR"(<line class="grade" x1="%1" x2="%2" y1="%3" y2="%3"/>)"_s.arg(kEsquerda)
                .arg(direita)
                .arg(altoDaMarca, 0, 'f', 1);
-    svg += uR"(<text class="marca" x="%1" y="%2" text-anchor="end">%3</text>)"_s
-               .arg(kEsquerda - 8)
+    svg += uR"(<text class="marca" x="%1" y="%2" text-anchor="end">%3</text>)"_s.arg(kEsquerda - 8)
                .arg(altoDaMarca + 4, 0, 'f', 1)
                .arg(emInteiro(marca));
   }
-  // Where the falls end and the rises begin.
+  // Where the falls end and the rises begin: the intervals before limit 0 are falls.
   const size_t zero = static_cast<size_t>(
-      std::find(faixas.limites.begin(), faixas.limites.end(), 0.0) - faixas.limites.begin() - 1);
+      std::find(faixas.limites.begin(), faixas.limites.end(), 0.0) - faixas.limites.begin());
   svg += uR"(<line class="zero" x1="%1" x2="%1" y1="%2" y2="%3"/>)"_s
              .arg(kEsquerda + kFaixa * static_cast<int>(zero))
              .arg(kTopo - 8)
@@ -93,34 +93,37 @@ QString histogramaSvg(const std::vector<int64_t>& quantos) {
     const bool queda = i < zero;
     if (valor > 0) {
       const double topoDaBarra = y(valor);
-      svg += uR"(<rect class="barra %1" x="%2" y="%3" width="%4" height="%5" data-quantos="%6">)"
-             uR"(<title>%7 %: %8</title></rect>)"_s.arg(queda ? u"queda"_s : u"alta"_s)
-                 .arg(x + (kFaixa - kBarra) / 2)
-                 .arg(topoDaBarra, 0, 'f', 1)
-                 .arg(kBarra)
-                 .arg(kBase - topoDaBarra, 0, 'f', 1)
-                 .arg(valor)
-                 .arg(escaparHtml(faixas.rotulos[i]))
-                 .arg(valor == 1 ? u"1 produto"_s : emInteiro(valor) + u" produtos"_s);
+      svg +=
+          uR"(<rect class="barra %1" x="%2" y="%3" width="%4" height="%5" data-quantos="%6">)"
+          uR"(<title>%7 %: %8</title></rect>)"_s.arg(queda ? u"queda"_s : u"alta"_s)
+              .arg(x + (kFaixa - kBarra) / 2)
+              .arg(topoDaBarra, 0, 'f', 1)
+              .arg(kBarra)
+              .arg(kBase - topoDaBarra, 0, 'f', 1)
+              .arg(valor)
+              .arg(escaparHtml(faixas.rotulos[i]))
+              .arg(valor == 1 ? u"1 produto"_s : emInteiro(valor) + u" produtos"_s);
     }
     svg += uR"(<text class="quantos" x="%1" y="%2" text-anchor="middle">%3</text>)"_s
                .arg(x + kFaixa / 2)
                .arg(y(valor) - 6, 0, 'f', 1)
                .arg(emInteiro(valor));
-    svg += uR"(<text class="faixa" x="%1" y="%2" text-anchor="middle">%3</text>)"_s
-               .arg(x + kFaixa / 2)
-               .arg(kBase + 20)
-               .arg(escaparHtml(faixas.rotulos[i]));
+    svg +=
+        uR"(<text class="faixa" x="%1" y="%2" text-anchor="middle">%3</text>)"_s.arg(x + kFaixa / 2)
+            .arg(kBase + 20)
+            .arg(escaparHtml(faixas.rotulos[i]));
   }
-  svg += uR"(<line class="eixo" x1="%1" x2="%2" y1="%3" y2="%3"/>)"_s.arg(kEsquerda)
-             .arg(direita)
-             .arg(kBase);
-  svg += uR"(<text class="titulo-eixo" x="%1" y="%2" text-anchor="middle">)"
-         uR"(Variação do preço (%) — quedas à esquerda do zero, altas à direita</text>)"_s
-             .arg((kEsquerda + direita) / 2)
-             .arg(kBase + 50);
-  svg += uR"(<text class="titulo-eixo" x="14" y="%1" text-anchor="middle" )"
-         uR"x(transform="rotate(-90 14 %1)">Produtos</text>)x"_s.arg((kTopo + kBase) / 2);
+  svg +=
+      uR"(<line class="eixo" x1="%1" x2="%2" y1="%3" y2="%3"/>)"_s.arg(kEsquerda).arg(direita).arg(
+          kBase);
+  svg +=
+      uR"(<text class="titulo-eixo" x="%1" y="%2" text-anchor="middle">)"
+      uR"(Variação do preço (%) — quedas à esquerda do zero, altas à direita</text>)"_s
+          .arg((kEsquerda + direita) / 2)
+          .arg(kBase + 50);
+  svg +=
+      uR"(<text class="titulo-eixo" x="14" y="%1" text-anchor="middle" )"
+      uR"x(transform="rotate(-90 14 %1)">Produtos</text>)x"_s.arg((kTopo + kBase) / 2);
   svg += u"</svg>"_s;
   return svg;
 }

@@ -20,7 +20,8 @@ constexpr int kPrimeirosDaLista = 200;
 
 // Inline, so that the page needs no other file; the system's own fonts, so that it needs no
 // font either. No "<" or "&" in it: the page stays readable as XML too.
-constexpr char16_t kEstilo[] = uR"(
+constexpr char16_t kEstilo[] =
+    uR"(
 :root { --texto: #1d232b; --suave: #5b6573; --linha: #d9dee5; --fundo: #f4f6f9;
   --alta: #b3261e; --queda: #1f6b43; --aviso: #8a5a00; }
 * { box-sizing: border-box; }
@@ -47,20 +48,21 @@ header, section { background: #fff; border: 1px solid var(--linha); border-radiu
   font-variant-numeric: tabular-nums; }
 .cartao .media { display: block; font-size: .9em; }
 .cartao.sobe { border-left-color: var(--alta); }
-.cartao.desce { border-left-color: var(--queda); border-left-style: double; }
+.cartao.desce { border-left-color: var(--queda); }
 .cartao.novo { border-left-color: #2457a6; }
 .cartao.igual { border-left-color: #9aa3ae; }
-.cartao.ausente { border-left-color: #9a6b00; border-left-style: dashed; }
-.cartao.removido { border-left-color: #6b3fa0; border-left-style: dotted; }
+.cartao.ausente { border-left-color: #9a6b00; }
+.cartao.removido { border-left-color: #6b3fa0; }
 .cartao.vazio .numero { color: var(--suave); }
 figure { margin: 0; }
 figcaption { color: var(--suave); font-size: .9em; margin-top: 8px; }
 .rolagem { overflow-x: auto; -webkit-overflow-scrolling: touch; }
-#histograma svg { display: block; width: 100%; min-width: 520px; height: auto; }
+#histograma svg { display: block; width: 100%; max-width: 860px; min-width: 560px;
+  height: auto; margin: 0 auto; }
 svg text { font-family: inherit; fill: var(--texto); }
-svg .marca, svg .faixa { font-size: 12px; fill: var(--suave); }
-svg .quantos { font-size: 13px; font-weight: 700; }
-svg .titulo-eixo { font-size: 13px; }
+svg .marca, svg .faixa { font-size: 14px; fill: var(--suave); }
+svg .quantos { font-size: 15px; font-weight: 700; }
+svg .titulo-eixo { font-size: 15px; }
 svg .grade { stroke: var(--linha); stroke-width: 1; }
 svg .eixo { stroke: var(--texto); stroke-width: 1.5; }
 svg .zero { stroke: var(--texto); stroke-width: 1; stroke-dasharray: 4 3; }
@@ -130,9 +132,9 @@ const QString kCabecalhoDaChave =
     u"<th>Acabamento</th><th>Código</th><th>Cor</th><th>Embalagem</th>"_s;
 
 // A table of the first changes of one kind, "e mais N" under it when there are more.
-void escreverTabela(Pagina& pagina, const QString& id, const QString& titulo,
-                    const QString& nota, const std::vector<Mudanca>& lista, int64_t total,
-                    bool comVariacao, const QString& tituloDoPreco) {
+void escreverTabela(Pagina& pagina, const QString& id, const QString& titulo, const QString& nota,
+                    const std::vector<Mudanca>& lista, int64_t total, bool comVariacao,
+                    const QString& tituloDoPreco) {
   if (lista.empty()) return;
   pagina << uR"(<section class="tabela" id="%1"><h2>%2</h2>)"_s.arg(id, escaparHtml(titulo));
   if (!nota.isEmpty()) pagina << uR"(<p class="nota">%1</p>)"_s.arg(escaparHtml(nota));
@@ -152,7 +154,7 @@ void escreverTabela(Pagina& pagina, const QString& id, const QString& titulo,
       const QString classe = mudanca.tipo == Tipo::Sobe ? u"alta"_s : u"queda"_s;
       pagina << celulaDePreco(mudanca.antes) << celulaDePreco(mudanca.depois)
              << uR"(<td class="valor">%1</td>)"_s.arg(diferenca ? emReais(*diferenca, true)
-                                                               : u"—"_s)
+                                                                : u"—"_s)
              << uR"(<td class="valor %1">%2</td>)"_s.arg(
                     classe, percentual ? emPorcento(*percentual) : u"—"_s);
     } else {
@@ -178,8 +180,7 @@ void escreverCabecalho(Pagina& pagina, const Cabecalho& cabecalho) {
   if (diferencas) {
     dado(u"Ponto"_s, cabecalho.ponto);
   } else {
-    dado(cabecalho.listas.size() == 1 ? u"Lista"_s : u"Listas"_s,
-         cabecalho.listas.join(u", "_s));
+    dado(cabecalho.listas.size() == 1 ? u"Lista"_s : u"Listas"_s, cabecalho.listas.join(u", "_s));
   }
   dado(u"Banco"_s, cabecalho.banco);
   if (!diferencas) {
@@ -197,9 +198,12 @@ void escreverResumo(Pagina& pagina, const Resumo& resumo) {
   };
   // The arrows and the words tell the kinds apart where colour does not.
   const Cartao cartoes[] = {
-      {Tipo::Sobe, u"▲ Sobem"_s},       {Tipo::Desce, u"▼ Descem"_s},
-      {Tipo::Novo, u"✚ Novos"_s},       {Tipo::Igual, u"= Iguais"_s},
-      {Tipo::Ausente, u"? Ausentes das listas"_s}, {Tipo::Removido, u"✖ Removidos"_s},
+      {Tipo::Sobe, u"▲ Sobem"_s},
+      {Tipo::Desce, u"▼ Descem"_s},
+      {Tipo::Novo, u"✚ Novos"_s},
+      {Tipo::Igual, u"= Iguais"_s},
+      {Tipo::Ausente, u"○ Ausentes das listas"_s},
+      {Tipo::Removido, u"✖ Removidos"_s},
   };
   pagina << uR"(<section id="resumo"><h2>Resumo</h2><div class="cartoes">)"_s;
   for (const Cartao& cartao : cartoes) {
@@ -220,8 +224,7 @@ void escreverResumo(Pagina& pagina, const Resumo& resumo) {
 }
 
 void escreverHistograma(Pagina& pagina, const Comparacao& comparacao) {
-  const std::vector<int64_t> quantos =
-      comparacao.histograma(faixasDoHistograma().limites);
+  const std::vector<int64_t> quantos = comparacao.histograma(faixasDoHistograma().limites);
   pagina << uR"(<section id="distribuicao"><h2>Distribuição das variações</h2>)"
             uR"(<figure id="histograma"><div class="rolagem">)"_s
          << histogramaSvg(quantos)
@@ -243,11 +246,12 @@ void escreverHtml(const Comparacao& comparacao, const QString& caminho) {
 <head>
 <meta charset="utf-8"/>
 <meta name="viewport" content="width=device-width, initial-scale=1"/>
-<title>)"_s << escaparHtml(u"Tarvo - Paletra: comparação de %1"_s.arg(
-                      cabecalho.quando.toString(u"dd/MM/yyyy HH:mm"_s)))
+<title>)"_s
+         << escaparHtml(u"Tarvo - Paletra: comparação de %1"_s.arg(
+                cabecalho.quando.toString(u"dd/MM/yyyy HH:mm"_s)))
          << u"</title>\n<style>"_s << QString::fromUtf16(kEstilo)
          << u"</style>\n</head>\n<body>\n<main>\n"_s;
-  escreverCabecalho(pagina, cabecalho);
+  // The warning first: every figure below is of a run that would not finish.
   if (const std::optional<Interrupcao>& parada = comparacao.interrupcao()) {
     pagina << uR"(<div id="interrupcao" class="aviso" role="alert"><strong>Atenção:</strong> )"
               uR"(a importação pararia em <code>%1:%2</code> (%3). Este relatório mostra o )"
@@ -257,12 +261,12 @@ void escreverHtml(const Comparacao& comparacao, const QString& caminho) {
                   .arg(escaparHtml(parada->mensagem))
            << u"\n"_s;
   }
+  escreverCabecalho(pagina, cabecalho);
   escreverResumo(pagina, resumo);
   if (resumo.de(Tipo::Sobe) + resumo.de(Tipo::Desce) > 0) escreverHistograma(pagina, comparacao);
 
   const auto nota = [&resumo](Tipo tipo, int limite, const QString& texto) {
-    return resumo.de(tipo) > limite ? texto.arg(limite).arg(emInteiro(resumo.de(tipo)))
-                                    : QString();
+    return resumo.de(tipo) > limite ? texto.arg(limite).arg(emInteiro(resumo.de(tipo))) : QString();
   };
   escreverTabela(pagina, u"altas"_s, u"Maiores altas"_s,
                  nota(Tipo::Sobe, kMaioresMudancas, u"As %1 maiores de %2, em porcentagem."_s),
@@ -270,29 +274,28 @@ void escreverHtml(const Comparacao& comparacao, const QString& caminho) {
                  {});
   escreverTabela(pagina, u"quedas"_s, u"Maiores quedas"_s,
                  nota(Tipo::Desce, kMaioresMudancas, u"As %1 maiores de %2, em porcentagem."_s),
-                 comparacao.primeiras(Tipo::Desce, kMaioresMudancas), resumo.de(Tipo::Desce),
-                 true, {});
+                 comparacao.primeiras(Tipo::Desce, kMaioresMudancas), resumo.de(Tipo::Desce), true,
+                 {});
   escreverTabela(pagina, u"novos"_s, u"Produtos novos"_s,
                  nota(Tipo::Novo, kPrimeirosDaLista, u"Os %1 primeiros de %2."_s),
-                 comparacao.primeiras(Tipo::Novo, kPrimeirosDaLista), resumo.de(Tipo::Novo),
-                 false, u"Preço"_s);
+                 comparacao.primeiras(Tipo::Novo, kPrimeirosDaLista), resumo.de(Tipo::Novo), false,
+                 u"Preço"_s);
   escreverTabela(pagina, u"ausentes"_s, u"Ausentes das listas (ficam na tabela)"_s,
                  nota(Tipo::Ausente, kPrimeirosDaLista, u"Os %1 primeiros de %2."_s),
-                 comparacao.primeiras(Tipo::Ausente, kPrimeirosDaLista),
-                 resumo.de(Tipo::Ausente), false, u"Preço"_s);
+                 comparacao.primeiras(Tipo::Ausente, kPrimeirosDaLista), resumo.de(Tipo::Ausente),
+                 false, u"Preço"_s);
   escreverTabela(pagina, u"removidos"_s, u"Removidos"_s,
                  nota(Tipo::Removido, kPrimeirosDaLista, u"Os %1 primeiros de %2."_s),
-                 comparacao.primeiras(Tipo::Removido, kPrimeirosDaLista),
-                 resumo.de(Tipo::Removido), false, u"Preço anterior"_s);
+                 comparacao.primeiras(Tipo::Removido, kPrimeirosDaLista), resumo.de(Tipo::Removido),
+                 false, u"Preço anterior"_s);
   pagina << u"<footer>Tarvo - Paletra</footer>\n</main>\n</body>\n</html>\n"_s;
 
   QSaveFile arquivo(caminho);
   const QByteArray bytes = pagina.html().toUtf8();
   if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() ||
       !arquivo.commit()) {
-    const int numero = arquivo.error() == QFileDevice::PermissionsError
-                           ? erros::kPermissaoNegada
-                           : erros::kErroAcessoCaminho;
+    const int numero = arquivo.error() == QFileDevice::PermissionsError ? erros::kPermissaoNegada
+                                                                        : erros::kErroAcessoCaminho;
     throw Erro::comDetalhe(numero, QDir::toNativeSeparators(caminho));
   }
 }

@@ -146,8 +146,7 @@ void escreverResumoNoTerminal(const Comparacao& comparacao, std::FILE* saida, in
   if (cabecalho.ponto.isEmpty()) {
     terminal.linha(u"Comparação de preços, %1"_s.arg(quando));
     terminal.linha(u"Listas: "_s + cabecalho.listas.join(u", "_s));
-    if (cabecalho.zerar)
-      terminal.linha(u"Com --zerar: o que nenhuma lista traz é removido"_s);
+    if (cabecalho.zerar) terminal.linha(u"Com --zerar: o que nenhuma lista traz é removido"_s);
   } else {
     terminal.linha(u"Diferenças desde o ponto de restauração, %1"_s.arg(quando));
     terminal.linha(u"Ponto: "_s + cabecalho.ponto);
@@ -169,9 +168,9 @@ void escreverResumoNoTerminal(const Comparacao& comparacao, std::FILE* saida, in
     bool sempre;
   };
   const Contagem contagens[] = {
-      {Tipo::Novo, u"Novos"_s, true},          {Tipo::Sobe, u"Sobem"_s, true},
-      {Tipo::Desce, u"Descem"_s, true},        {Tipo::Igual, u"Iguais"_s, true},
-      {Tipo::Ausente, u"Ausentes"_s, false},   {Tipo::Removido, u"Removidos"_s, false},
+      {Tipo::Novo, u"Novos"_s, true},        {Tipo::Sobe, u"Sobem"_s, true},
+      {Tipo::Desce, u"Descem"_s, true},      {Tipo::Igual, u"Iguais"_s, true},
+      {Tipo::Ausente, u"Ausentes"_s, false}, {Tipo::Removido, u"Removidos"_s, false},
   };
   int digitos = 1;
   for (const Contagem& contagem : contagens)
@@ -181,8 +180,8 @@ void escreverResumoNoTerminal(const Comparacao& comparacao, std::FILE* saida, in
   for (const Contagem& contagem : contagens) {
     const int64_t quantos = resumo.de(contagem.tipo);
     if (!contagem.sempre && quantos == 0) continue;
-    QString texto = u"  "_s + contagem.nome.leftJustified(10) +
-                    aDireita(QString::number(quantos), digitos);
+    QString texto =
+        u"  "_s + contagem.nome.leftJustified(10) + aDireita(QString::number(quantos), digitos);
     if (contagem.tipo == Tipo::Sobe && quantos > 0)
       texto += u"  média "_s + emPorcento(resumo.mediaDaAlta);
     if (contagem.tipo == Tipo::Desce && quantos > 0)
@@ -190,16 +189,15 @@ void escreverResumoNoTerminal(const Comparacao& comparacao, std::FILE* saida, in
     terminal.linha(texto);
   }
 
-  escreverSecao(terminal, u"Maiores altas"_s,
-                comparacao.primeiras(Tipo::Sobe, kMaioresMudancas), resumo.de(Tipo::Sobe));
-  escreverSecao(terminal, u"Maiores quedas"_s,
-                comparacao.primeiras(Tipo::Desce, kMaioresMudancas), resumo.de(Tipo::Desce));
+  escreverSecao(terminal, u"Maiores altas"_s, comparacao.primeiras(Tipo::Sobe, kMaioresMudancas),
+                resumo.de(Tipo::Sobe));
+  escreverSecao(terminal, u"Maiores quedas"_s, comparacao.primeiras(Tipo::Desce, kMaioresMudancas),
+                resumo.de(Tipo::Desce));
   escreverSecao(terminal, u"Novos"_s, comparacao.primeiras(Tipo::Novo, kPrimeirosDaLista),
                 resumo.de(Tipo::Novo));
   escreverSecao(terminal, u"Ausentes (ficam)"_s,
                 comparacao.primeiras(Tipo::Ausente, kPrimeirosDaLista), resumo.de(Tipo::Ausente));
-  escreverSecao(terminal, u"Removidos"_s,
-                comparacao.primeiras(Tipo::Removido, kPrimeirosDaLista),
+  escreverSecao(terminal, u"Removidos"_s, comparacao.primeiras(Tipo::Removido, kPrimeirosDaLista),
                 resumo.de(Tipo::Removido));
   terminal.fim();
 }

@@ -1,0 +1,115 @@
+#include "ComparacaoFalsa.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+using namespace comparacao;
+
+namespace {
+
+auto chave(const Mudanca& mudanca) {
+  return std::tie(mudanca.acabamento, mudanca.codigo, mudanca.cor, mudanca.embalagem);
+}
+
+}  // namespace
+
+Moeda preco(const char* texto) {
+  const std::optional<Moeda> valor = Moeda::deTexto(texto);
+  if (!valor) throw std::invalid_argument(texto);
+  return *valor;
+}
+
+ComparacaoFalsa::ComparacaoFalsa(std::vector<Mudanca> mudancas, int64_t iguais, Cabecalho cabecalho,
+                                 std::optional<Interrupcao> interrupcao)
+    : mudancas_(std::move(mudancas)),
+      iguais_(iguais),
+      cabecalho_(std::move(cabecalho)),
+      interrupcao_(std::move(interrupcao)) {
+  std::sort(mudancas_.begin(), mudancas_.end(), [](const Mudanca& a, const Mudanca& b) {
+    return std::make_tuple(a.tipo, chave(a)) < std::make_tuple(b.tipo, chave(b));
+  });
+}
+
+Resumo ComparacaoFalsa::resumo() const {
+  Resumo resumo;
+  resumo.quantos[static_cast<size_t>(Tipo::Igual)] = iguais_;
+  double altas = 0;
+  double quedas = 0;
+  for (const Mudanca& mudanca : mudancas_) {
+    ++resumo.quantos[static_cast<size_t>(mudanca.tipo)];
+    if (mudanca.tipo == Tipo::Sobe) altas += mudanca.percentual().value_or(0);
+    if (mudanca.tipo == Tipo::Desce) quedas += mudanca.percentual().value_or(0);
+  }
+  if (resumo.de(Tipo::Sobe) > 0) resumo.mediaDaAlta = altas / resumo.de(Tipo::Sobe);
+  if (resumo.de(Tipo::Desce) > 0) resumo.mediaDaQueda = quedas / resumo.de(Tipo::Desce);
+  return resumo;
+}
+
+void ComparacaoFalsa::percorrer(const std::function<void(const Mudanca&)>& cadaUma) const {
+  for (const Mudanca& mudanca : mudancas_) cadaUma(mudanca);
+}
+
+std::vector<Mudanca> ComparacaoFalsa::primeiras(Tipo tipo, int quantas) const {
+  std::vector<Mudanca> doTipo;
+  std::copy_if(mudancas_.begin(), mudancas_.end(), std::back_inserter(doTipo),
+               [tipo](const Mudanca& mudanca) { return mudanca.tipo == tipo; });
+  if (tipo == Tipo::Sobe || tipo == Tipo::Desce) {
+    // The largest first: the highest rise, the deepest fall.
+    const double sinal = tipo == Tipo::Sobe ? -1 : 1;
+    std::stable_sort(doTipo.begin(), doTipo.end(), [sinal](const Mudanca& a, const Mudanca& b) {
+      return sinal * a.percentual().value_or(0) < sinal * b.percentual().value_or(0);
+    });
+  }
+  if (doTipo.size() > static_cast<size_t>(quantas)) doTipo.resize(static_cast<size_t>(quantas));
+  return doTipo;
+}
+
+std::vector<int64_t> ComparacaoFalsa::histograma(const std::vector<double>& limites) const {
+  std::vector<int64_t> quantos(limites.size() - 1, 0);
+  for (const Mudanca& mudanca : mudancas_) {
+    const std::optional<double> percentual = mudanca.percentual();
+    if ((mudanca.tipo != Tipo::Sobe && mudanca.tipo != Tipo::Desce) || !percentual) continue;
+    for (size_t i = 0; i + 1 < limites.size(); ++i) {
+      const bool ultimo = i + 2 == limites.size();
+      if (*percentual >= limites[i] &&
+          (*percentual < limites[i + 1] || (ultimo && *percentual <= limites[i + 1]))) {
+        ++quantos[i];
+        break;
+      }
+    }
+  }
+  return quantos;
+}
+
+ComparacaoFalsa comparacaoDeExemplo(bool interrompida) {
+  const auto mudanca = [](Tipo tipo, const QString& acabamento, const QString& codigo,
+                          const QString& cor, const QString& embalagem, const char* antes,
+                          const char* depois) {
+    Mudanca resultado{tipo, acabamento, codigo, cor, embalagem, std::nullopt, std::nullopt};
+    if (antes) resultado.antes = preco(antes);
+    if (depois) resultado.depois = preco(depois);
+    return resultado;
+  };
+  std::vector<Mudanca> mudancas = {
+      mudanca(Tipo::Removido, u"PRIMER"_s, u"PR0009"_s, u"CINZA"_s, u"GL"_s, "75.1", nullptr),
+      mudanca(Tipo::Sobe, u"LÁTEX \"PREMIUM\", <b>FOSCO</b>"_s, u"LP,01"_s, u"CINZA\tCLARO"_s,
+              u"QT"_s, "1234.5", "1296.225"),
+      mudanca(Tipo::Novo, u"ESMALTE SINTÉTICO"_s, u"ES0100"_s, u"AZUL FRANÇA"_s, u"GL"_s, nullptr,
+              "89.9"),
+      mudanca(Tipo::Desce, u"SELADOR"_s, u"SE0001"_s, u"INCOLOR"_s, u"LT"_s, "40", "38.7"),
+      mudanca(Tipo::Ausente, u"VERNIZ"_s, u"VN0002"_s, u"MOGNO"_s, u"GL"_s, "120", "120"),
+      mudanca(Tipo::Sobe, u"ESMALTE BRILHANTE"_s, u"EB0300"_s, u"BRANCO"_s, u"GL"_s, "50", "54"),
+  };
+  Cabecalho cabecalho;
+  cabecalho.quando = QDateTime(QDate(2026, 3, 9), QTime(14, 5));
+  cabecalho.listas = {u"tabela-março.txt"_s, u"complemento.csv"_s};
+  cabecalho.banco = u"precos.mdb"_s;
+  cabecalho.zerar = true;
+  std::optional<Interrupcao> interrupcao;
+  if (interrompida)
+    interrupcao =
+        Interrupcao{13, u"Ocorreu o erro 13 - Tipos incompatíveis"_s, u"complemento.csv"_s, 42};
+  return ComparacaoFalsa(std::move(mudancas), 7, std::move(cabecalho), std::move(interrupcao));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "comparacao/Comparacao.h"
+
+#include <vector>
+
+// A comparison held in memory, for the reports' tests: its figures are worked out from the
+// changes it is given, as the real one works them out from its scratch file.
+class ComparacaoFalsa : public comparacao::Comparacao {
+ public:
+  ComparacaoFalsa(std::vector<comparacao::Mudanca> mudancas, int64_t iguais,
+                  comparacao::Cabecalho cabecalho,
+                  std::optional<comparacao::Interrupcao> interrupcao = std::nullopt);
+
+  const comparacao::Cabecalho& cabecalho() const override { return cabecalho_; }
+  const std::optional<comparacao::Interrupcao>& interrupcao() const override {
+    return interrupcao_;
+  }
+  comparacao::Resumo resumo() const override;
+  void percorrer(const std::function<void(const comparacao::Mudanca&)>& cadaUma) const override;
+  std::vector<comparacao::Mudanca> primeiras(comparacao::Tipo tipo, int quantas) const override;
+  std::vector<int64_t> histograma(const std::vector<double>& limites) const override;
+
+ private:
+  std::vector<comparacao::Mudanca> mudancas_;  // by kind, then by key
+  int64_t iguais_;
+  comparacao::Cabecalho cabecalho_;
+  std::optional<comparacao::Interrupcao> interrupcao_;
+};
+
+// A price in reais written as the export writes it: preco("12.5") is 12.5000.
+Moeda preco(const char* texto);
+
+// One change of each kind but Igual (seven equal ones are counted): an accented key, a key with
+// a comma, quotes, "<b>" and a tab, a price with ten-thousandths, and no old or new price where
+// the kind has none.
+ComparacaoFalsa comparacaoDeExemplo(bool interrompida);
