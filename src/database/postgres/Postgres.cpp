@@ -361,6 +361,21 @@ Resultado executarComParametros(PGconn* conexao, const QString& sql,
   return esperarTodos(conexao, objeto, parar);
 }
 
+QStringList camposDoIndice(PGconn* conexao, const QString& tabela, const QString& indice,
+                           const QString& objeto) {
+  Resultado colunas = executarComParametros(
+      conexao,
+      u"SELECT a.attname FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid "
+      u"CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, posicao) "
+      u"JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+      u"WHERE i.indrelid = to_regclass(quote_ident($1)) AND lower(ic.relname) = lower($2) "
+      u"ORDER BY k.posicao"_s,
+      {tabela.toUtf8(), indice.toUtf8()}, objeto);
+  QStringList campos;
+  for (int i = 0; i < PQntuples(colunas.get()); ++i) campos << texto(colunas.get(), i, 0);
+  return campos;
+}
+
 QString texto(const PGresult* resultado, int linha, int coluna) {
   return QString::fromUtf8(PQgetvalue(resultado, linha, coluna),
                            PQgetlength(resultado, linha, coluna));

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <libpq-fe.h>
 
@@ -95,6 +96,11 @@ Resultado executar(PGconn* conexao, const QString& sql, const QString& objeto,
 Resultado executarComParametros(PGconn* conexao, const QString& sql,
                                 const std::vector<QByteArray>& parametros, const QString& objeto,
                                 const std::function<bool()>* parar = nullptr);
+
+// The fields of the index `indice` of `tabela` (its name compared ignoring case), in the
+// index's order; empty when the table has no such index.
+QStringList camposDoIndice(PGconn* conexao, const QString& tabela, const QString& indice,
+                           const QString& objeto);
 
 // A text value of a result, decoded.
 QString texto(const PGresult* resultado, int linha, int coluna);

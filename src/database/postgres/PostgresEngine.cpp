@@ -415,17 +415,9 @@ DBEngine::Ponto PostgresEngine::lerPonto(
                                             nome_ + u'/' + tabela + u"_PONTOS/"_s + nome);
   }
   // The key fields are those of the table's index now; a point holds them by name.
-  Resultado chaves = executarComParametros(
-      c,
-      u"SELECT a.attname FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid "
-      u"CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, posicao) "
-      u"JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-      u"WHERE i.indrelid = to_regclass(quote_ident($1)) AND lower(ic.relname) = lower($2) "
-      u"ORDER BY k.posicao"_s,
-      {tabela.toUtf8(), indice.toUtf8()}, nome_);
-  if (PQntuples(chaves.get()) == 0) throw Erro::doCatalogo(erros::kNaoEhIndice, indice);
   QStringList campos;
-  for (int i = 0; i < PQntuples(chaves.get()); ++i) campos << identificador(texto(chaves.get(), i, 0));
+  for (const QString& campo : camposDoIndice(c, tabela, indice, nome_)) campos << identificador(campo);
+  if (campos.isEmpty()) throw Erro::doCatalogo(erros::kNaoEhIndice, indice);
   // Through a cursor, a slice at a time: a point may hold more rows than memory should.
   executarComParametros(
       c,

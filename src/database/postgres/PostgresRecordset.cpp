@@ -68,19 +68,12 @@ void PostgresRecordset::semPipeline() {
 void PostgresRecordset::setIndex(const QString& indice) {
   PGconn* conexao = conexaoAberta();
   semPipeline();
-  Resultado colunas = executarComParametros(
-      conexao,
-      u"SELECT ic.relname, a.attname FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid "
-      u"CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, posicao) "
-      u"JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-      u"WHERE i.indrelid = to_regclass(quote_ident($1)) AND lower(ic.relname) = lower($2) "
-      u"ORDER BY k.posicao"_s,
-      {tabela_.toUtf8(), indice.toUtf8()}, tabela_);
-  if (PQntuples(colunas.get()) == 0) throw Erro::doCatalogo(erros::kNaoEhIndice, indice);
+  const QStringList doIndice = postgres::camposDoIndice(conexao, tabela_, indice, tabela_);
+  if (doIndice.isEmpty()) throw Erro::doCatalogo(erros::kNaoEhIndice, indice);
   std::vector<int> campos;
   QStringList nomes;
-  for (int i = 0; i < PQntuples(colunas.get()); ++i) {
-    campos.push_back(campos_.indice(postgres::texto(colunas.get(), i, 1)));
+  for (const QString& campo : doIndice) {
+    campos.push_back(campos_.indice(campo));
     nomes << campos_[campos.back()].nome;
   }
   camposDoIndice_ = std::move(campos);

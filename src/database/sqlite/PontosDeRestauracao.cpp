@@ -246,37 +246,29 @@ Arquivo escolher(const std::vector<Arquivo>& todos, const QString& nome, const Q
   return *escolhido;
 }
 
-// The columns of `tabela` in schema `esquema` of `conexao`, as declared.
-QStringList colunasDe(sqlite3* conexao, const QString& esquema, const QString& tabela) {
-  Instrucao consulta =
-      preparar(conexao, u"SELECT name FROM pragma_table_info(?1, ?2)"_s, tabela);
-  vincularTexto(consulta.get(), 1, tabela);
-  vincularTexto(consulta.get(), 2, esquema);
-  QStringList colunas;
-  while (true) {
-    const int rc = sqlite3_step(consulta.get());
+// The names a pragma function of `tabela` in schema `esquema` gives, as a list: its columns
+// (`pragma_table_info`), or its indexes of its own making that are unique.
+QStringList nomesDe(sqlite3* conexao, const QString& consulta, const QString& esquema,
+                    const QString& tabela) {
+  Instrucao nomes = preparar(conexao, consulta, tabela);
+  vincularTexto(nomes.get(), 1, tabela);
+  vincularTexto(nomes.get(), 2, esquema);
+  QStringList lista;
+  for (int rc = sqlite3_step(nomes.get()); rc != SQLITE_DONE; rc = sqlite3_step(nomes.get())) {
     check(conexao, rc, tabela);
-    if (rc != SQLITE_ROW) break;
-    colunas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta.get(), 0)));
+    lista << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(nomes.get(), 0)));
   }
-  return colunas;
+  return lista;
 }
 
-// The unique indexes of `tabela` in schema `esquema`, by name.
+QStringList colunasDe(sqlite3* conexao, const QString& esquema, const QString& tabela) {
+  return nomesDe(conexao, u"SELECT name FROM pragma_table_info(?1, ?2)"_s, esquema, tabela);
+}
+
 QStringList indicesUnicosDe(sqlite3* conexao, const QString& esquema, const QString& tabela) {
-  Instrucao consulta = preparar(
-      conexao, u"SELECT name FROM pragma_index_list(?1, ?2) WHERE \"unique\" AND origin = 'c'"_s,
-      tabela);
-  vincularTexto(consulta.get(), 1, tabela);
-  vincularTexto(consulta.get(), 2, esquema);
-  QStringList indices;
-  while (true) {
-    const int rc = sqlite3_step(consulta.get());
-    check(conexao, rc, tabela);
-    if (rc != SQLITE_ROW) break;
-    indices << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta.get(), 0)));
-  }
-  return indices;
+  return nomesDe(conexao,
+                 u"SELECT name FROM pragma_index_list(?1, ?2) WHERE \"unique\" AND origin = 'c'"_s,
+                 esquema, tabela);
 }
 
 // The fields a restore copies, by name (the point's columns may lie in another order): every

@@ -8,17 +8,14 @@ namespace sqlite {
 
 namespace {
 
-// Over a private temporary database (SQLite's empty file name: a file only this connection
-// sees, removed when it closes), with neither journal nor syncs: nothing in it outlives the run.
+// Over a private scratch database, in one transaction that is never committed: nothing in it
+// outlives the run.
 class RegistroDeChavesEmDisco final : public RegistroDeChaves {
  public:
   RegistroDeChavesEmDisco()
-      : conexao_(abrir(QString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
-    executar(conexao_.get(),
-             u"PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -8192;"
-             u"CREATE TABLE vistos (chave TEXT PRIMARY KEY, arquivo INTEGER, linha INTEGER, "
-             u"preco INTEGER) WITHOUT ROWID; BEGIN;"_s,
-             kNome);
+      : conexao_(abrirRascunho(u"CREATE TABLE vistos (chave TEXT PRIMARY KEY, arquivo INTEGER, "
+                               u"linha INTEGER, preco INTEGER) WITHOUT ROWID; BEGIN;"_s,
+                               kNome)) {
     incluir_ = preparar(conexao_.get(),
                         u"INSERT INTO vistos VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING"_s, kNome);
     ler_ = preparar(conexao_.get(), u"SELECT arquivo, linha, preco FROM vistos WHERE chave = ?1"_s,

@@ -16,17 +16,13 @@ constexpr char16_t kClasse[] =
 constexpr char16_t kPercentual[] =
     u"CASE WHEN antes > 0 AND depois IS NOT NULL THEN (depois - antes) * 100.0 / antes END";
 
-// Over a private temporary database (SQLite's empty file name: a file only this connection
-// sees, removed when it closes), with neither journal nor syncs.
+// Over a private scratch database.
 class RegistroDeComparacaoEmDisco final : public RegistroDeComparacao {
  public:
   RegistroDeComparacaoEmDisco()
-      : conexao_(abrir(QString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
-    executar(conexao_.get(),
-             u"PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -8192;"
-             u"CREATE TABLE produtos (dobrada TEXT PRIMARY KEY, a TEXT, b TEXT, c TEXT, d TEXT, "
-             u"antes INTEGER, depois INTEGER) WITHOUT ROWID;"_s,
-             kNome);
+      : conexao_(abrirRascunho(u"CREATE TABLE produtos (dobrada TEXT PRIMARY KEY, a TEXT, b TEXT, "
+                               u"c TEXT, d TEXT, antes INTEGER, depois INTEGER) WITHOUT ROWID;"_s,
+                               kNome)) {
     const QString inserir =
         u"INSERT INTO produtos (dobrada, a, b, c, d, %1) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
         u"ON CONFLICT (dobrada) DO UPDATE SET %1 = excluded.%1"_s;

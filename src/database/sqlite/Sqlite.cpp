@@ -102,6 +102,15 @@ Conexao abrir(const QString& arquivo, int flags) {
   return conexao;
 }
 
+Conexao abrirRascunho(const QString& esquema, const QString& nome) {
+  Conexao conexao = abrir(QString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  executar(conexao.get(),
+           u"PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -8192;"_s +
+               esquema,
+           nome);
+  return conexao;
+}
+
 Instrucao preparar(sqlite3* conexao, const QString& sql, const QString& objeto) {
   sqlite3_stmt* bruto = nullptr;
   const QByteArray utf8 = sql.toUtf8();

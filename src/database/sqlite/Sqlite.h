@@ -32,6 +32,11 @@ void check(sqlite3* conexao, int rc, const QString& objeto);
 // Opens `arquivo` (which must exist) without creating it; `flags` as for sqlite3_open_v2.
 Conexao abrir(const QString& arquivo, int flags);
 
+// A private scratch database (SQLite's empty file name: a file only this connection sees,
+// removed when it closes), with neither journal nor syncs and a page cache of a few megabytes,
+// holding the tables `esquema` creates; `nome` names it in messages.
+Conexao abrirRascunho(const QString& esquema, const QString& nome);
+
 // Prepares one statement; `sql` must hold exactly one.
 Instrucao preparar(sqlite3* conexao, const QString& sql, const QString& objeto);
 
