@@ -11,6 +11,7 @@
 #include "produtos/Produtos.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <charconv>
 #include <limits>
@@ -173,6 +174,19 @@ void relatarErro(JanelaImportacao& janela, const Erro& erro, const Importacao& i
   janela.mostrarMensagem(mensagem, JanelaImportacao::Icone::Critico);
 }
 
+// A destination the command line takes, from a server's name (host:port/dbname): what the
+// user gave may hold a password, the name never does. A Unix socket's folder is no URI host.
+QString destinoSemSenha(const QString& nome) {
+  static const QRegularExpression partes(u"^(.*):(\\d+)/(.*)$"_s);
+  const QRegularExpressionMatch achadas = partes.match(nome);
+  if (!achadas.hasMatch()) return nome;
+  if (achadas.captured(1).startsWith(u'/')) {
+    return u"'host=%1 port=%2 dbname=%3'"_s.arg(achadas.captured(1), achadas.captured(2),
+                                                achadas.captured(3));
+  }
+  return u"postgresql://"_s + nome;
+}
+
 }  // namespace
 
 QString mensagemBancoNaoEncontrado(const QString& banco) {
@@ -198,7 +212,7 @@ std::optional<QString> problemaDoServidor(DBEngine& motor) {
     if (erro.numero() == erros::kTabelaNaoEncontrada) {
       return u"O banco de dados "_s + motor.nome() + u" não tem a tabela "_s +
              produtos::tabela() + u"!\nPara criá-la, use: tarvo-paletra-cli --banco "_s +
-             u"postgresql://"_s + motor.nome() + u" criar-banco"_s;
+             destinoSemSenha(motor.nome()) + u" criar-banco"_s;
     }
     return u"O servidor do banco de dados "_s + motor.nome() + u" não respondeu!\n"_s +
            mensagemDeErro(erro) +
