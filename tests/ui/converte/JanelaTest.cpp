@@ -1003,7 +1003,7 @@ void JanelaTest::servidor() {
   const QString texto = mensageiro_.mensagens[0].texto;
   if (caso == u"sem tabela"_s) {
     QCOMPARE(texto, u"O banco de dados "_s + motor->nome() + u" não tem a tabela PRODUTOS!\n"_s +
-                        u"Para criá-la, use: tarvo-paletra-cli --banco postgresql://"_s +
+                        u"Para criá-la, use: tarvo-paletra-cli --banco "_s +
                         motor->nome() + u" criar-banco"_s);
   } else {
     // Ours first, naming the server; libpq's reason after; no word of a file.
