@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 
@@ -80,19 +81,44 @@ Analise analisar(QByteArrayView bytes, const Linha& linha) {
   return {Tipo::Chave, nome, inicio, fim};
 }
 
+bool ehUtf8(QByteArrayView bytes) {
+  QStringDecoder decodificador(QStringConverter::Utf8);
+  const QString texto = decodificador(bytes);
+  return !decodificador.hasError();
+}
+
+QStringDecoder decodificadorDe(Codificacao codificacao) {
+  return codificacao == Codificacao::Utf8 ? QStringDecoder(QStringConverter::Utf8)
+                                          : QStringDecoder("windows-1252");
+}
+
+QString decodificar(QByteArrayView bytes, Codificacao codificacao) {
+  QStringDecoder decodificador = decodificadorDe(codificacao);
+  return decodificador(bytes);
+}
+
+QByteArray codificar(const QString& texto, Codificacao codificacao) {
+  if (codificacao == Codificacao::Utf8) return texto.toUtf8();
+  QStringEncoder codificador("windows-1252");
+  return codificador(texto);
+}
+
 // A name asked for: its bytes as they go into the file, and its text to compare with.
 struct Nome {
-  explicit Nome(const QString& nome)
-      : bytes(aparar(nome.toLocal8Bit()).toByteArray()), texto(QString::fromLocal8Bit(bytes)) {}
+  Nome(const QString& nome, Codificacao deArquivo)
+      : bytes(aparar(codificar(nome, deArquivo)).toByteArray()),
+        texto(decodificar(bytes, deArquivo)),
+        codificacao(deArquivo) {}
   QByteArray bytes;
   QString texto;
+  Codificacao codificacao;
 };
 
 // A name of the file that does not decode matches only the same bytes: read as replacement
 // characters, two different names would pass for one.
 bool mesmoNome(QByteArrayView doArquivo, const Nome& pedido) {
   if (doArquivo == pedido.bytes) return true;
-  QStringDecoder decodificador(QStringConverter::System);
+  QStringDecoder decodificador = decodificadorDe(pedido.codificacao);
   const QString texto = decodificador(doArquivo);
   return !decodificador.hasError() &&
          QString::compare(texto, pedido.texto, Qt::CaseInsensitive) == 0;
@@ -161,15 +187,17 @@ bool chaveGravavel(const QByteArray& nome) {
          !QByteArrayView("[;#").contains(nome.front());
 }
 
-QByteArray umaLinha(const QString& valor) {
+QByteArray umaLinha(const QString& valor, Codificacao codificacao) {
   const auto quebra = std::find_if(valor.cbegin(), valor.cend(),
                                    [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\0'; });
-  return valor.left(quebra - valor.cbegin()).toLocal8Bit();
+  return codificar(valor.left(quebra - valor.cbegin()), codificacao);
 }
 
 }  // namespace
 
-ArquivoIni::ArquivoIni(QByteArray bytes) : bytes_(std::move(bytes)) {}
+ArquivoIni::ArquivoIni(QByteArray bytes)
+    : bytes_(std::move(bytes)),
+      codificacao_(ehUtf8(bytes_) ? Codificacao::Utf8 : Codificacao::Windows1252) {}
 
 bool ArquivoIni::legivel() const {
   return !bytes_.contains('\0') && !bytes_.startsWith("\xFF\xFE") && !bytes_.startsWith("\xFE\xFF");
@@ -177,19 +205,21 @@ bool ArquivoIni::legivel() const {
 
 std::optional<QString> ArquivoIni::valor(const QString& secao, const QString& chave) const {
   if (!legivel()) return std::nullopt;
-  const Local local = localizar(bytes_, dividir(bytes_), Nome(secao), Nome(chave));
+  const Local local = localizar(bytes_, dividir(bytes_), Nome(secao, codificacao_),
+                                Nome(chave, codificacao_));
   if (local.chave < 0) return std::nullopt;
-  return QString::fromLocal8Bit(QByteArrayView(bytes_).sliced(
-      local.valor.inicioValor, local.valor.fimValor - local.valor.inicioValor));
+  return decodificar(QByteArrayView(bytes_).sliced(local.valor.inicioValor,
+                                                   local.valor.fimValor - local.valor.inicioValor),
+                     codificacao_);
 }
 
 bool ArquivoIni::definir(const QString& secao, const QString& chave, const QString& valor) {
-  const Nome nomeSecao(secao);
-  const Nome nomeChave(chave);
+  const Nome nomeSecao(secao, codificacao_);
+  const Nome nomeChave(chave, codificacao_);
   if (!legivel() || !secaoGravavel(nomeSecao.bytes) || !chaveGravavel(nomeChave.bytes)) {
     return false;
   }
-  const QByteArray bytesValor = umaLinha(valor);
+  const QByteArray bytesValor = umaLinha(valor, codificacao_);
   const QList<Linha> linhas = dividir(bytes_);
   const Local local = localizar(bytes_, linhas, nomeSecao, nomeChave);
   if (local.chave >= 0) {
@@ -222,9 +252,9 @@ QList<std::pair<QString, QString>> ArquivoIni::chaves() const {
   for (const Linha& linha : dividir(bytes_)) {
     const Analise analise = analisar(bytes_, linha);
     if (analise.tipo == Tipo::Secao) {
-      secao = QString::fromLocal8Bit(analise.nome);
+      secao = decodificar(analise.nome, codificacao_);
     } else if (analise.tipo == Tipo::Chave && secao) {
-      chaves.append({*secao, QString::fromLocal8Bit(analise.nome)});
+      chaves.append({*secao, decodificar(analise.nome, codificacao_)});
     }
   }
   return chaves;

@@ -7,9 +7,14 @@
 #include <optional>
 #include <utility>
 
+// The text encodings a settings file may be in.
+enum class Codificacao { Utf8, Windows1252 };
+
 // The bytes of an INI text file that other programs of the shop's system share, read and edited
-// one key at a time. The file is kept as bytes in the locale's encoding; only names and values
-// are decoded. An edit touches the bytes of one line, or adds lines, and nothing else: line ends
+// one key at a time. The file is kept as bytes; only names and values are decoded and encoded,
+// in the file's own encoding: UTF-8 when the bytes are valid UTF-8 (plain ASCII and an empty
+// file included), else Windows-1252, the code page those programs write. So an edit never
+// mixes two encodings in one file, and rewriting a value with itself changes no byte. An edit touches the bytes of one line, or adds lines, and nothing else: line ends
 // (CR LF, LF, CR), comments, blank lines, repeated sections and keys, lines without '=' and a
 // UTF-8 byte order mark stay as they were.
 //
@@ -22,6 +27,7 @@ class ArquivoIni {
   explicit ArquivoIni(QByteArray bytes = {});
 
   const QByteArray& bytes() const { return bytes_; }
+  Codificacao codificacao() const { return codificacao_; }
 
   // False for bytes with a NUL or a UTF-16 byte order mark: text in an encoding whose lines this
   // editor cannot see, which it neither reads nor rewrites.
@@ -44,4 +50,6 @@ class ArquivoIni {
 
  private:
   QByteArray bytes_;
+  // Chosen once from the bytes read: what an edit adds cannot change it.
+  Codificacao codificacao_;
 };

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -15,8 +17,8 @@ const QString kChaveDiretorio = u"Diretorio Paletra"_s;
 const QString kChavePontos = u"Pontos de restauracao"_s;
 const QString kChaveBanco = u"Banco Paletra"_s;
 
-// The profile services read into a buffer of this size, NUL included.
-constexpr int kTamanhoBuffer = 255;
+// Room for any value: a folder or a server's address cut short would silently name another.
+constexpr int kTamanhoBuffer = std::numeric_limits<int>::max();
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "produtos/Produtos.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <charconv>
 #include <limits>
@@ -40,6 +41,8 @@ class Importacao {
 
   const QString& caminho() const { return caminho_; }
   int32_t linha() const { return linha_; }
+  // Every list was imported; the compaction after the clearing is what failed.
+  bool compactando() const { return compactando_; }
 
  private:
   void garantirPonto(Database& banco);
@@ -52,6 +55,7 @@ class Importacao {
   QString caminho_;    // the file being read, empty outside the files
   int32_t linha_ = 0;
   bool pontoFeito_ = false;
+  bool compactando_ = false;
 };
 
 void Importacao::executar() {
@@ -92,6 +96,7 @@ void Importacao::executar() {
     sessao.fecharBanco();
     if (apagar) {
       janela_.definirProgresso(QString::fromUtf16(kCompactando), true);
+      compactando_ = true;
       motor_.compactar(produtos::tabela(), janela_, janela_.relogio());
     }
   }
@@ -165,7 +170,21 @@ void relatarErro(JanelaImportacao& janela, const Erro& erro, const Importacao& i
     mensagem += u"\nArquivo "_s + QFileInfo(importacao.caminho()).fileName();
     if (linha > 0) mensagem += u", linha "_s + QString::number(linha);
   }
+  if (importacao.compactando()) mensagem += u'\n' + mensagemCompactacaoNaoFeita();
   janela.mostrarMensagem(mensagem, JanelaImportacao::Icone::Critico);
+}
+
+// A destination the command line takes, from a server's name (host:port/dbname): what the
+// user gave may hold a password, the name never does. A Unix socket's folder is no URI host.
+QString destinoSemSenha(const QString& nome) {
+  static const QRegularExpression partes(u"^(.*):(\\d+)/(.*)$"_s);
+  const QRegularExpressionMatch achadas = partes.match(nome);
+  if (!achadas.hasMatch()) return nome;
+  if (achadas.captured(1).startsWith(u'/')) {
+    return u"'host=%1 port=%2 dbname=%3'"_s.arg(achadas.captured(1), achadas.captured(2),
+                                                achadas.captured(3));
+  }
+  return u"postgresql://"_s + nome;
 }
 
 }  // namespace
@@ -177,6 +196,30 @@ QString mensagemBancoNaoEncontrado(const QString& banco) {
 QString orientacaoBancoNaoEncontrado(const QString& banco) {
   return u"Pasta procurada: "_s + QFileInfo(banco).absolutePath() +
          u"\nPara criar um banco vazio nela, use: tarvo-paletra-cli criar-banco"_s;
+}
+
+QString mensagemCompactacaoNaoFeita() {
+  return u"As listas foram importadas e estão no banco; só a compactação do arquivo não foi "
+         u"feita (ele apenas ocupa mais espaço em disco). Feche o outro programa que usa o "
+         u"banco; a próxima importação com \"Zerar informações já existentes\" compacta-o."_s;
+}
+
+std::optional<QString> problemaDoServidor(DBEngine& motor) {
+  try {
+    const std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
+    banco->OpenRecordset(produtos::tabela());
+  } catch (const Erro& erro) {
+    if (erro.numero() == erros::kTabelaNaoEncontrada) {
+      return u"O banco de dados "_s + motor.nome() + u" não tem a tabela "_s +
+             produtos::tabela() + u"!\nPara criá-la, use: tarvo-paletra-cli --banco "_s +
+             destinoSemSenha(motor.nome()) + u" criar-banco"_s;
+    }
+    return u"O servidor do banco de dados "_s + motor.nome() + u" não respondeu!\n"_s +
+           mensagemDeErro(erro) +
+           u"\nConfira o servidor em --banco, TARVO_BANCO ou na chave \"Banco Paletra\" do "
+           u"Tarvo.ini."_s;
+  }
+  return std::nullopt;
 }
 
 QString mensagemDeErro(const Erro& erro) {

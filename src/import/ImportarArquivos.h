@@ -6,11 +6,21 @@
 
 #include <QString>
 
+#include <optional>
+
 // "O banco de dados Paletra.mdb não foi encontrado!": what the tool says, at start-up and at
 // every import, when the database cannot be reached; `banco` names it as DBEngine::nome does.
 QString mensagemBancoNaoEncontrado(const QString& banco);
 // What the user needs to act on it: the folder looked in and how to make the database.
 QString orientacaoBancoNaoEncontrado(const QString& banco);
+
+// At start-up on a server, as the file's existence is checked: the box's text when the server
+// cannot be reached (naming it, then the reason) or has no product table (with the command
+// that makes one); none when the table can be read. Never throws.
+std::optional<QString> problemaDoServidor(DBEngine& motor);
+
+// The line a clearing run's error box adds when only its compaction failed.
+QString mensagemCompactacaoNaoFeita();
 
 // "Ocorreu o erro N - description": how the tool reports an error to the user.
 QString mensagemDeErro(const Erro& erro);

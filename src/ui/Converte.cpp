@@ -3,14 +3,17 @@
 #include "Versao.h"
 #include "database/Arquivos.h"
 #include "database/Erro.h"
+#include "database/Erros.h"
 #include "import/Aparar.h"
 #include "import/ImportarArquivos.h"
+#include "produtos/Produtos.h"
 #include "ui/Degrade.h"
 #include "ui/EscolherPasta.h"
 #include "ui/FiguraClicavel.h"
 #include "ui/HospedeDaImportacao.h"
 #include "ui/ListaDeArquivos.h"
 #include "ui/ListaDePastas.h"
+#include "ui/RotuloDeProgresso.h"
 #include "ui/SinaisDeEncerramento.h"
 #include "ui/TituloAplicativo.h"
 #include "ui/twips/Twips.h"
@@ -19,15 +22,19 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -150,7 +157,14 @@ Converte::Converte(const ServicosConverte& servicos, QWidget* parent)
           *chkApagar_,
           *lblProgresso_,
           {BotaoImportar_, txtCaminho_, File1_, Dir1_, chkApagar_, imgAbrir_}},
-      servicos_.mensageiro, servicos_.relogio, configuracoes_, [this] { return encerrando_; });
+      servicos_.mensageiro, servicos_.relogio, configuracoes_, [this] { return encerrando_; },
+      &servicos_.motor);
+
+  auto* desfazer = new QShortcut(QKeySequence::Undo, this);
+  connect(desfazer, &QShortcut::activated, this, &Converte::desfazerImportacao);
+
+  observador_ = new QFileSystemWatcher(this);
+  connect(observador_, &QFileSystemWatcher::directoryChanged, this, &Converte::pastaMudou);
 }
 
 Converte::~Converte() = default;
@@ -176,22 +190,27 @@ void Converte::criarControles() {
 
   txtCaminho_ = criar<QLineEdit>(u"txtCaminho");
   txtCaminho_->setReadOnly(true);
+  txtCaminho_->setAccessibleName(u"Pasta escolhida para as tabelas Paletra"_s);
 
   imgAbrir_ = criar<FiguraClicavel>(u"imgAbrir");
+  imgAbrir_->setAccessibleName(u"Escolher a pasta das tabelas"_s);
   imgAbrir_->setPixmap(QPixmap(u":/tarvo/pasta.png"_s));
   imgAbrir_->setCursor(QCursor(QPixmap(u":/tarvo/mao.png"_s), 5, 0));
   connect(imgAbrir_, &FiguraClicavel::clicado, this, &Converte::imgAbrir_Click);
 
   File1_ = criar<ListaDeArquivos>(u"File1");
+  File1_->setAccessibleName(u"Tabelas de preços da pasta (arquivos .txt)"_s);
   Dir1_ = criar<ListaDePastas>(u"Dir1");
+  Dir1_->setAccessibleName(u"Pastas"_s);
   connect(Dir1_, &ListaDePastas::mudou, this, &Converte::Dir1_Change);
 
   botMarcar_ = criar<QPushButton>(u"botMarcar", kMarcarTodos);
   botMarcar_->setPalette(corDosBotoes);
   connect(botMarcar_, &QPushButton::clicked, this, &Converte::botMarcar_Click);
 
-  lblProgresso_ = criar<QLabel>(u"lblProgresso");
+  lblProgresso_ = criar<RotuloDeProgresso>(u"lblProgresso");
   lblProgresso_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  lblProgresso_->setAccessibleName(u"Progresso da importação"_s);
 
   BotaoImportar_ = criar<QPushButton>(u"BotaoImportar", u"&Importar"_s);
   BotaoImportar_->setPalette(corDosBotoes);
@@ -201,7 +220,8 @@ void Converte::criarControles() {
   chkApagar_->setPalette(corDosBotoes);
   chkApagar_->setAutoFillBackground(true);
 
-  setTabOrder(txtCaminho_, Dir1_);
+  setTabOrder(txtCaminho_, imgAbrir_);
+  setTabOrder(imgAbrir_, Dir1_);
   setTabOrder(Dir1_, File1_);
   setTabOrder(File1_, botMarcar_);
   setTabOrder(botMarcar_, BotaoImportar_);
@@ -216,10 +236,25 @@ bool Converte::carregar() {
                               IconeDaMensagem::Critico);
     return false;
   }
+  if (servicos_.servidor) {
+    if (const std::optional<QString> problema = problemaDoServidor(servicos_.motor)) {
+      hospede_->mostrarMensagem(*problema, IconeDaMensagem::Critico);
+      return false;
+    }
+  } else {
+    // The restore points' folder beside the database file is the tool's, no price lists'.
+    const QFileInfo banco(servicos_.motor.nome());
+    Dir1_->ocultar({banco.absoluteDir().filePath(banco.completeBaseName() + u".pontos"_s)});
+  }
   pDegrade(fundo_);
   update();
   lerConfiguracoes();
-  setWindowTitle(legendaComVersao(windowTitle(), kVersaoMaior, kVersaoMenor, kVersaoRevisao));
+  Dir1_Change();
+  QString legenda =
+      legendaComVersao(windowTitle(), kVersaoMaior, kVersaoMenor, kVersaoRevisao);
+  // Which server the window works on; nome() never carries a password.
+  if (servicos_.servidor) legenda += u" - "_s + servicos_.motor.nome();
+  setWindowTitle(legenda);
   return true;
 }
 
@@ -290,6 +325,17 @@ void Converte::botMarcar_Click() {
 void Converte::BotaoImportar_Click() { importar(*hospede_); }
 
 void Converte::importar(JanelaImportacao& hospede) {
+  if (ocupada_) return;
+  ocupada_ = true;
+  struct Livre {
+    Converte& janela;
+    ~Livre() {
+      janela.ocupada_ = false;
+      if (std::exchange(janela.pastaMudouNaExecucao_, false) && !janela.encerrando_) {
+        janela.pastaMudou();
+      }
+    }
+  } livre{*this};
   try {
     pImportarArquivos(hospede, servicos_.motor);
   } catch (const ProgramaEncerrado&) {
@@ -319,4 +365,86 @@ void Converte::imgAbrir_Click() {
   }
 }
 
-void Converte::Dir1_Change() { File1_->setPath(Dir1_->path()); }
+void Converte::Dir1_Change() {
+  File1_->setPath(Dir1_->path());
+  if (const QStringList vistas = observador_->directories(); !vistas.isEmpty()) {
+    observador_->removePaths(vistas);
+  }
+  observador_->addPath(Dir1_->path());
+}
+
+void Converte::pastaMudou() {
+  if (ocupada_) {
+    pastaMudouNaExecucao_ = true;
+    return;
+  }
+  File1_->atualizar();
+  Dir1_->atualizar();
+  // A folder removed and made again is a new one to the system: watched anew.
+  if (!observador_->directories().contains(Dir1_->path())) observador_->addPath(Dir1_->path());
+}
+
+void Converte::desfazerImportacao() {
+  if (ocupada_ || encerrando_) return;
+  const std::optional<QString> ponto = hospede_->pontoParaDesfazer();
+  if (!ponto) {
+    servicos_.mensageiro.bipe();
+    hospede_->mostrarMensagem(u"Não há importação feita nesta janela para desfazer."_s,
+                              IconeDaMensagem::Informacao);
+    return;
+  }
+  ocupada_ = true;
+  struct Livre {
+    Converte& janela;
+    ~Livre() {
+      janela.ocupada_ = false;
+      janela.hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+    }
+  } livre{*this};
+  try {
+    const std::vector<DBEngine::Ponto> pontos = servicos_.motor.listarPontos(produtos::tabela());
+    const auto achado = std::find_if(pontos.begin(), pontos.end(),
+                                     [&](const DBEngine::Ponto& p) { return p.nome == *ponto; });
+    if (achado == pontos.end()) {
+      hospede_->mostrarMensagem(
+          u"O ponto de restauração da última importação (%1) não existe mais; ela não pode "
+          u"ser desfeita daqui. Veja os pontos que restam com: tarvo-paletra-cli pontos"_s.arg(
+              *ponto),
+          IconeDaMensagem::Critico);
+      hospede_->esquecerPontoParaDesfazer();
+      return;
+    }
+    const QString quantos = achado->linhas ? QString::number(*achado->linhas) : u"?"_s;
+    const QString pergunta =
+        u"Desfazer a última importação feita nesta janela?\n\nA tabela %1 volta a ser como "
+        u"estava em %2 (ponto de restauração %3) e terá %4 produtos.\nO estado atual fica "
+        u"guardado em um novo ponto de restauração."_s.arg(
+            produtos::tabela(),
+            achado->quando.toLocalTime().toString(u"dd/MM/yyyy HH:mm:ss"_s), achado->nome,
+            quantos);
+    if (!servicos_.mensageiro.perguntar(this, pergunta)) return;
+    hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
+    const DBEngine::Restauracao feita =
+        servicos_.motor.restaurarPonto(*ponto, produtos::tabela(),
+                                       configuracoes_.pontosDeRestauracao(), *hospede_);
+    hospede_->esquecerPontoParaDesfazer();
+    hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+    hospede_->mostrarMensagem(
+        u"Importação desfeita: a tabela %1 voltou ao ponto %2 e tem %3 produtos.\nO estado de "
+        u"antes ficou no ponto %4 (volte a ele com: tarvo-paletra-cli restaurar %4)."_s.arg(
+            produtos::tabela(), feita.restaurado.nome,
+            feita.restaurado.linhas ? QString::number(*feita.restaurado.linhas) : quantos,
+            feita.anterior.nome),
+        IconeDaMensagem::Informacao);
+  } catch (const ProgramaEncerrado&) {
+    encerrar();
+  } catch (const Erro& erro) {
+    hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+    QString mensagem = u"A importação não foi desfeita.\n"_s;
+    if (erro.numero() == erros::kEmUso) {
+      mensagem += u"Outro programa está usando o banco de dados (uma importação ou uma "
+                  u"restauração); espere que ele termine e tente de novo.\n"_s;
+    }
+    hospede_->mostrarMensagem(mensagem + mensagemDeErro(erro), IconeDaMensagem::Critico);
+  }
+}

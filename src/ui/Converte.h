@@ -16,6 +16,7 @@ class JanelaImportacao;
 class ListaDeArquivos;
 class ListaDePastas;
 class QCheckBox;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,8 +25,8 @@ class QPushButton;
 // them, and runs the import of the selected files into the database through its
 // HospedeDaImportacao. Its controls carry the object names the rest of the tool knows them by
 // (txtCaminho, Dir1, File1, botMarcar, BotaoImportar, chkApagar, lblProgresso, imgAbrir,
-// Image, Image1, Label2). Closing it stores the folders and ends the program, also in the
-// middle of an import.
+// Image, Image1, Label2). Ctrl+Z undoes the last import made in it. Closing it stores the
+// folders and ends the program, also in the middle of an import.
 class Converte : public QWidget {
   Q_OBJECT
 
@@ -37,8 +38,10 @@ class Converte : public QWidget {
   Converte& operator=(const Converte&) = delete;
 
   // The load step, run with the window hidden: the database check, the background, the stored
-  // folders and the caption. False when "Paletra.mdb" is missing: the user has been told, the
-  // settings file was not touched, and the program must end without showing the window.
+  // folders and the caption (with the server's host:port/dbname on a server). False when
+  // "Paletra.mdb" is missing, or the server cannot be reached or has no product table: the
+  // user has been told, the settings file was not touched, and the program must end without
+  // showing the window.
   bool carregar();
 
   // The whole program: carregar(), then the window shown centred with the focus in the folder
@@ -74,11 +77,18 @@ class Converte : public QWidget {
   void BotaoImportar_Click();
   void imgAbrir_Click();
   void Dir1_Change();
+  // Ctrl+Z: asks, then puts back the restore point the last run of this window made.
+  void desfazerImportacao();
+  // The folder changed on disk: both lists read it again, after the run when one is on.
+  void pastaMudou();
 
   ServicosConverte servicos_;
   Configuracoes configuracoes_;
   FundoDegrade fundo_;
   bool encerrando_ = false;
+  // A run or an undo is on: the lists must not change under it, nor another start.
+  bool ocupada_ = false;
+  bool pastaMudouNaExecucao_ = false;
 
   QLineEdit* txtCaminho_ = nullptr;
   FiguraClicavel* imgAbrir_ = nullptr;
@@ -88,6 +98,7 @@ class Converte : public QWidget {
   QLabel* lblProgresso_ = nullptr;
   QPushButton* BotaoImportar_ = nullptr;
   QCheckBox* chkApagar_ = nullptr;
+  QFileSystemWatcher* observador_ = nullptr;
 
   std::unique_ptr<HospedeDaImportacao> hospede_;
 };

@@ -3,7 +3,9 @@
 #include <QLabel>
 
 // A picture that answers a click (a press and a release over it), as the window's folder
-// button does. While disabled it ignores the mouse.
+// button does, and Space or Enter when it has the focus, which it takes from Tab and shows
+// with a dotted frame. Assistive technology sees a button that can be pressed. While disabled
+// it ignores the mouse and the keyboard.
 class FiguraClicavel final : public QLabel {
   Q_OBJECT
 
@@ -16,6 +18,8 @@ class FiguraClicavel final : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* evento) override;
   void mouseReleaseEvent(QMouseEvent* evento) override;
+  void keyPressEvent(QKeyEvent* evento) override;
+  void paintEvent(QPaintEvent* evento) override;
 
  private:
   bool pressionado_ = false;

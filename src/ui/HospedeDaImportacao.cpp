@@ -1,5 +1,8 @@
 #include "ui/HospedeDaImportacao.h"
 
+#include "comparacao/CompararListas.h"
+#include "database/Erro.h"
+#include "produtos/Produtos.h"
 #include "ui/ListaDeArquivos.h"
 #include "ui/ListaDePastas.h"
 
@@ -36,12 +39,13 @@ QString listaDeAvisos(const QString& titulo, const QStringList& primeiros, int64
 
 HospedeDaImportacao::HospedeDaImportacao(Controles controles, Mensageiro& mensageiro,
                                          Clock& relogio, const Configuracoes& configuracoes,
-                                         std::function<bool()> fechada)
+                                         std::function<bool()> fechada, DBEngine* motor)
     : controles_(std::move(controles)),
       mensageiro_(mensageiro),
       relogio_(relogio),
       configuracoes_(configuracoes),
-      fechada_(std::move(fechada)) {}
+      fechada_(std::move(fechada)),
+      motor_(motor) {}
 
 HospedeDaImportacao::~HospedeDaImportacao() { definirPonteiro(Ponteiro::Padrao); }
 
@@ -71,13 +75,24 @@ void HospedeDaImportacao::arquivoIniciado(const QString&, int64_t) { arquivoNovo
 void HospedeDaImportacao::mostrarProgresso(bool agora) {
   arquivoNovo_ = false;
   progressoMostrado_ = relogio_.now();
-  controles_.lblProgresso.setText(progresso_);
+  QLabel& rotulo = controles_.lblProgresso;
+  rotulo.setText(progresso_);
+  // A screen reader hears the phase and each new list, not every line number.
+  const QString assunto = progresso_.section(u"... linha "_s, 0, 0);
+  if (assunto != rotulo.accessibleDescription().section(u"... linha "_s, 0, 0)) {
+    rotulo.setAccessibleDescription(progresso_);
+  }
   // The label is transparent: its repaint draws the background under it first.
   if (agora) controles_.lblProgresso.repaint();
 }
 
 void HospedeDaImportacao::pHabilitarControles(bool Habilitar) {
-  if (!Habilitar) repetidas_ = cortadas_ = Avisos();
+  if (!Habilitar) {
+    repetidas_ = cortadas_ = Avisos();
+    emExecucao_ = true;
+    execucao_ = ResumoDaExecucao{apagarMarcado(), {}, {}, std::nullopt};
+    pontoAntes_ = pontoMaisNovo();
+  }
   for (QWidget* controle : std::as_const(controles_.travados)) controle->setEnabled(Habilitar);
   mostrarProgresso(false);
   controles_.lblProgresso.setVisible(!Habilitar);
@@ -94,8 +109,48 @@ void HospedeDaImportacao::definirPonteiro(Ponteiro ponteiro) {
   }
 }
 
+void HospedeDaImportacao::arquivoConcluido(const ResumoArquivo& resumo) {
+  execucao_.arquivos.append(resumo);
+}
+
+void HospedeDaImportacao::arquivoIgnorado(const QString& caminho) {
+  execucao_.ignorados.append(caminho);
+}
+
+std::optional<QString> HospedeDaImportacao::pontoMaisNovo() {
+  if (!motor_ || pontosDeRestauracao() < 1) return std::nullopt;
+  try {
+    const std::vector<DBEngine::Ponto> pontos = motor_->listarPontos(produtos::tabela());
+    if (!pontos.empty()) return pontos.front().nome;
+  } catch (const Erro&) {
+    // Points that cannot be listed are no run's to undo.
+  }
+  return std::nullopt;
+}
+
+QString HospedeDaImportacao::oQueAExecucaoFez() {
+  emExecucao_ = false;
+  // A point newer than the one before the run is the run's own: the state before it.
+  const std::optional<QString> ponto = pontoMaisNovo();
+  const bool fezPonto = ponto && ponto != pontoAntes_;
+  if (fezPonto) {
+    pontoParaDesfazer_ = ponto;
+    try {
+      execucao_.precos = comparacao::diferencasDoPonto(*motor_, *ponto, *this)->resumo();
+    } catch (const Erro&) {
+      // The box tells the lists all the same.
+    }
+  }
+  return corpoDaMensagemDeSucesso(execucao_);
+}
+
 void HospedeDaImportacao::mostrarMensagem(const QString& texto, Icone icone) {
+  // Only a run's success comes as information while a run is on.
+  const bool sucesso = icone == Icone::Informacao && emExecucao_;
+  if (icone != Icone::Informacao) emExecucao_ = false;
+  const std::optional<QString> desfazerAntes = pontoParaDesfazer_;
   QString mensagem = texto;
+  if (sucesso) mensagem += u"\n\n"_s + oQueAExecucaoFez();
   if (icone == Icone::Informacao && repetidas_.quantos > 0) {
     mensagem += listaDeAvisos(
         u"%1 produto(s) gravado(s) de novo nesta importação com outro preço; ficou o último:"_s
@@ -108,6 +163,7 @@ void HospedeDaImportacao::mostrarMensagem(const QString& texto, Icone icone) {
         u"são o mesmo produto):"_s.arg(cortadas_.quantos),
         cortadas_.primeiros, cortadas_.quantos);
   }
+  if (sucesso && pontoParaDesfazer_ != desfazerAntes) mensagem += u"\n\n"_s + linhaDoDesfazer();
   mensageiro_.mostrar(&controles_.janela, mensagem, icone);
 }
 

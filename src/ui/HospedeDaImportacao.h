@@ -1,7 +1,9 @@
 #pragma once
 
 #include "configuracoes/Configuracoes.h"
+#include "database/DBEngine.h"
 #include "import/JanelaImportacao.h"
+#include "ui/MensagemDeSucesso.h"
 #include "ui/Mensageiro.h"
 
 #include <QElapsedTimer>
@@ -9,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ListaDeArquivos;
 class ListaDePastas;
@@ -35,8 +38,11 @@ class HospedeDaImportacao final : public JanelaImportacao {
   };
 
   // `fechada` tells whether the window was closed: a turn that finds it so ends the run.
+  // `motor`, the database the runs import into, lets the success box tell how prices moved
+  // and the window undo a run; without it the box tells the lists only.
   HospedeDaImportacao(Controles controles, Mensageiro& mensageiro, Clock& relogio,
-                      const Configuracoes& configuracoes, std::function<bool()> fechada);
+                      const Configuracoes& configuracoes, std::function<bool()> fechada,
+                      DBEngine* motor = nullptr);
   // Gives the pointer back, should a run have been cut short with the hourglass on.
   ~HospedeDaImportacao() override;
 
@@ -60,13 +66,21 @@ class HospedeDaImportacao final : public JanelaImportacao {
   // turn.
   void pHabilitarControles(bool Habilitar) override;
   void definirPonteiro(Ponteiro ponteiro) override;
-  // The success box also tells the keys the run wrote again with another price and the keys
-  // it cut: how many, and the first few.
+  // The success box also tells what the run did (see corpoDaMensagemDeSucesso), the keys it
+  // wrote again with another price and the keys it cut (how many, and the first few), and
+  // ends saying Ctrl+Z undoes the run when the run made a restore point.
   void mostrarMensagem(const QString& texto, Icone icone) override;
+  void arquivoConcluido(const ResumoArquivo& resumo) override;
+  void arquivoIgnorado(const QString& caminho) override;
   void chaveRepetida(const ChaveRepetida& repetida) override;
   void chaveCortada(const ChaveCortada& cortada) override;
   Clock& relogio() override { return relogio_; }
   int pontosDeRestauracao() override;
+
+  // The restore point made by the last run of this host that made one: the state before it.
+  const std::optional<QString>& pontoParaDesfazer() const { return pontoParaDesfazer_; }
+  // After an undo: the run is undone, there is nothing left to undo.
+  void esquecerPontoParaDesfazer() { pontoParaDesfazer_.reset(); }
 
   // Handles the pending events; throws ProgramaEncerrado when the window was closed meanwhile.
   void yieldToEvents() override;
@@ -76,12 +90,17 @@ class HospedeDaImportacao final : public JanelaImportacao {
  private:
   // The one place lblProgresso takes the text; `agora` paints it before returning.
   void mostrarProgresso(bool agora);
+  // The newest restore point's name; none when there is none or the points cannot be read.
+  std::optional<QString> pontoMaisNovo();
+  // The success box's text after its first line, and whether the run can be undone.
+  QString oQueAExecucaoFez();
 
   Controles controles_;
   Mensageiro& mensageiro_;
   Clock& relogio_;
   const Configuracoes& configuracoes_;
   std::function<bool()> fechada_;
+  DBEngine* motor_;
 
   QString progresso_;
   bool arquivoNovo_ = false;
@@ -96,4 +115,10 @@ class HospedeDaImportacao final : public JanelaImportacao {
   };
   Avisos repetidas_;
   Avisos cortadas_;
+
+  // The current run, from its lock to its success box.
+  bool emExecucao_ = false;
+  ResumoDaExecucao execucao_;
+  std::optional<QString> pontoAntes_;
+  std::optional<QString> pontoParaDesfazer_;
 };

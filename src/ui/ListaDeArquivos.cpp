@@ -11,10 +11,26 @@ ListaDeArquivos::ListaDeArquivos(QWidget* parent) : QListWidget(parent) {
 
 void ListaDeArquivos::setPath(const QString& pasta) {
   path_ = pasta;
+  preencher();
+}
+
+void ListaDeArquivos::atualizar() {
+  QStringList selecionados;
+  for (const QListWidgetItem* item : selectedItems()) selecionados << item->text();
+  const QString cursor = currentItem() ? currentItem()->text() : QString();
+  preencher();
+  for (int i = 0; i < count(); ++i) {
+    QListWidgetItem* item = this->item(i);
+    if (item->text() == cursor) setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    item->setSelected(selecionados.contains(item->text()));
+  }
+}
+
+void ListaDeArquivos::preencher() {
   clear();
   // No QDir::CaseSensitive: the pattern matches ".TXT" as well. Without QDir::Hidden and
   // QDir::System, dot files, devices, pipes and broken links are left out.
   const QStringList nomes =
-      QDir(pasta).entryList({u"*.txt"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+      QDir(path_).entryList({u"*.txt"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   addItems(nomes);
 }

@@ -16,7 +16,12 @@ class ListaDeArquivos final : public QListWidget {
   // Reads `pasta`'s files again; nothing is selected afterwards. A folder that cannot be read
   // gives an empty list.
   void setPath(const QString& pasta);
+  // Reads the folder again (a list copied in, one removed), keeping the selection and the
+  // cursor on the names still there.
+  void atualizar();
 
  private:
+  void preencher();
+
   QString path_;
 };

@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +31,14 @@ class DelegadoRecuado final : public QStyledItemDelegate {
     QStyleOptionViewItem recuado(option);
     recuado.rect.setLeft(option.rect.left() + kRecuoPorNivel * index.data(kPapelNivel).toInt());
     QStyledItemDelegate::paint(painter, recuado, index);
+    // The style's own focus mark on an item is faint: a keyboard user must see where Enter
+    // goes, so the current folder gets a plain frame while the list has the focus.
+    if (option.state & QStyle::State_HasFocus) {
+      painter->save();
+      painter->setPen(QPen(option.palette.color(QPalette::WindowText), 1, Qt::DashLine));
+      painter->drawRect(recuado.rect.adjusted(0, 0, -1, -1));
+      painter->restore();
+    }
   }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -64,6 +75,20 @@ void ListaDePastas::setPath(const QString& pasta) {
   path_ = novo;
   preencher();
   if (mudouDePasta) emit mudou();
+}
+
+void ListaDePastas::atualizar() {
+  const QString cursor = currentItem() ? currentItem()->data(kPapelCaminho).toString() : QString();
+  preencher();
+  for (int i = 0; i < count(); ++i) {
+    if (item(i)->data(kPapelCaminho).toString() == cursor) setCurrentItem(item(i));
+  }
+}
+
+void ListaDePastas::ocultar(QStringList pastas) {
+  for (QString& pasta : pastas) pasta = caminhoAbsoluto(pasta);
+  ocultas_ = std::move(pastas);
+  preencher();
 }
 
 void ListaDePastas::keyPressEvent(QKeyEvent* evento) {
@@ -107,7 +132,10 @@ void ListaDePastas::preencher() {
   const QDir pasta(path_);
   const QStringList filhas =
       pasta.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-  for (const QString& filha : filhas) acrescentar(fechada, filha, pasta.filePath(filha), nivel + 1);
+  for (const QString& filha : filhas) {
+    const QString caminhoDaFilha = QDir::cleanPath(pasta.filePath(filha));
+    if (!ocultas_.contains(caminhoDaFilha)) acrescentar(fechada, filha, caminhoDaFilha, nivel + 1);
+  }
 
   setCurrentItem(atual);
   scrollToItem(atual);

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QString>
+#include <QStringList>
 
 // The directory list Dir1: the folders from the root down to the current folder, each under
 // its parent, then the folders inside the current one. A double click or Enter on a folder
@@ -20,6 +21,13 @@ class ListaDePastas final : public QListWidget {
   // cannot be listed; the list then stays as it was.
   void setPath(const QString& pasta);
 
+  // Reads the current folder again (folders made or removed since), keeping the item the
+  // cursor is on when it is still there.
+  void atualizar();
+
+  // Folders never listed, by absolute path: the tool's own (the restore points' folder).
+  void ocultar(QStringList pastas);
+
  signals:
   // The current folder changed.
   void mudou();
@@ -32,4 +40,5 @@ class ListaDePastas final : public QListWidget {
   void preencher();
 
   QString path_;
+  QStringList ocultas_;
 };

@@ -13,5 +13,7 @@ class Mensageiro {
   virtual ~Mensageiro() = default;
   // Modal to `dono`: returns when the user has dismissed it.
   virtual void mostrar(QWidget* dono, const QString& texto, IconeDaMensagem icone) = 0;
+  // A question with "Sim" and "Não", "Não" the default: true for "Sim". Modal to `dono`.
+  virtual bool perguntar(QWidget* dono, const QString& texto) = 0;
   virtual void bipe() = 0;
 };

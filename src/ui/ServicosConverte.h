@@ -17,4 +17,6 @@ struct ServicosConverte {
   DBEngine& motor;
   // The settings file, normally Configuracoes::caminhoPadrao().
   QString arquivoConfiguracao;
+  // The database is on a server: the caption names it, and start-up checks its table.
+  bool servidor = false;
 };

@@ -1,3 +1,4 @@
+#include "configuracoes/Configuracoes.h"
 #include "configuracoes/Perfil.h"
 
 #include <QDir>
@@ -90,6 +91,9 @@ class PerfilTest : public QObject {
   void nomeQueNaoCabeNumaLinhaERecusado_data();
   void nomeQueNaoCabeNumaLinhaERecusado();
   void textoForaDoAsciiVoltaIgual();
+  void cadaArquivoNaSuaCodificacao_data();
+  void cadaArquivoNaSuaCodificacao();
+  void configuracoesNaoCortamValores();
   void conteudoIlegivelNaoELidoNemGravado_data();
   void conteudoIlegivelNaoELidoNemGravado();
   void oQueNaoEArquivoNaoELidoNemGravado_data();
@@ -358,8 +362,55 @@ void PerfilTest::textoForaDoAsciiVoltaIgual() {
   const QString pasta = u"/home/josé/Tabelas de preço/Ação"_s;
   QVERIFY(gravarPerfil(u"Tintas"_s, u"Diretorio Paletra"_s, pasta, ini_));
   QCOMPARE(lerTintas(u"Diretorio Paletra"_s, ini_), pasta);
-  // Stored in the locale's encoding, as other programs of the system read it.
-  QVERIFY(lerArquivo(ini_).contains(pasta.toLocal8Bit()));
+  // A new file is UTF-8.
+  QVERIFY(lerArquivo(ini_).contains(pasta.toUtf8()));
+}
+
+void PerfilTest::cadaArquivoNaSuaCodificacao_data() {
+  QTest::addColumn<QByteArray>("arquivo");
+  QTest::addColumn<QByteArray>("novaPasta");  // the bytes "/Ações" takes in the file
+  // Written by another program of the system, in its code page: "/Preços" in Windows-1252.
+  QTest::newRow("Windows-1252") << "[Tintas]\r\nDrive Paletra=/Pre\xE7os\r\n"
+                                   "Diretorio Paletra=/Pre\xE7os\r\n"_ba
+                                << "/A\xE7\xF5""es"_ba;
+  QTest::newRow("UTF-8") << "[Tintas]\nDrive Paletra=/Pre\xC3\xA7os\n"
+                            "Diretorio Paletra=/Pre\xC3\xA7os\n"_ba
+                         << "/A\xC3\xA7\xC3\xB5""es"_ba;
+}
+
+void PerfilTest::cadaArquivoNaSuaCodificacao() {
+  QFETCH(QByteArray, arquivo);
+  QFETCH(QByteArray, novaPasta);
+  escreverArquivo(ini_, arquivo);
+  const Configuracoes configuracoes(ini_);
+
+  QCOMPARE(configuracoes.drive(), u"/Preços"_s);
+  QCOMPARE(configuracoes.diretorio(), u"/Preços"_s);
+
+  // A close that changes nothing leaves every byte; a new folder goes in the file's encoding.
+  QVERIFY(configuracoes.gravarPastas(configuracoes.drive(), configuracoes.diretorio()));
+  QCOMPARE(lerArquivo(ini_), arquivo);
+  QVERIFY(configuracoes.gravarPastas(u"/Preços"_s, u"/Ações"_s));
+  QByteArray esperado = arquivo;
+  esperado.replace(esperado.lastIndexOf("/Pre"), arquivo.size() - arquivo.lastIndexOf("/Pre") -
+                                                     (arquivo.endsWith("\r\n") ? 2 : 1),
+                   novaPasta);
+  QCOMPARE(lerArquivo(ini_), esperado);
+  QCOMPARE(configuracoes.diretorio(), u"/Ações"_s);
+}
+
+void PerfilTest::configuracoesNaoCortamValores() {
+  // A server's address or a folder past 254 characters, cut, would name another one.
+  const QString banco = u"host=servidor dbname=precos options='"_s + QString(300, u'x') + u"'"_s;
+  const QString pasta = u"/"_s + QString(400, u'p');
+  QVERIFY(gravarPerfil(u"Tintas"_s, u"Banco Paletra"_s, banco, ini_));
+  const Configuracoes configuracoes(ini_);
+  QVERIFY(configuracoes.gravarPastas(pasta, pasta));
+  qunsetenv("TARVO_BANCO");
+
+  QCOMPARE(configuracoes.destinoDoBanco(QString()), banco);
+  QCOMPARE(configuracoes.diretorio(), pasta);
+  QCOMPARE(configuracoes.drive(), pasta);
 }
 
 void PerfilTest::conteudoIlegivelNaoELidoNemGravado_data() {

@@ -89,6 +89,13 @@ Argumentos lerArgumentos(int argc, char* argv[], QTranslator& traducoes) {
   return {std::nullopt, parser.value(banco)};
 }
 
+// Qt aborts, in English, when it cannot reach a display; the user is told here instead. A
+// platform asked for by name (offscreen, say) is left to Qt.
+bool haTela() {
+  return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -96,6 +103,12 @@ int main(int argc, char* argv[]) {
   carregarTraducoesDoQt(traducoesDoQt);
   const Argumentos argumentos = lerArgumentos(argc, argv, traducoesDoQt);
   if (argumentos.saida) return *argumentos.saida;
+  if (!haTela()) {
+    escrever(stderr,
+             u"tarvo-paletra: não há tela (DISPLAY) para abrir a janela; rode-o numa sessão "
+             u"gráfica, ou use tarvo-paletra-cli no terminal.\n"_s);
+    return 1;
+  }
 
   QApplication app(argc, argv);
   instalar(traducoesDoQt);
@@ -109,13 +122,15 @@ int main(int argc, char* argv[]) {
   SteadyClock relogio;
   const Configuracoes configuracoes(Configuracoes::caminhoPadrao());
   std::unique_ptr<DBEngine> motor;
+  const QString destino = configuracoes.destinoDoBanco(argumentos.banco);
   try {
-    motor = motorPara(configuracoes.destinoDoBanco(argumentos.banco));
+    motor = motorPara(destino);
   } catch (const Erro& erro) {
     // A server destination libpq cannot read: said, and never taken for a file.
     mensageiro.mostrar(nullptr, mensagemDeErro(erro), IconeDaMensagem::Critico);
     return 1;
   }
-  Converte janela({mensageiro, seletorDePasta, relogio, *motor, configuracoes.arquivo()});
+  Converte janela(
+      {mensageiro, seletorDePasta, relogio, *motor, configuracoes.arquivo(), ehServidor(destino)});
   return janela.executar();
 }

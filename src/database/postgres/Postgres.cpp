@@ -204,8 +204,12 @@ Conexao conectar(const QString& destino, const QString& nome) {
     const bool recusado =
         PQconnectionNeedsPassword(conexao.get()) || motivo.contains(u"authentication"_s) ||
         motivo.contains(u"autenticação"_s) || motivo.contains(u"permission denied"_s);
-    throw Erro::comDetalhe(recusado ? erros::kSemPermissao : erros::kArquivoBancoNaoEncontrado,
-                           motivo, nome);
+    if (recusado) throw Erro::comDetalhe(erros::kSemPermissao, motivo, nome);
+    // Still 3024, as scripts know it, but worded for a server: the catalogue's text speaks of
+    // a file. libpq's own reason, often in English, comes after.
+    throw Erro(erros::kArquivoBancoNaoEncontrado,
+               u"Não foi possível conectar ao servidor do banco de dados '%1'. Resposta: %2"_s.arg(
+                   nome, motivo));
   }
   PQsetClientEncoding(conexao.get(), "UTF8");
   // The tool reports what went wrong in its own one-line form; the server's notices (a

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,9 +23,17 @@ class MensageiroFalso final : public Mensageiro {
     mensagens.append({texto, icone});
     if (aoMostrar) aoMostrar();
   }
+  // Records the question, answers with `resposta` (Não when unset).
+  bool perguntar(QWidget* dono, const QString& texto) override {
+    donos.append(dono);
+    perguntas.append(texto);
+    return resposta && resposta();
+  }
   void bipe() override { ++bipes; }
 
   QList<Mensagem> mensagens;
+  QStringList perguntas;
+  std::function<bool()> resposta;
   QList<QWidget*> donos;
   int bipes = 0;
   // Runs while the message would be on screen, to look at the window at that moment.

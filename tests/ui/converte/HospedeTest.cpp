@@ -154,14 +154,18 @@ void HospedeTest::avisosDasChavesNaMensagemDeSucesso() {
                              Moeda::deDezMilesimos(125000)});
   };
   c.hospede.pHabilitarControles(false);
+  c.hospede.arquivoConcluido({u"/t/a.txt"_s, 7, 7, 0, 0, 0});
+  c.hospede.arquivoConcluido({u"/t/b.txt"_s, 107, 1, 7, 7, 1});
   for (int linha = 1; linha <= 7; ++linha) repetir(linha);
   c.hospede.chaveCortada({u"(FOSCO, ABCDEFGHIJKLMNOPQRST, AZUL, GL)"_s, {u"Codigo"_s},
                           u"/t/b.txt"_s, 30});
   c.hospede.mostrarMensagem(u"Importação realizada com sucesso."_s, IconeDaMensagem::Informacao);
   QCOMPARE(c.mensageiro.mensagens.size(), 1);
   const QString texto = c.mensageiro.mensagens[0].texto;
-  QVERIFY2(texto.startsWith(u"Importação realizada com sucesso.\n\n7 produto(s) gravado(s) de "
-                            u"novo"_s),
+  // After what the run did, list by list.
+  QVERIFY2(texto.startsWith(u"Importação realizada com sucesso.\n\na.txt: 7 linhas, 7 novos, 0 "
+                            u"atualizados\nb.txt: 107 linhas, 1 novos, 7 atualizados\n\n"
+                            u"7 produto(s) gravado(s) de novo"_s),
            qPrintable(texto));
   QVERIFY(texto.contains(
       u"\n• (FOSCO, A1, AZUL, GL): 10.0000 em a.txt, linha 1, depois 12.5000 em b.txt, linha 101"_s));
@@ -175,7 +179,9 @@ void HospedeTest::avisosDasChavesNaMensagemDeSucesso() {
   c.hospede.mostrarMensagem(u"Importação realizada com sucesso."_s, IconeDaMensagem::Informacao);
   repetir(1);
   c.hospede.mostrarMensagem(u"Ocorreu o erro 13"_s, IconeDaMensagem::Critico);
-  QCOMPARE(c.mensageiro.mensagens[1].texto, u"Importação realizada com sucesso."_s);
+  QCOMPARE(c.mensageiro.mensagens[1].texto,
+           u"Importação realizada com sucesso.\n\nNenhuma lista estava selecionada; nada foi "
+           u"importado."_s);
   QCOMPARE(c.mensageiro.mensagens[2].texto, u"Ocorreu o erro 13"_s);
 }
 

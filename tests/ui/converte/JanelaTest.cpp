@@ -1,15 +1,21 @@
 #include "Falsos.h"
+#include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
 #include "Versao.h"
 #include "configuracoes/Configuracoes.h"
 #include "database/Erro.h"
+#include "database/postgres/PostgresEngine.h"
 #include "database/sqlite/SqliteEngine.h"
+#include "produtos/Produtos.h"
+#include "ui/FiguraClicavel.h"
 #include "ui/Converte.h"
 #include "ui/HospedeDaImportacao.h"
 #include "ui/ListaDeArquivos.h"
 #include "ui/ListaDePastas.h"
+#include "ui/RotuloDeProgresso.h"
 #include "ui/TituloAplicativo.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -190,6 +196,18 @@ class JanelaTest : public QObject {
 
   void escolherPasta_data();
   void escolherPasta();
+
+  void mensagemDeSucesso_data();
+  void mensagemDeSucesso();
+  void compactacaoRecusadaDizQueAsListasEntraram();
+  void desfazerComCtrlZ_data();
+  void desfazerComCtrlZ();
+  void servidor_data();
+  void servidor();
+  void nomesAcessiveis();
+  void botaoDaPastaPeloTeclado();
+  void listasAcompanhamAPasta();
+  void progressoLongoPerdeOMeio();
 
  private:
   // A window over the current working folder, with the fakes; not loaded yet.
@@ -512,7 +530,8 @@ void JanelaTest::importarDaJanela() {
   QTest::mouseClick(controle<QPushButton>(janela, u"botMarcar"_s), Qt::LeftButton);
   QTest::mouseClick(BotaoImportar, Qt::LeftButton);
 
-  QCOMPARE(textos(mensageiro_.mensagens), QStringList{kSucesso});
+  QCOMPARE(mensageiro_.mensagens.size(), 1);
+  QVERIFY(mensageiro_.mensagens[0].texto.startsWith(kSucesso + u"\n\n"_s));
   QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Informacao);
   QCOMPARE(mensageiro_.donos.value(0), static_cast<QWidget*>(&janela));
   QVERIFY(destravadaNaMensagem);
@@ -549,7 +568,10 @@ void JanelaTest::botMarcarDuranteImportacao() {
   };
   QTest::mouseClick(controle<QPushButton>(janela, u"BotaoImportar"_s), Qt::LeftButton);
 
-  QCOMPARE(textos(mensageiro_.mensagens), QStringList{kSucesso});
+  QCOMPARE(mensageiro_.mensagens.size(), 1);
+  QVERIFY2(mensageiro_.mensagens[0].texto.startsWith(
+               kSucesso + u"\n\ntabela-acrilicos.txt: 85 linhas, 60 novos, 0 atualizados\n"_s),
+           qPrintable(mensageiro_.mensagens[0].texto));
   QCOMPARE(botMarcar->text(), u"&Marcar Todos"_s);
   for (const QString& visto : vistos) {
     QVERIFY2(!visto.contains(u"esmaltes"_s) && !visto.contains(u"xtonale"_s), qPrintable(visto));
@@ -670,7 +692,8 @@ void JanelaTest::fecharDuranteImportacao() {
     controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(QStringLiteral(TARVO_AMOSTRAS));
     controle<QListWidget>(janela, u"File1"_s)->item(0)->setSelected(true);
     QTest::mouseClick(controle<QPushButton>(janela, u"BotaoImportar"_s), Qt::LeftButton);
-    QCOMPARE(textos(mensageiro_.mensagens), QStringList{kSucesso});
+    QCOMPARE(mensageiro_.mensagens.size(), 1);
+    QVERIFY(mensageiro_.mensagens[0].texto.startsWith(kSucesso));
     soPrimeiro = linhasDeProdutos();
     janela_.reset();
   }
@@ -760,6 +783,340 @@ void JanelaTest::escolherPasta() {
   QCOMPARE(mensageiro_.bipes, erro ? 1 : 0);
   QCOMPARE(textos(mensageiro_.mensagens), erro ? QStringList{kDriveIndisponivel} : QStringList());
   if (erro) QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Critico);
+}
+
+// Selects the files named in `quais` (all when it holds "*") and presses BotaoImportar.
+void importarSelecionados(Converte& janela, const QStringList& quais, bool zerar) {
+  auto* File1 = controle<QListWidget>(janela, u"File1"_s);
+  for (int i = 0; i < File1->count(); ++i) {
+    File1->item(i)->setSelected(quais.contains(u"*"_s) || quais.contains(File1->item(i)->text()));
+  }
+  controle<QCheckBox>(janela, u"chkApagar"_s)->setChecked(zerar);
+  QTest::mouseClick(controle<QPushButton>(janela, u"BotaoImportar"_s), Qt::LeftButton);
+}
+
+void JanelaTest::mensagemDeSucesso_data() {
+  QTest::addColumn<QStringList>("selecao");
+  QTest::addColumn<bool>("zerar");
+  QTest::addColumn<QString>("mensagem");
+  const QString listas =
+      u"tabela-acrilicos.txt: 85 linhas, 0 novos, 60 atualizados\n"
+      u"tabela-esmaltes.txt: 37 linhas, 0 novos, 13 atualizados\n"
+      u"tabela-xtonale.txt: 46 linhas, 0 novos, 24 atualizados\n"_s;
+  // A first import of every sample is in the table before each case.
+  QTest::newRow("the same lists again")
+      << kAmostras << false << kSucesso + u"\n\n"_s + listas + u"Nenhum preço subiu ou caiu."_s;
+  QTest::newRow("nothing selected")
+      << QStringList() << false
+      << kSucesso + u"\n\nNenhuma lista estava selecionada; nada foi importado."_s;
+  QTest::newRow("clearing with nothing selected")
+      << QStringList() << true
+      << kSucesso + u"\n\nA tabela foi esvaziada; nenhuma lista foi importada.\n"_s +
+             u"Nenhum preço subiu ou caiu."_s;
+  QTest::newRow("a list gone and a list without prices")
+      << QStringList{u"sumiu.txt"_s, u"vazia.txt"_s} << false
+      << kSucesso +
+             u"\n\nvazia.txt: 3 linhas, 0 novos, 0 atualizados\n\n"
+             u"sumiu.txt: não estava mais na pasta; não foi importada.\n"
+             u"vazia.txt: nenhum produto com preço encontrado; é mesmo uma tabela de preços "
+             u"Paletra?"_s;
+}
+
+void JanelaTest::mensagemDeSucesso() {
+  QFETCH(QStringList, selecao);
+  QFETCH(bool, zerar);
+  QFETCH(QString, mensagem);
+  ConverteGravada* aberta = janelaNasAmostras();
+  QVERIFY(aberta);
+  ConverteGravada& janela = *aberta;
+  escreverArquivo(QDir(tabelas()).filePath(u"sumiu.txt"_s), "x");
+  escreverArquivo(QDir(tabelas()).filePath(u"vazia.txt"_s), "nada\r\naqui\r\nainda\r\n");
+  controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(tabelas());
+  importarSelecionados(janela, kAmostras, false);
+  const qsizetype antes = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)).size();
+  QCOMPARE(antes, 97);
+  mensageiro_.mensagens.clear();
+  QFile::remove(QDir(tabelas()).filePath(u"sumiu.txt"_s));
+
+  importarSelecionados(janela, selecao, zerar);
+
+  QCOMPARE(textos(mensageiro_.mensagens).value(0).section(u"\n\nCtrl+Z"_s, 0, 0), mensagem);
+  QCOMPARE(mensageiro_.mensagens.size(), 1);
+  QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Informacao);
+  // Only a run that changed the table made a point to undo it with.
+  const bool mudou = zerar || selecao == kAmostras;
+  QCOMPARE(mensageiro_.mensagens[0].texto.endsWith(u"\n\nCtrl+Z desfaz esta importação."_s),
+           mudou);
+  QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)).size(), zerar ? 0 : antes);
+}
+
+void JanelaTest::compactacaoRecusadaDizQueAsListasEntraram() {
+  ConverteGravada* aberta = janelaNasAmostras();
+  QVERIFY(aberta);
+  {
+    // Another program holds the database open: the clearing's compaction is refused.
+    OutroProcesso outro([](const OutroProcesso::Aguardar& aguardar) {
+      sqlite::SqliteEngine motor(u"Paletra.mdb"_s);
+      auto banco = motor.OpenDatabase(false, false, DBEngine::kEsperaPadrao);
+      aguardar();
+    });
+    importarSelecionados(*aberta, {u"*"_s}, true);
+  }
+
+  QCOMPARE(mensageiro_.mensagens.size(), 1);
+  const QString texto = mensageiro_.mensagens[0].texto;
+  QVERIFY2(texto.startsWith(u"Ocorreu o erro 75 - "_s), qPrintable(texto));
+  QVERIFY2(texto.contains(u"\nAs listas foram importadas e estão no banco; só a compactação"_s),
+           qPrintable(texto));
+  QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Critico);
+  QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)).size(), 97);
+}
+
+void JanelaTest::desfazerComCtrlZ_data() {
+  QTest::addColumn<QString>("caso");
+  QTest::newRow("yes") << u"sim"_s;
+  QTest::newRow("no") << u"não"_s;
+  QTest::newRow("database in use") << u"em uso"_s;
+  QTest::newRow("nothing imported yet") << u"sem importação"_s;
+}
+
+void JanelaTest::desfazerComCtrlZ() {
+  QFETCH(QString, caso);
+  ConverteGravada* aberta = janelaNasAmostras();
+  QVERIFY(aberta);
+  ConverteGravada& janela = *aberta;
+  importarSelecionados(janela, {kAmostras[0]}, false);
+  const QStringList depoisDaPrimeira = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
+  if (caso != u"sem importação"_s) importarSelecionados(janela, {u"*"_s}, false);
+  const QStringList depoisDaSegunda = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
+  QVERIFY(depoisDaSegunda != depoisDaPrimeira || caso == u"sem importação"_s);
+  // A fresh window: the first import is this window's only when made in it.
+  if (caso == u"sem importação"_s) {
+    aberta = &novaJanela();
+    QVERIFY(aberta->carregar());
+    aberta->show();
+  }
+  mensageiro_.mensagens.clear();
+  mensageiro_.resposta = [&] { return caso != u"não"_s; };
+  const qsizetype pontosAntes =
+      motor_.listarPontos(produtos::tabela()).size();
+
+  const auto ctrlZ = [&] {
+    QVERIFY(QTest::qWaitForWindowActive(aberta));
+    QTest::keyClick(aberta->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+  };
+  if (caso == u"em uso"_s) {
+    OutroProcesso outro([](const OutroProcesso::Aguardar& aguardar) {
+      sqlite::SqliteEngine motor(u"Paletra.mdb"_s);
+      auto reserva = motor.reservar(DBEngine::ModoDeReserva::Compartilhada);
+      aguardar();
+    });
+    ctrlZ();
+  } else {
+    ctrlZ();
+  }
+
+  const QStringList agora = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
+  if (caso == u"sem importação"_s) {
+    QVERIFY(mensageiro_.perguntas.isEmpty());
+    QCOMPARE(textos(mensageiro_.mensagens),
+             QStringList{u"Não há importação feita nesta janela para desfazer."_s});
+    QCOMPARE(agora, depoisDaPrimeira);
+    return;
+  }
+  // The question names the point's moment and what the table will hold.
+  QCOMPARE(mensageiro_.perguntas.size(), 1);
+  const QString pergunta = mensageiro_.perguntas[0];
+  QVERIFY2(pergunta.startsWith(u"Desfazer a última importação feita nesta janela?"_s),
+           qPrintable(pergunta));
+  QVERIFY2(pergunta.contains(QDate::currentDate().toString(u"dd/MM/yyyy"_s)), qPrintable(pergunta));
+  QVERIFY2(pergunta.contains(u"terá %1 produtos"_s.arg(depoisDaPrimeira.size())),
+           qPrintable(pergunta));
+  const qsizetype pontosDepois = motor_.listarPontos(produtos::tabela()).size();
+  if (caso == u"não"_s) {
+    QVERIFY(mensageiro_.mensagens.isEmpty());
+    QCOMPARE(agora, depoisDaSegunda);
+    QCOMPARE(pontosDepois, pontosAntes);
+  } else if (caso == u"em uso"_s) {
+    QCOMPARE(mensageiro_.mensagens.size(), 1);
+    QVERIFY2(mensageiro_.mensagens[0].texto.startsWith(
+                 u"A importação não foi desfeita.\nOutro programa está usando o banco"_s),
+             qPrintable(mensageiro_.mensagens[0].texto));
+    QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Critico);
+    QCOMPARE(agora, depoisDaSegunda);
+    QCOMPARE(pontosDepois, pontosAntes);
+  } else {
+    QCOMPARE(agora, depoisDaPrimeira);
+    // The state undone is a point of its own, as `restaurar` leaves it.
+    QCOMPARE(pontosDepois, pontosAntes + 1);
+    QCOMPARE(mensageiro_.mensagens.size(), 1);
+    QVERIFY2(mensageiro_.mensagens[0].texto.startsWith(u"Importação desfeita"_s),
+             qPrintable(mensageiro_.mensagens[0].texto));
+    // Undone once: the next Ctrl+Z has nothing of this window's left.
+    mensageiro_.mensagens.clear();
+    ctrlZ();
+    QCOMPARE(mensageiro_.perguntas.size(), 1);
+    QCOMPARE(textos(mensageiro_.mensagens),
+             QStringList{u"Não há importação feita nesta janela para desfazer."_s});
+  }
+}
+
+void JanelaTest::servidor_data() {
+  QTest::addColumn<QString>("caso");
+  QTest::newRow("reachable") << u"alcançável"_s;
+  QTest::newRow("no table") << u"sem tabela"_s;
+  QTest::newRow("unreachable") << u"inalcançável"_s;
+}
+
+void JanelaTest::servidor() {
+  QFETCH(QString, caso);
+  // A file stands in for a reachable server: the window asks the engine the same things.
+  std::unique_ptr<DBEngine> motor;
+  if (caso == u"inalcançável"_s) {
+    // Port 1 of this machine: refused at once, nothing to wait for.
+    motor = std::make_unique<postgres::PostgresEngine>(
+        u"host=127.0.0.1 port=1 dbname=precos connect_timeout=5"_s);
+  } else {
+    if (caso == u"alcançável"_s) pasta_->criarBanco();
+    if (caso == u"sem tabela"_s) {
+      pasta_->criarBanco();
+      sqlite::SqliteEngine arquivo(u"Paletra.mdb"_s);
+      arquivo.OpenDatabase(false, false, DBEngine::kEsperaPadrao)->Execute(u"DROP TABLE "_s + produtos::tabela());
+    }
+    motor = std::make_unique<sqlite::SqliteEngine>(u"Paletra.mdb"_s);
+  }
+  janela_ = std::make_unique<ConverteGravada>(
+      ServicosConverte{mensageiro_, seletor_, relogio_, *motor, ini(), true});
+
+  const bool carregou = janela_->carregar();
+
+  QCOMPARE(carregou, caso == u"alcançável"_s);
+  const QString legenda = ::legendaComVersao(u"Tarvo - Paletra"_s, kVersaoMaior, kVersaoMenor,
+                                           kVersaoRevisao);
+  if (carregou) {
+    QVERIFY(mensageiro_.mensagens.isEmpty());
+    QCOMPARE(janela_->windowTitle(), legenda + u" - "_s + motor->nome());
+    return;
+  }
+  QCOMPARE(mensageiro_.mensagens.size(), 1);
+  QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Critico);
+  const QString texto = mensageiro_.mensagens[0].texto;
+  if (caso == u"sem tabela"_s) {
+    QCOMPARE(texto, u"O banco de dados "_s + motor->nome() + u" não tem a tabela PRODUTOS!\n"_s +
+                        u"Para criá-la, use: tarvo-paletra-cli --banco "_s +
+                        motor->nome() + u" criar-banco"_s);
+  } else {
+    // Ours first, naming the server; libpq's reason after; no word of a file.
+    QVERIFY2(texto.startsWith(u"O servidor do banco de dados 127.0.0.1:1/precos não respondeu!\n"
+                              u"Ocorreu o erro 3024 - Não foi possível conectar ao servidor do "
+                              u"banco de dados '127.0.0.1:1/precos'. Resposta: "_s),
+             qPrintable(texto));
+    QVERIFY2(!texto.contains(u"arquivo '"_s), qPrintable(texto));
+  }
+  QCOMPARE(janela_->windowTitle(), u"Tarvo - Paletra"_s);
+}
+
+void JanelaTest::nomesAcessiveis() {
+  pasta_->criarBanco();
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  struct Esperado {
+    QString controle;
+    QAccessible::Role papel;
+  };
+  const QList<Esperado> esperados = {
+      {u"txtCaminho"_s, QAccessible::EditableText}, {u"imgAbrir"_s, QAccessible::Button},
+      {u"File1"_s, QAccessible::List},              {u"Dir1"_s, QAccessible::List},
+      {u"botMarcar"_s, QAccessible::Button},        {u"BotaoImportar"_s, QAccessible::Button},
+      {u"chkApagar"_s, QAccessible::CheckBox},      {u"lblProgresso"_s, QAccessible::StaticText},
+  };
+  QStringList nomesVistos;
+  for (const Esperado& esperado : esperados) {
+    QAccessibleInterface* acessivel =
+        QAccessible::queryAccessibleInterface(controle<QWidget>(janela, esperado.controle));
+    QVERIFY2(acessivel, qPrintable(esperado.controle));
+    const QString nome = acessivel->text(QAccessible::Name).remove(u'&');
+    QVERIFY2(!nome.isEmpty(), qPrintable(esperado.controle));
+    QCOMPARE(acessivel->role(), esperado.papel);
+    nomesVistos << nome;
+  }
+  // The two lists are told apart by name.
+  QVERIFY(nomesVistos[2] != nomesVistos[3]);
+  // The folder button can be pressed through the interface.
+  QAccessibleInterface* botao =
+      QAccessible::queryAccessibleInterface(controle<QWidget>(janela, u"imgAbrir"_s));
+  QVERIFY(botao->actionInterface());
+  QCOMPARE(botao->actionInterface()->actionNames(),
+           QStringList{QAccessibleActionInterface::pressAction()});
+  botao->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCOMPARE(seletor_.chamadas, 1);
+}
+
+void JanelaTest::botaoDaPastaPeloTeclado() {
+  pasta_->criarBanco();
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  QVERIFY(QTest::qWaitForWindowActive(&janela));
+  auto* txtCaminho = controle<QLineEdit>(janela, u"txtCaminho"_s);
+  auto* imgAbrir = controle<QWidget>(janela, u"imgAbrir"_s);
+  txtCaminho->setFocus();
+
+  QTest::keyClick(txtCaminho, Qt::Key_Tab);
+  QVERIFY(imgAbrir->hasFocus());
+  QTest::keyClick(imgAbrir, Qt::Key_Space);
+  QTest::keyClick(imgAbrir, Qt::Key_Return);
+  QCOMPARE(seletor_.chamadas, 2);
+  QTest::keyClick(imgAbrir, Qt::Key_Tab);
+  QVERIFY(controle<QWidget>(janela, u"Dir1"_s)->hasFocus());
+}
+
+void JanelaTest::listasAcompanhamAPasta() {
+  ConverteGravada* aberta = janelaNasAmostras();
+  QVERIFY(aberta);
+  ConverteGravada& janela = *aberta;
+  auto* File1 = controle<QListWidget>(janela, u"File1"_s);
+  auto* Dir1 = controle<ListaDePastas>(janela, u"Dir1"_s);
+  File1->item(1)->setSelected(true);
+
+  QFile::copy(QStringLiteral(TARVO_AMOSTRAS "/") + kAmostras[0],
+              QDir(tabelas()).filePath(u"nova.txt"_s));
+  QDir(tabelas()).mkdir(u"arquivo morto"_s);
+
+  QTRY_COMPARE(nomes(*File1), QStringList({u"nova.txt"_s, kAmostras[0], kAmostras[1], kAmostras[2]}));
+  QTRY_VERIFY(nomes(*Dir1).contains(u"arquivo morto"_s));
+  // The selection stays on the list it was on.
+  QCOMPARE(selecionados(*File1), QList<int>{2});
+
+  // The restore points beside the database are the tool's own, no folder of lists.
+  importarSelecionados(janela, {u"*"_s}, false);
+  QVERIFY(QDir(pasta_->caminho(u"Paletra.pontos"_s)).exists());
+  Dir1->setPath(pasta_->caminho());
+  QVERIFY(!nomes(*Dir1).contains(u"Paletra.pontos"_s));
+  QVERIFY(nomes(*Dir1).contains(u"tabelas"_s));
+}
+
+void JanelaTest::progressoLongoPerdeOMeio() {
+  pasta_->criarBanco();
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  auto* lblProgresso = controle<RotuloDeProgresso>(janela, u"lblProgresso"_s);
+  const QString texto =
+      u"Importando arquivo tabela de preços de "_s + QString(80, u'x') + u".txt... linha 12"_s;
+
+  janela.hospede().pHabilitarControles(false);
+  janela.hospede().definirProgresso(texto, true);
+
+  QCOMPARE(lblProgresso->text(), texto);
+  const QString visto = lblProgresso->textoMostrado();
+  QVERIFY2(visto.startsWith(u"Importando arquivo"_s), qPrintable(visto));
+  QVERIFY2(visto.endsWith(u".txt... linha 12"_s), qPrintable(visto));
+  QVERIFY2(visto.contains(u'…'), qPrintable(visto));
+  QVERIFY(lblProgresso->fontMetrics().horizontalAdvance(visto) <= lblProgresso->width());
+  // Whoever cannot see it hears the whole text.
+  QCOMPARE(lblProgresso->accessibleDescription(), texto);
+  janela.hospede().pHabilitarControles(true);
 }
 
 int main(int argc, char** argv) {
