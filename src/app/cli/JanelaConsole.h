@@ -17,6 +17,8 @@ class JanelaConsole final : public JanelaImportacao {
   JanelaConsole(const QStringList& arquivos, bool zerar, int pontos);
 
   bool sucesso() const { return sucesso_; }
+  // Erases the progress bar: the run ended without a message of its own (interrupted).
+  void limparBarra() { barra_.limpar(); }
 
   // Set from a signal handler: the next yield ends the run as closing the window would.
   static std::atomic<bool> interrompido;
@@ -52,6 +54,8 @@ class JanelaConsole final : public JanelaImportacao {
   BarraDeProgresso barra_;
   int64_t bytesDeArquivosAnteriores_ = 0;
   int64_t tamanhoDoAtual_ = 0;
+  QString nomeDoAtual_;               // the file being read, as the bar names it
+  bool faseDentroDoArquivo_ = false;  // the bar names a phase instead of that file
   QString ondeParou_;
   QString motivo_;  // the system's reason for the error being reported, " (...)"
   int atual_ = -1;  // the file the run is on
