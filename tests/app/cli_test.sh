@@ -105,7 +105,7 @@ case "$case" in
     touch ilegivel.txt
     chmod 000 ilegivel.txt
     # Every file is checked before the table is touched: with --zerar too, nothing is lost.
-    for bad in nao-existe.txt pasta.txt -; do
+    for bad in nao-existe.txt pasta.txt; do
       run 1 importar --zerar "$samples"/tabela-xtonale.txt "$bad"
       contains err "tarvo-paletra-cli: $bad: Ocorreu o erro"
       run 0 exportar
@@ -336,6 +336,61 @@ rotulos = re.findall(r"\r\x1b\[K\[[#.]+\] +\d+% ([^\r\n\x1b]*)", tela)
 fase = max(i for i, r in enumerate(rotulos) if r.startswith("Criando ponto de restauração"))
 assert "tabela-esmaltes.txt" in rotulos[fase + 1:], rotulos
 PY
+    ;;
+  streams)
+    # Lists from a pipe are copied beside the database first, read as any list, named as given,
+    # and the copy is gone on every way out.
+    run 0 criar-banco
+    sem_copias() {
+      [ -z "$(find . -maxdepth 1 -name '.tarvo-lista-*')" ] || fail "a copy was left after $1: $(ls -A)"
+    }
+    "$cli" "${banco[@]}" importar - <"$samples"/tabela-esmaltes.txt >out 2>err || fail "importar - <file: $(cat err)"
+    contains out "-: 37 linhas lidas, 13 produtos incluídos, 0 atualizados"
+    cat "$samples"/tabela-xtonale.txt | "$cli" "${banco[@]}" importar - >out 2>err || fail "importar - from a pipe: $(cat err)"
+    contains out "-: 46 linhas lidas, 24 produtos incluídos, 0 atualizados"
+    sem_copias "a run"
+    cat "$samples"/tabela-esmaltes.txt |
+      "$cli" "${banco[@]}" importar <(cat "$samples"/tabela-acrilicos.txt) /dev/stdin >out 2>err ||
+      fail "<(…) and /dev/stdin: $(cat err)"
+    contains out "/dev/stdin: 37 linhas lidas, 0 produtos incluídos, 13 atualizados"
+    grep -Eq '^/dev/fd/[0-9]+: 85 linhas lidas, 60 produtos incluídos' out || fail "<(…): $(cat out)"
+    run 0 exportar
+    mv out tudo.csv
+    # A line that stops the run is named by the stream's name; comparar reads streams the same.
+    sed 's/ 29\.40/ 29.4x/' "$samples"/tabela-esmaltes.txt | "$cli" "${banco[@]}" importar - 2>err
+    [ $? -eq 1 ] || fail "a bad list from a pipe did not fail"
+    contains err 'tarvo-paletra-cli: -:23: Ocorreu o erro 13 - Tipos incompatíveis: Preco "29.4x"'
+    sem_copias "an error"
+    sed 's/27.40/29.90/' "$samples"/tabela-esmaltes.txt | "$cli" "${banco[@]}" comparar --csv - >out 2>err ||
+      fail "comparar -: $(cat err)"
+    contains out "sobe,ESMALTE BRILHANTE,EB0300,BRANCO,1/4 GL,27.4000,29.9000"
+    sem_copias "comparar"
+    # A missing list after "-" still stops everything before the stream changes the table.
+    "$cli" "${banco[@]}" importar --zerar - nao-ha.txt <"$samples"/tabela-esmaltes.txt 2>err
+    [ $? -eq 1 ] || fail "a missing list after - did not fail"
+    contains err "nao-ha.txt: Ocorreu o erro 53"
+    sem_copias "a missing list"
+    # A signal while the stream is still coming: nothing changed, no copy left.
+    mkfifo fluxo
+    "$cli" "${banco[@]}" importar --zerar - <fluxo >out 2>err &
+    leitor=$!
+    exec 3>fluxo
+    # More than a pipe holds: once written, the tool is inside its copy, waiting for the rest.
+    for _ in $(seq 300); do cat "$samples"/tabela-esmaltes.txt; done >&3
+    kill -TERM "$leitor"
+    wait "$leitor"
+    status=$?
+    exec 3>&-
+    [ "$status" -eq 143 ] || fail "a signal during the copy: exit $status, $(cat err)"
+    sem_copias "a signal"
+    run 0 exportar
+    diff -q tudo.csv out >/dev/null || fail "the table changed after a signal during the copy"
+    # A name in Latin-1, as archives made on Windows carry: found, and named byte for byte.
+    latin1="$(printf 'pre\xe7os.txt')"
+    cp "$samples"/tabela-esmaltes.txt "$latin1"
+    run 0 importar "$latin1"
+    grep -aq "^$latin1: 37 linhas lidas" out || fail "the Latin-1 name: $(od -c out | head -3)"
+    sem_copias "a Latin-1 name"
     ;;
   completion)
     # The bash completion, with the few helpers of bash-completion it calls stood in for: each

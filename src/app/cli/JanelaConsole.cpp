@@ -22,8 +22,13 @@ bool barraPossivel() {
 
 }  // namespace
 
-JanelaConsole::JanelaConsole(const QStringList& arquivos, bool zerar, int pontos)
-    : arquivos_(arquivos), zerar_(zerar), pontos_(pontos), barra_(stderr, barraPossivel()) {
+JanelaConsole::JanelaConsole(const QStringList& arquivos, const QStringList& comoDados, bool zerar,
+                             int pontos)
+    : arquivos_(arquivos),
+      comoDados_(comoDados),
+      zerar_(zerar),
+      pontos_(pontos),
+      barra_(stderr, barraPossivel()) {
   int64_t total = 0;
   for (const QString& arquivo : arquivos_) total += QFileInfo(arquivo).size();
   barra_.definirTotal(total);
@@ -47,9 +52,9 @@ QString JanelaConsole::comoFoiDado(const QString& caminho) const {
     const QFileInfo dado(arquivos_[i]);
     return dado.path() + u'/' + dado.fileName() == caminho;
   };
-  if (atual_ >= 0 && atual_ < arquivos_.size() && doArquivo(atual_)) return arquivos_[atual_];
+  if (atual_ >= 0 && atual_ < arquivos_.size() && doArquivo(atual_)) return comoDados_[atual_];
   for (int i = 0; i < arquivos_.size(); ++i) {
-    if (doArquivo(i)) return arquivos_[i];
+    if (doArquivo(i)) return comoDados_[i];
   }
   return caminho;
 }

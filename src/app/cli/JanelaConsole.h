@@ -14,7 +14,8 @@
 // can draw one.
 class JanelaConsole final : public JanelaImportacao {
  public:
-  JanelaConsole(const QStringList& arquivos, bool zerar, int pontos);
+  // `arquivos` are read; messages name each as `comoDados` has it (a copy of "-" as "-").
+  JanelaConsole(const QStringList& arquivos, const QStringList& comoDados, bool zerar, int pontos);
 
   bool sucesso() const { return sucesso_; }
   // Erases the progress bar: the run ended without a message of its own (interrupted).
@@ -47,6 +48,7 @@ class JanelaConsole final : public JanelaImportacao {
 
  private:
   QStringList arquivos_;
+  QStringList comoDados_;
   bool zerar_;
   int pontos_;
   bool sucesso_ = false;

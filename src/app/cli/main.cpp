@@ -3,6 +3,7 @@
 
 #include "app/cli/Argumentos.h"
 #include "app/cli/JanelaConsole.h"
+#include "app/cli/Listas.h"
 #include "app/cli/Saida.h"
 #include "comparacao/CompararListas.h"
 #include "comparacao/formatos/RelatorioCsv.h"
@@ -22,7 +23,9 @@
 #include "Versao.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -145,6 +148,7 @@ void aoReceberSinal(int sinal) {
 struct Contexto {
   Configuracoes configuracoes{Configuracoes::caminhoPadrao()};
   std::unique_ptr<DBEngine> motor;
+  QString destino;    // the database, as the settings resolve it
   QString bancoDado;  // --banco as it was given; empty without it
 };
 
@@ -197,40 +201,61 @@ int criarBanco(Contexto& contexto) {
   return kSucesso;
 }
 
-int importar(Contexto& contexto, const QStringList& arquivos, bool zerar) {
-  // Every list is checked before anything is changed: a name mistyped must not cost the table.
-  for (const QString& arquivo : arquivos) {
-    if (arquivo == u"-") {
-      falhar(Erro::comDetalhe(erros::kArquivoNaoEncontrado,
-                              u"a entrada padrão não é lida; dê o nome de um arquivo"_s),
-             arquivo);
-    } else if (const std::optional<Erro> problema = ArquivoComum::problema(arquivo)) {
-      falhar(*problema, arquivo);
-    } else {
-      continue;
-    }
-    saida::erro(u"nada foi importado"_s);
-    return kFalha;
-  }
-  // A signal ends the run as closing the window does: what was written stays, nothing is
-  // compacted. A file-size limit makes writes fail with an error instead of killing us.
+// Where the copies of streamed lists go: beside the database file, on its disk; in the
+// temporary folder for a server.
+QString pastaDasCopias(const Contexto& contexto) {
+  return ehServidor(contexto.destino) ? QDir::tempPath()
+                                      : QFileInfo(contexto.destino).absolutePath();
+}
+
+// A signal ends the run as closing the window does: what was written stays, nothing is
+// compacted. A file-size limit makes writes fail with an error instead of killing us. Without
+// SA_RESTART, so that a signal also ends a read waiting on a pipe.
+void tratarSinais() {
   struct sigaction acao {};
   acao.sa_handler = aoReceberSinal;
   sigemptyset(&acao.sa_mask);
   for (int sinal : {SIGINT, SIGTERM, SIGHUP}) sigaction(sinal, &acao, nullptr);
   std::signal(SIGXFSZ, SIG_IGN);
+}
 
+int interrompido() { return 128 + (sinalRecebido ? sinalRecebido : SIGINT); }
+
+// Every list checked (and every stream copied) before anything changes; the status to end
+// with when one fails.
+std::optional<int> prepararListas(Listas& listas) {
+  bool interrompida = false;
+  if (const std::optional<Listas::Problema> problema = listas.preparar(interrompida)) {
+    falhar(problema->erro, problema->lista);
+    return kFalha;
+  }
+  if (interrompida) {
+    saida::erro(u"interrompido; nada foi mudado"_s);
+    return interrompido();
+  }
+  return std::nullopt;
+}
+
+int importar(Contexto& contexto, const QStringList& arquivos, bool zerar) {
+  tratarSinais();
   // Said here rather than by the run, so that the command to create it keeps the --banco given.
   SemEventos semEventos;
   if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
-  JanelaConsole janela(arquivos, zerar, contexto.configuracoes.pontosDeRestauracao());
+  // Every list is checked before anything is changed: a name mistyped must not cost the table.
+  Listas listas(arquivos, pastaDasCopias(contexto));
+  if (const std::optional<int> status = prepararListas(listas)) {
+    saida::erro(u"nada foi importado"_s);
+    return *status;
+  }
+  JanelaConsole janela(listas.caminhos(), listas.dadas(), zerar,
+                       contexto.configuracoes.pontosDeRestauracao());
   try {
     pImportarArquivos(janela, *contexto.motor);
   } catch (const ProgramaEncerrado&) {
     // Stopped inside a statement, the run never reached a yield that would erase the bar.
     janela.limparBarra();
     saida::erro(u"importação interrompida; os produtos já gravados permanecem"_s);
-    return 128 + (sinalRecebido ? sinalRecebido : SIGINT);
+    return interrompido();
   }
   return janela.sucesso() ? kSucesso : kFalha;
 }
@@ -364,35 +389,56 @@ int relatar(const comparacao::Comparacao& feita, const FormatoDoRelatorio& forma
   return kSucesso;
 }
 
-// Every list checked as importar checks them, before anything is read.
-bool listasLegiveis(const QStringList& arquivos) {
-  for (const QString& arquivo : arquivos) {
-    if (arquivo == u"-") {
-      falhar(Erro::comDetalhe(erros::kArquivoNaoEncontrado,
-                              u"a entrada padrão não é lida; dê o nome de um arquivo"_s),
-             arquivo);
-      return false;
-    }
-    if (const std::optional<Erro> problema = ArquivoComum::problema(arquivo)) {
-      falhar(*problema, arquivo);
-      return false;
+// A comparison whose lists are named as they were given ("-", not the copy read in its place).
+class ComparacaoComNomesDados final : public comparacao::Comparacao {
+ public:
+  ComparacaoComNomesDados(std::unique_ptr<comparacao::Comparacao> feita, const Listas& listas)
+      : feita_(std::move(feita)),
+        cabecalho_(feita_->cabecalho()),
+        interrupcao_(feita_->interrupcao()) {
+    cabecalho_.listas = listas.dadas();
+    if (interrupcao_) {
+      const qsizetype indice = listas.caminhos().indexOf(interrupcao_->arquivo);
+      if (indice >= 0) interrupcao_->arquivo = listas.dadas()[indice];
     }
   }
-  return true;
-}
+
+  const comparacao::Cabecalho& cabecalho() const override { return cabecalho_; }
+  const std::optional<comparacao::Interrupcao>& interrupcao() const override {
+    return interrupcao_;
+  }
+  comparacao::Resumo resumo() const override { return feita_->resumo(); }
+  void percorrer(const std::function<void(const comparacao::Mudanca&)>& cadaUma) const override {
+    feita_->percorrer(cadaUma);
+  }
+  std::vector<comparacao::Mudanca> primeiras(comparacao::Tipo tipo, int quantas) const override {
+    return feita_->primeiras(tipo, quantas);
+  }
+  std::vector<int64_t> histograma(const std::vector<double>& limites) const override {
+    return feita_->histograma(limites);
+  }
+
+ private:
+  std::unique_ptr<comparacao::Comparacao> feita_;
+  comparacao::Cabecalho cabecalho_;
+  std::optional<comparacao::Interrupcao> interrupcao_;
+};
 
 int comparar(Contexto& contexto, const QStringList& arquivos, bool zerar,
              const FormatoDoRelatorio& formato) {
-  if (!listasLegiveis(arquivos)) return kFalha;
+  tratarSinais();
   SemEventos semEventos;
   if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
+  // Lists checked and streams copied as importar does; the report names them as given.
+  Listas listas(arquivos, pastaDasCopias(contexto));
+  if (const std::optional<int> status = prepararListas(listas)) return *status;
   std::unique_ptr<comparacao::Comparacao> feita;
   try {
-    feita = comparacao::compararListas(*contexto.motor, arquivos, zerar, semEventos);
+    feita = comparacao::compararListas(*contexto.motor, listas.caminhos(), zerar, semEventos);
   } catch (const Erro& erro) {
     return falhar(erro);
   }
-  return relatar(*feita, formato);
+  return relatar(ComparacaoComNomesDados(std::move(feita), listas), formato);
 }
 
 int diferencas(Contexto& contexto, const QString& ponto, const FormatoDoRelatorio& formato) {
@@ -516,7 +562,8 @@ int executarLinha(const QStringList& linha) {
   Contexto contexto;
   try {
     contexto.bancoDado = doPrograma.lidos.valor(u"banco"_s);
-    contexto.motor = motorPara(contexto.configuracoes.destinoDoBanco(contexto.bancoDado));
+    contexto.destino = contexto.configuracoes.destinoDoBanco(contexto.bancoDado);
+    contexto.motor = motorPara(contexto.destino);
   } catch (const Erro& erro) {
     // A server destination libpq cannot read: never taken for a file.
     return falhar(erro);
@@ -545,7 +592,11 @@ int main(int argc, char* argv[]) {
   QCoreApplication aplicacao(argc, argv);
   QCoreApplication::setApplicationName(u"tarvo-paletra-cli"_s);
   QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersaoTexto));
-  const int status = executarLinha(QCoreApplication::arguments().mid(1));
+  // From argv itself: Qt's reading would turn a byte that is not UTF-8 in a list's name into
+  // U+FFFD, and that file could then be neither found nor named.
+  QStringList argumentos;
+  for (int i = 1; i < argc; ++i) argumentos << saida::textoDosBytes(argv[i]);
+  const int status = executarLinha(argumentos);
   // Output that never arrived (a full disk, a closed descriptor) is a failure, whatever the
   // command: a script must not take a cut listing for a whole one.
   errno = 0;
