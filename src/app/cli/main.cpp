@@ -95,7 +95,8 @@ constexpr Comando kComandos[] = {
     {"importar", "importar [--zerar] ARQUIVO...",
      "Importa as tabelas de preços na ordem dada. Todos os arquivos são conferidos antes\n"
      "de qualquer mudança: um que falte ou não possa ser lido é um erro e a tabela fica\n"
-     "como estava.\n"
+     "como estava. Um ARQUIVO '-' é a entrada padrão; ela, /dev/stdin ou <(...) são\n"
+     "antes copiados para um arquivo temporário ao lado do banco.\n"
      "\n"
      "  --zerar   apaga os produtos antes de importar e compacta o banco depois,\n"
      "            guardando o arquivo anterior como Paletra.BAK\n"},
