@@ -5,6 +5,8 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 __extension__ using Uint128 = unsigned __int128;
@@ -30,7 +32,8 @@ Moeda lerPreco(QStringView texto) {
     decimais = texto.sliced(inicioDecimais, i - inicioDecimais);
   }
   if (i != texto.size() || (inteiro.isEmpty() && decimais.isEmpty())) {
-    throw Erro::doCatalogo(erros::kTiposIncompativeis);
+    // The field and the text found, so that "143.9O" is seen without opening the list.
+    throw Erro::comDetalhe(erros::kTiposIncompativeis, u"Preco \""_s + texto.toString() + u'"');
   }
 
   // The magnitude in ten-thousandths, in 128 bits so that no valid text can overflow while

@@ -77,14 +77,26 @@ case "$case" in
     cp "$samples"/tabela-esmaltes.txt ruim.txt
     sed -i 's/ 29\.40/ 29.4x/' ruim.txt
     run 1 importar ruim.txt
-    contains err "tarvo-paletra-cli: ruim.txt:23: Ocorreu o erro 13 - Tipos incompatíveis"
+    contains err 'tarvo-paletra-cli: ruim.txt:23: Ocorreu o erro 13 - Tipos incompatíveis: Preco "29.4x"' 
     run 0 exportar
     [ "$(wc -l <out)" -eq 5 ] || fail "the four rows before the bad line must stay: $(cat out)"
     ;;
   no-database)
     run 1 importar "$samples"/tabela-esmaltes.txt
     contains err "O banco de dados Paletra.mdb não foi encontrado!"
+    contains err "use: tarvo-paletra-cli criar-banco"
     run 1 exportar
+    # The command the hint gives creates the database that was asked for, quoted for the shell.
+    for comando in importar exportar pontos; do
+      args=("$samples"/tabela-esmaltes.txt)
+      [ "$comando" = importar ] || args=()
+      run 1 --banco "outro banco.mdb" "$comando" "${args[@]}"
+      contains err "use: tarvo-paletra-cli --banco 'outro banco.mdb' criar-banco"
+    done
+    # A folder that is not there is a wrong path, not a permission.
+    run 1 --banco nao-ha/Paletra.mdb criar-banco
+    contains err "Ocorreu o erro 76 - Caminho não encontrado"
+    [ ! -e nao-ha ] || fail "the folder was created"
     ;;
   arguments-checked-first)
     run 0 criar-banco
@@ -93,7 +105,7 @@ case "$case" in
     touch ilegivel.txt
     chmod 000 ilegivel.txt
     # Every file is checked before the table is touched: with --zerar too, nothing is lost.
-    for bad in nao-existe.txt pasta.txt -; do
+    for bad in nao-existe.txt pasta.txt; do
       run 1 importar --zerar "$samples"/tabela-xtonale.txt "$bad"
       contains err "tarvo-paletra-cli: $bad: Ocorreu o erro"
       run 0 exportar
@@ -200,6 +212,215 @@ case "$case" in
     run 0 importar a.txt
     contains out "a.txt: 29 linhas lidas, 10 produtos incluídos, 1 atualizados, 1 gravados de novo com outro preço"
     contains err "aviso: a.txt:29: a chave (ESMALTE BRILHANTE, EB0300, BRANCO, 1/4 GL) já foi gravada nesta importação em a.txt:19 com o preço 27.4000; fica o preço 31.0000"
+    ;;
+  option-parsing)
+    # Every mistake is a usage error in Portuguese that changes nothing: a one-dash word is no
+    # long option, an option of the program's after the command says where it goes.
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
+    run 0 exportar
+    mv out antes.csv
+    while IFS='|' read -r argumentos esperado; do
+      read -ra args <<<"$argumentos"
+      run 2 "${args[@]}"
+      contains err "$esperado"
+      if grep -Eq 'Missing|Unexpected|Unknown|option' err; then fail "'$argumentos': not in Portuguese: $(cat err)"; fi
+      run 0 exportar
+      diff -q antes.csv out >/dev/null || fail "'$argumentos' changed the table"
+    done <<'CASOS'
+importar -zerar lista.txt|opção desconhecida para importar: -zerar (as opções longas têm dois traços: --zerar)
+importar lista.txt -zerar|-zerar
+comparar -csv lista.txt|-csv
+importar --zerar=sim lista.txt|a opção --zerar não leva valor
+importar --nao-existe x.txt|opção desconhecida para importar: --nao-existe
+-banco x.mdb exportar|opção desconhecida: -banco
+--banco|falta o valor de --banco
+comparar --html|falta o valor de --html
+exportar --banco x.mdb|--banco vai antes do comando: tarvo-paletra-cli --banco DESTINO exportar
+pontos --version|--version vai antes do comando
+exportar -V|-V vai antes do comando
+exportar --csv|opção desconhecida para exportar: --csv
+exportar --planilha --json|escolha um formato só
+diferencas --csv --html p.html|escolha um formato só
+CASOS
+    # After "--" a dash starts a file's name, which importar then looks for.
+    run 1 importar -- -zerar
+    contains err "tarvo-paletra-cli: -zerar: Ocorreu o erro"
+    # -V is --version.
+    run 0 -V
+    [ "$(cat out)" = "tarvo-paletra-cli 7.05.08" ] || fail "-V: $(cat out)"
+    ;;
+  spreadsheet-and-json)
+    run 0 criar-banco
+    # Keys a spreadsheet would take for formulas, and a ";" inside one, widths kept.
+    sed 's/^EB0300      BRANCO    /=1+1        @SOMA(1)  /; s/^EB0301      PRETO   /EB0301      PRE;TO  /' \
+      "$samples"/tabela-esmaltes.txt >formulas.txt
+    run 0 importar formulas.txt "$samples"/tabela-xtonale.txt
+    run 0 exportar
+    mv out simples.csv
+    run 0 exportar --planilha
+    cp out planilha.csv
+    [ "$(head -c 3 out | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "no byte-order mark"
+    [ "$(grep -c $'\r$' out)" -eq "$(wc -l <out)" ] || fail "not every line ends in CR LF"
+    contains out $'\xef\xbb\xbfAcabamento;Codigo;Cor;Embalagem;Preco\r'
+    contains out $'ESMALTE BRILHANTE;\'=1+1;\'@SOMA(1);1/4 GL;27,4000\r'
+    contains out $'ESMALTE BRILHANTE;EB0301;"PRE;TO";1/4 GL;28,4000\r'
+    # The same rows as the plain export, read back as a spreadsheet would.
+    python3 - simples.csv planilha.csv <<'PY' || fail "the spreadsheet export has other rows"
+import csv, sys
+simples = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))
+planilha = list(csv.reader(open(sys.argv[2], encoding="utf-8-sig", newline=""), delimiter=";"))
+def sem_apostrofo(celula):
+    return celula[1:] if celula[:2] in ("'=", "'+", "'-", "'@") else celula
+assert len(simples) == len(planilha) > 1
+for a, b in zip(simples[1:], planilha[1:]):
+    assert a[:4] == [sem_apostrofo(c) for c in b[:4]], (a, b)
+    assert a[4] == b[4].replace(",", "."), (a, b)
+PY
+    run 0 exportar --json
+    python3 - simples.csv out <<'PY' || fail "exportar --json: $(head -c 300 out)"
+import csv, json, sys
+simples = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))[1:]
+linhas = json.load(open(sys.argv[2], encoding="utf-8"))
+campos = ["acabamento", "codigo", "cor", "embalagem", "preco"]
+assert [list(l) for l in linhas] == [campos] * len(simples)
+assert [[l[c] for c in campos] for l in linhas] == simples
+PY
+    run 0 pontos --json
+    python3 - out "$server" <<'PY' || fail "pontos --json: $(cat out)"
+import datetime, json, sys
+pontos = json.load(open(sys.argv[1]))
+no_servidor = sys.argv[2] != ""
+assert len(pontos) == 1 and list(pontos[0]) == ["nome", "data", "linhas", "bytes"]
+p = pontos[0]
+assert datetime.datetime.fromisoformat(p["data"].replace("Z", "+00:00")).tzinfo is not None
+assert p["linhas"] == 0
+assert (no_servidor and p["bytes"] is None) or p["bytes"] > 0, p
+PY
+    # The plain export is untouched by the other formats.
+    run 0 exportar
+    diff -u simples.csv out || fail "the plain export changed"
+    ;;
+  output-errors)
+    # Output that cannot be written fails every command, a full disk or a closed descriptor.
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
+    for comando in "pontos" "pontos --json" "exportar" "exportar --json" "--help" "--version" \
+      "importar --help" "diferencas --csv"; do
+      read -ra args <<<"$comando"
+      "$cli" "${args[@]}" >/dev/full 2>err
+      [ $? -eq 1 ] || fail "'$comando' >/dev/full did not exit 1"
+      contains err "não foi possível escrever na saída padrão"
+      "$cli" "${args[@]}" >&- 2>err
+      [ $? -eq 1 ] || fail "'$comando' >&- did not exit 1"
+    done
+    # A database read and nothing written leaves no log beside it.
+    if on_file; then
+      for comando in exportar pontos "exportar --planilha"; do
+        read -ra args <<<"$comando"
+        run 0 "${args[@]}"
+        [ ! -e Paletra.mdb-wal ] && [ ! -e Paletra.mdb-shm ] || fail "'$comando' left: $(ls)"
+      done
+    fi
+    ;;
+  progress-label)
+    # On a terminal the bar names the phase, then the file again once its rows are read.
+    command -v script >/dev/null || { echo "skip [$case]: no script(1)" >&2; exit 77; }
+    run 0 criar-banco
+    TERM=xterm script -qec "'$cli' importar '$samples/tabela-esmaltes.txt'" /dev/null </dev/null >tela
+    # The bar's drawings, in order: "\r ESC[K [###...]  45% texto".
+    python3 - tela <<'PY' || fail "the bar's labels: $(cat -v tela)"
+import re, sys
+tela = open(sys.argv[1], encoding="utf-8", newline="").read()
+rotulos = re.findall(r"\r\x1b\[K\[[#.]+\] +\d+% ([^\r\n\x1b]*)", tela)
+fase = max(i for i, r in enumerate(rotulos) if r.startswith("Criando ponto de restauração"))
+assert "tabela-esmaltes.txt" in rotulos[fase + 1:], rotulos
+PY
+    ;;
+  streams)
+    # Lists from a pipe are copied beside the database first, read as any list, named as given,
+    # and the copy is gone on every way out.
+    run 0 criar-banco
+    sem_copias() {
+      [ -z "$(find . -maxdepth 1 -name '.tarvo-lista-*')" ] || fail "a copy was left after $1: $(ls -A)"
+    }
+    "$cli" "${banco[@]}" importar - <"$samples"/tabela-esmaltes.txt >out 2>err || fail "importar - <file: $(cat err)"
+    contains out "-: 37 linhas lidas, 13 produtos incluídos, 0 atualizados"
+    cat "$samples"/tabela-xtonale.txt | "$cli" "${banco[@]}" importar - >out 2>err || fail "importar - from a pipe: $(cat err)"
+    contains out "-: 46 linhas lidas, 24 produtos incluídos, 0 atualizados"
+    sem_copias "a run"
+    cat "$samples"/tabela-esmaltes.txt |
+      "$cli" "${banco[@]}" importar <(cat "$samples"/tabela-acrilicos.txt) /dev/stdin >out 2>err ||
+      fail "<(…) and /dev/stdin: $(cat err)"
+    contains out "/dev/stdin: 37 linhas lidas, 0 produtos incluídos, 13 atualizados"
+    grep -Eq '^/dev/fd/[0-9]+: 85 linhas lidas, 60 produtos incluídos' out || fail "<(…): $(cat out)"
+    run 0 exportar
+    mv out tudo.csv
+    # A line that stops the run is named by the stream's name; comparar reads streams the same.
+    sed 's/ 29\.40/ 29.4x/' "$samples"/tabela-esmaltes.txt | "$cli" "${banco[@]}" importar - 2>err
+    [ $? -eq 1 ] || fail "a bad list from a pipe did not fail"
+    contains err 'tarvo-paletra-cli: -:23: Ocorreu o erro 13 - Tipos incompatíveis: Preco "29.4x"'
+    sem_copias "an error"
+    sed 's/27.40/29.90/' "$samples"/tabela-esmaltes.txt | "$cli" "${banco[@]}" comparar --csv - >out 2>err ||
+      fail "comparar -: $(cat err)"
+    contains out "sobe,ESMALTE BRILHANTE,EB0300,BRANCO,1/4 GL,27.4000,29.9000"
+    sem_copias "comparar"
+    # A missing list after "-" still stops everything before the stream changes the table.
+    "$cli" "${banco[@]}" importar --zerar - nao-ha.txt <"$samples"/tabela-esmaltes.txt 2>err
+    [ $? -eq 1 ] || fail "a missing list after - did not fail"
+    contains err "nao-ha.txt: Ocorreu o erro 53"
+    sem_copias "a missing list"
+    # A signal while the stream is still coming: nothing changed, no copy left.
+    mkfifo fluxo
+    "$cli" "${banco[@]}" importar --zerar - <fluxo >out 2>err &
+    leitor=$!
+    exec 3>fluxo
+    # More than a pipe holds: once written, the tool is inside its copy, waiting for the rest.
+    for _ in $(seq 300); do cat "$samples"/tabela-esmaltes.txt; done >&3
+    kill -TERM "$leitor"
+    wait "$leitor"
+    status=$?
+    exec 3>&-
+    [ "$status" -eq 143 ] || fail "a signal during the copy: exit $status, $(cat err)"
+    sem_copias "a signal"
+    run 0 exportar
+    diff -q tudo.csv out >/dev/null || fail "the table changed after a signal during the copy"
+    # A name in Latin-1, as archives made on Windows carry: found, and named byte for byte.
+    latin1="$(printf 'pre\xe7os.txt')"
+    cp "$samples"/tabela-esmaltes.txt "$latin1"
+    run 0 importar "$latin1"
+    grep -aq "^$latin1: 37 linhas lidas" out || fail "the Latin-1 name: $(od -c out | head -3)"
+    sem_copias "a Latin-1 name"
+    ;;
+  completion)
+    # The bash completion, with the few helpers of bash-completion it calls stood in for: each
+    # command's options are those its help names, and the points are those pontos --json lists.
+    _init_completion() {
+      words=("${COMP_WORDS[@]}") cword=$COMP_CWORD split=false
+      cur=${words[cword]} prev=${words[cword - 1]}
+    }
+    _filedir() { :; }
+    complete() { :; }
+    # shellcheck source=/dev/null
+    source "$samples/../packaging/completion/tarvo-paletra-cli"
+    completar() {
+      COMP_WORDS=("$cli" "$@") COMP_CWORD=$#
+      COMPREPLY=()
+      _tarvo_paletra_cli
+      printf '%s\n' "${COMPREPLY[@]}" | sort
+    }
+    for comando in criar-banco importar comparar diferencas exportar pontos restaurar; do
+      ajuda="$("$cli" "$comando" --help | grep -o -- '--[a-z]\+' | cat - <(printf -- '--help\n-h\n') | sort -u)"
+      [ "$(completar "$comando" -)" = "$ajuda" ] ||
+        fail "$comando: completes $(completar "$comando" - | tr '\n' ' '), its help has $(tr '\n' ' ' <<<"$ajuda")"
+    done
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
+    run 0 importar "$samples"/tabela-xtonale.txt
+    run 0 pontos --json
+    esperados="$(python3 -c 'import json,sys; print("\n".join(sorted(p["nome"] for p in json.load(open(sys.argv[1])))))' out)"
+    [ "$(completar restaurar '')" = "$esperados" ] || fail "points: $(completar restaurar '')"
+    [ "$(completar diferencas '')" = "$esperados" ] || fail "points: $(completar diferencas '')"
     ;;
   usage)
     run 2

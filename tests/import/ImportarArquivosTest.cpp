@@ -272,7 +272,8 @@ TEST_P(ImportarArquivosTest, ErroNoTerceiroArquivoMantemOQueFoiGravado) {
   EXPECT_EQ(
       janela_.registro.mid(janela_.registro.size() - 3),
       QStringList({u"destravar"_s, u"seta"_s,
-                   u"erro: Ocorreu o erro 13 - Tipos incompatíveis\nArquivo c.txt, linha 17"_s}));
+                   u"erro: Ocorreu o erro 13 - Tipos incompatíveis: Preco \"1,234.50\"\n"
+                   u"Arquivo c.txt, linha 17"_s}));
   EXPECT_EQ(janela_.erroEm, QStringList({u"13 em tabelas/c.txt:17"_s}));
   EXPECT_EQ(linhas(),
             QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s, u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s,

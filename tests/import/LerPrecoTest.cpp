@@ -53,8 +53,7 @@ TEST(LerPreco, TextoDoValor) {
       {u"-922337203685477.5808", std::numeric_limits<int64_t>::min()},
   };
   for (const Leitura& caso : casos) {
-    EXPECT_EQ(Moeda::deDezMilesimos(caso.dezMilesimos).paraTexto(),
-              QString::fromUtf16(caso.texto));
+    EXPECT_EQ(Moeda::deDezMilesimos(caso.dezMilesimos).paraTexto(), QString::fromUtf16(caso.texto));
   }
 }
 
@@ -79,6 +78,18 @@ TEST(LerPreco, Erros) {
   for (const auto& [texto, numero] : casos) {
     EXPECT_EQ(numeroDoErro([&] { lerPreco(QString::fromUtf16(texto)); }), numero)
         << QString::fromUtf16(texto).toStdString();
+  }
+}
+
+// What the message shows after "Tipos incompatíveis": the field and the text found, so that a
+// letter O among the digits is seen without opening the list.
+TEST(LerPreco, OErroNomeiaOCampoEOTexto) {
+  try {
+    lerPreco(u"143.9O");
+    ADD_FAILURE() << "no error";
+  } catch (const Erro& erro) {
+    EXPECT_EQ(erro.numero(), 13);
+    EXPECT_EQ(erro.descricao(), u"Tipos incompatíveis: Preco \"143.9O\""_s);
   }
 }
 

@@ -22,8 +22,13 @@ bool barraPossivel() {
 
 }  // namespace
 
-JanelaConsole::JanelaConsole(const QStringList& arquivos, bool zerar, int pontos)
-    : arquivos_(arquivos), zerar_(zerar), pontos_(pontos), barra_(stderr, barraPossivel()) {
+JanelaConsole::JanelaConsole(const QStringList& arquivos, const QStringList& comoDados, bool zerar,
+                             int pontos)
+    : arquivos_(arquivos),
+      comoDados_(comoDados),
+      zerar_(zerar),
+      pontos_(pontos),
+      barra_(stderr, barraPossivel()) {
   int64_t total = 0;
   for (const QString& arquivo : arquivos_) total += QFileInfo(arquivo).size();
   barra_.definirTotal(total);
@@ -47,9 +52,9 @@ QString JanelaConsole::comoFoiDado(const QString& caminho) const {
     const QFileInfo dado(arquivos_[i]);
     return dado.path() + u'/' + dado.fileName() == caminho;
   };
-  if (atual_ >= 0 && atual_ < arquivos_.size() && doArquivo(atual_)) return arquivos_[atual_];
+  if (atual_ >= 0 && atual_ < arquivos_.size() && doArquivo(atual_)) return comoDados_[atual_];
   for (int i = 0; i < arquivos_.size(); ++i) {
-    if (doArquivo(i)) return arquivos_[i];
+    if (doArquivo(i)) return comoDados_[i];
   }
   return caminho;
 }
@@ -58,7 +63,11 @@ bool JanelaConsole::apagarMarcado() { return zerar_; }
 
 void JanelaConsole::definirProgresso(const QString& texto, bool repintar) {
   // The per-line texts would flood a terminal; the bar shows how far the reading has come.
-  if (repintar) barra_.definirTexto(texto);
+  if (!repintar) return;
+  barra_.definirTexto(texto);
+  // A phase inside a file (the restore point before its first row): the file's name comes
+  // back with the next line read.
+  faseDentroDoArquivo_ = !nomeDoAtual_.isEmpty();
 }
 
 void JanelaConsole::pHabilitarControles(bool) {}
@@ -89,15 +98,22 @@ void JanelaConsole::yieldToEvents() {
 
 void JanelaConsole::arquivoIniciado(const QString& caminho, int64_t tamanho) {
   tamanhoDoAtual_ = tamanho;
-  barra_.definirTexto(QFileInfo(caminho).fileName());
+  nomeDoAtual_ = QFileInfo(comoFoiDado(caminho)).fileName();
+  faseDentroDoArquivo_ = false;
+  barra_.definirTexto(nomeDoAtual_);
 }
 
 void JanelaConsole::linhaLida(int64_t bytesLidos) {
+  if (faseDentroDoArquivo_) {
+    faseDentroDoArquivo_ = false;
+    barra_.definirTexto(nomeDoAtual_);
+  }
   barra_.avancar(bytesDeArquivosAnteriores_ + bytesLidos);
 }
 
 void JanelaConsole::arquivoConcluido(const ResumoArquivo& resumo) {
   bytesDeArquivosAnteriores_ += tamanhoDoAtual_;
+  nomeDoAtual_.clear();
   barra_.limpar();
   QString linha = u"%1: %2 linhas lidas, %3 produtos incluídos, %4 atualizados"_s
                       .arg(comoFoiDado(resumo.caminho))
@@ -139,12 +155,13 @@ void JanelaConsole::avisar(const QString& aviso) {
 }
 
 void JanelaConsole::chaveRepetida(const ChaveRepetida& repetida) {
-  avisar(u"%1:%2: a chave %3 já foi gravada nesta importação em %4:%5 com o preço %6; fica o "
-         u"preço %7"_s.arg(comoFoiDado(repetida.caminho))
-             .arg(repetida.linha)
-             .arg(repetida.chave, comoFoiDado(repetida.caminhoAnterior))
-             .arg(repetida.linhaAnterior)
-             .arg(repetida.precoAnterior.paraTexto(), repetida.preco.paraTexto()));
+  avisar(
+      u"%1:%2: a chave %3 já foi gravada nesta importação em %4:%5 com o preço %6; fica o "
+      u"preço %7"_s.arg(comoFoiDado(repetida.caminho))
+          .arg(repetida.linha)
+          .arg(repetida.chave, comoFoiDado(repetida.caminhoAnterior))
+          .arg(repetida.linhaAnterior)
+          .arg(repetida.precoAnterior.paraTexto(), repetida.preco.paraTexto()));
 }
 
 void JanelaConsole::chaveCortada(const ChaveCortada& cortada) {

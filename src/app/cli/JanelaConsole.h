@@ -14,9 +14,12 @@
 // can draw one.
 class JanelaConsole final : public JanelaImportacao {
  public:
-  JanelaConsole(const QStringList& arquivos, bool zerar, int pontos);
+  // `arquivos` are read; messages name each as `comoDados` has it (a copy of "-" as "-").
+  JanelaConsole(const QStringList& arquivos, const QStringList& comoDados, bool zerar, int pontos);
 
   bool sucesso() const { return sucesso_; }
+  // Erases the progress bar: the run ended without a message of its own (interrupted).
+  void limparBarra() { barra_.limpar(); }
 
   // Set from a signal handler: the next yield ends the run as closing the window would.
   static std::atomic<bool> interrompido;
@@ -45,6 +48,7 @@ class JanelaConsole final : public JanelaImportacao {
 
  private:
   QStringList arquivos_;
+  QStringList comoDados_;
   bool zerar_;
   int pontos_;
   bool sucesso_ = false;
@@ -52,6 +56,8 @@ class JanelaConsole final : public JanelaImportacao {
   BarraDeProgresso barra_;
   int64_t bytesDeArquivosAnteriores_ = 0;
   int64_t tamanhoDoAtual_ = 0;
+  QString nomeDoAtual_;               // the file being read, as the bar names it
+  bool faseDentroDoArquivo_ = false;  // the bar names a phase instead of that file
   QString ondeParou_;
   QString motivo_;  // the system's reason for the error being reported, " (...)"
   int atual_ = -1;  // the file the run is on

@@ -2,6 +2,7 @@
 
 #include "database/Erro.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdio>
@@ -15,6 +16,15 @@ void linha(std::FILE* destino, const QString& texto);
 
 // An error or a warning on standard error, in the usual form "tarvo-paletra-cli: texto".
 void erro(const QString& texto);
+
+// A name of the command line as text: UTF-8, each byte that is not part of a valid UTF-8
+// sequence (a Latin-1 name from an archive made on Windows) kept as the lone surrogate
+// U+DC80..U+DCFF, as Python's "surrogateescape" does, so that bytesDoTexto gives the very
+// bytes back: such a file can then be found and named as it is.
+QString textoDosBytes(QByteArrayView bytes);
+QByteArray bytesDoTexto(const QString& texto);
+// Whether `texto` holds such a byte: a name that Qt's file functions could not open.
+bool temBytesSoltos(const QString& texto);
 
 // The system's reason for `erro` as it follows a message, " (No space left on device)"; empty
 // when the system gave none.

@@ -136,8 +136,14 @@ void SqliteEngine::criar(const DefinicaoDeTabela& tabela) {
   // O_EXCL: the check for an existing file and the creation are one step.
   const int fd = ::open(caminho.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    if (errno == EEXIST) throw Erro::doCatalogo(erros::kBancoJaExiste, arquivo_);
-    throw Erro::doCatalogo(erros::kSemPermissao, arquivo_);
+    const int motivo = errno;
+    if (motivo == EEXIST) throw Erro::doCatalogo(erros::kBancoJaExiste, arquivo_);
+    // A folder that is not there is a mistyped path, not a permission to ask for.
+    if (motivo == ENOENT || motivo == ENOTDIR) {
+      throw Erro::comDetalhe(erros::kCaminhoNaoEncontrado, QFileInfo(arquivo_).absolutePath())
+          .comMotivo(motivo);
+    }
+    throw Erro::doCatalogo(erros::kSemPermissao, arquivo_).comMotivo(motivo);
   }
   ::close(fd);
   try {

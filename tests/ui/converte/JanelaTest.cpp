@@ -593,7 +593,7 @@ void JanelaTest::erroNaImportacao_data() {
                                   << QList<bool>({false, true});
   // The error's own line, then the file and line to mend.
   QTest::newRow("price that does not convert")
-      << u"preço inválido"_s << u"Ocorreu o erro 13 - Tipos incompatíveis\n"_s
+      << u"preço inválido"_s << u"Ocorreu o erro 13 - Tipos incompatíveis: Preco \"1,234.50\"\n"_s
       << u"\nArquivo tabela.txt, linha 16"_s << QList<bool>({false, true});
 }
 

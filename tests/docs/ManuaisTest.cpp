@@ -1,0 +1,118 @@
+// What the manual pages state that the README also states, held against it where a check can:
+// the lists the tool reads, the files beside the database and the variables both programs
+// read, and the exit codes. A manual page that falls behind the README fails here.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString lerTexto(const QString& caminho) {
+  QFile arquivo(QStringLiteral(TARVO_FONTES) + u'/' + caminho);
+  if (!arquivo.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "cannot read " << caminho.toStdString();
+    return {};
+  }
+  return QString::fromUtf8(arquivo.readAll());
+}
+
+// From the line `titulo` to the next line starting with `proximo`.
+QString secao(const QString& texto, const QString& titulo, const QString& proximo) {
+  const qsizetype inicio = texto.indexOf(u'\n' + titulo + u'\n');
+  if (inicio < 0) {
+    ADD_FAILURE() << "no section " << titulo.toStdString();
+    return {};
+  }
+  const qsizetype fim = texto.indexOf(u'\n' + proximo, inicio + titulo.size() + 2);
+  return texto.mid(inicio, fim < 0 ? -1 : fim - inicio);
+}
+
+// A manual page as its reader sees the words: troff's escapes for dashes and quotes undone and
+// the requests' line breaks read as spaces.
+QString comoTexto(QString pagina) {
+  pagina.replace(u"\\-"_s, u"-"_s).replace(u"\\(dq"_s, u"\""_s).replace(u"\\&"_s, QString());
+  static const QRegularExpression requisicao(uR"(\n\.(?:B|I|BR|RB|IR|RI|BI|TP|PP|RS|RE)\b ?)"_s);
+  return pagina.replace(requisicao, u" "_s).replace(u'"', QString());
+}
+
+QSet<QString> achados(const QString& texto, const QString& padrao) {
+  QSet<QString> nomes;
+  for (const auto& achado : QRegularExpression(padrao).globalMatch(texto)) {
+    nomes << achado.captured(1);
+  }
+  return nomes;
+}
+
+std::string juntos(const QSet<QString>& nomes) {
+  QStringList lista(nomes.begin(), nomes.end());
+  lista.sort();
+  return lista.join(u", "_s).toStdString();
+}
+
+const QString kReadme = u"README.md"_s;
+const QString kManualCli = u"packaging/man/tarvo-paletra-cli.1"_s;
+const QString kManualJanela = u"packaging/man/tarvo-paletra.1"_s;
+
+// The encodings and line ends of the README's price-list format are the manual's, and the
+// manual gives no advice that contradicts them (converting to CR LF, say).
+TEST(Manuais, DizemAsCodificacoesEOsFinaisDeLinhaDoReadme) {
+  const QString formato = secao(lerTexto(kReadme), u"## Price-list format"_s, u"## "_s);
+  const QString descricao = comoTexto(secao(lerTexto(kManualCli), u".SH DESCRIÇÃO"_s, u".SH "_s));
+  for (const QString& nome : {u"Windows-1252"_s, u"UTF-8"_s, u"CR LF"_s}) {
+    ASSERT_TRUE(formato.contains(nome)) << nome.toStdString() << ": the README changed";
+    EXPECT_TRUE(descricao.contains(nome)) << nome.toStdString();
+  }
+  // A lone CR and a lone LF end a line as CR LF does.
+  ASSERT_TRUE(formato.contains(u"CR LF, CR and a lone LF each end a line"_s));
+  EXPECT_TRUE(descricao.contains(u"CR LF, LF ou CR"_s)) << descricao.toStdString();
+  EXPECT_TRUE(descricao.contains(u"CR LF, CR e LF sozinhos terminam uma linha"_s));
+  const QString manual = lerTexto(kManualCli);
+  EXPECT_FALSE(manual.contains(u"unix2dos"_s)) << "an LF-only list needs no conversion";
+}
+
+// Every file the README's "Seus dados" names beside the database, and every variable either
+// program reads, is in each manual page's ARQUIVOS or AMBIENTE.
+TEST(Manuais, NomeiamOsArquivosEAsVariaveisDoReadme) {
+  const QString seusDados = secao(lerTexto(kReadme), u"## Seus dados"_s, u"## "_s);
+  const QSet<QString> arquivos = achados(seusDados, uR"(`(Paletra\.[A-Za-z.-]+/?)`)"_s);
+  ASSERT_TRUE(arquivos.contains(u"Paletra.mdb-wal"_s)) << juntos(arquivos);
+  const QSet<QString> variaveis =
+      achados(lerTexto(kReadme), uR"(`\$?(TARVO_BANCO|XDG_CONFIG_HOME)[`/])"_s) |
+      QSet<QString>{u"XDG_CONFIG_HOME"_s};
+  for (const QString& pagina : {kManualCli, kManualJanela}) {
+    const QString texto = lerTexto(pagina);
+    const QString secaoArquivos = comoTexto(secao(texto, u".SH ARQUIVOS"_s, u".SH "_s));
+    const QString secaoAmbiente = comoTexto(secao(texto, u".SH AMBIENTE"_s, u".SH "_s));
+    for (const QString& arquivo : arquivos) {
+      EXPECT_TRUE(secaoArquivos.contains(arquivo))
+          << pagina.toStdString() << " lacks " << arquivo.toStdString();
+    }
+    EXPECT_TRUE(secaoArquivos.contains(u"$XDG_CONFIG_HOME/Tarvo.ini"_s)) << pagina.toStdString();
+    for (const QString& variavel : variaveis) {
+      EXPECT_TRUE(secaoAmbiente.contains(QRegularExpression(u"\\b"_s + variavel + u"\\b"_s)))
+          << pagina.toStdString() << " lacks " << variavel.toStdString();
+    }
+  }
+}
+
+// The command line's exit codes are the README's.
+TEST(Manuais, TrazemOsStatusDeSaidaDoReadme) {
+  const QString tabela = secao(lerTexto(kReadme), u"### Exit codes"_s, u"#"_s);
+  const QSet<QString> doReadme = achados(tabela, uR"(\n\| ([0-9N+]+) \|)"_s);
+  ASSERT_EQ(juntos(doReadme), "0, 1, 128+N, 2");
+  const QString status = lerTexto(kManualCli);
+  const QSet<QString> doManual = achados(secao(status, u".SH STATUS DE SAÍDA"_s, u".SH "_s),
+                                         uR"(\n\.BR? ([0-9]+\+?)(?: \\fIN\\fR)?\n)"_s);
+  QSet<QString> comoNoReadme;
+  for (const QString& codigo : doManual)
+    comoNoReadme << (codigo.endsWith(u'+') ? codigo + u'N' : codigo);
+  EXPECT_EQ(juntos(comoNoReadme), juntos(doReadme));
+}
+
+}  // namespace
