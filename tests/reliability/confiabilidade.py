@@ -26,6 +26,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 import types
@@ -1034,29 +1035,57 @@ def arquivo_imutavel(amb, zerar):
 
 
 def lista_nao_regular(amb, tipo):
-    """A price list that is a folder, a FIFO (with or without a writer) or a symbolic-link
-    loop: every list is checked before anything changes, so the run fails at once naming it,
-    the table as it was; nothing blocks."""
+    """A price list that is a folder or a symbolic-link loop: every list is checked before
+    anything changes, so the run fails at once naming it, the table as it was. A FIFO is a
+    stream, as `<(...)` gives one: read whole into a copy beside the database before anything
+    changes, so one whose writer finishes imports like a file, and one whose writer never
+    finishes leaves the table as it was while the run waits, and after a SIGTERM, with no copy
+    left behind."""
     pasta = nova_pasta(amb)
     nome = os.path.join(pasta, tipo + ".txt")
-    escritor = None
-    if tipo == "pasta":
-        os.mkdir(nome)
-    elif tipo == "laco":
-        os.symlink(os.path.basename(nome), nome)
-    else:
-        os.mkfifo(nome)
-        if tipo == "fila-aberta":
-            escritor = os.open(nome, os.O_RDWR)
-    try:
-        fim = rodar(amb, pasta, "importar", os.path.basename(nome), amb.outra.txt, limite=30)
-    finally:
-        if escritor is not None:
-            os.close(escritor)
+    args = ["importar", os.path.basename(nome), amb.outra.txt]
     c = Conferencia()
-    c.exigir(fim.status == 1 and os.path.basename(nome) in fim.erros,
-             "esperado status 1 nomeando a lista: " + fim.resumo())
-    c.banco(os.path.join(pasta, BANCO), [dict(amb.antes)])
+    if tipo in ("pasta", "laco"):
+        if tipo == "pasta":
+            os.mkdir(nome)
+        else:
+            os.symlink(os.path.basename(nome), nome)
+        fim = rodar(amb, pasta, *args, limite=30)
+        c.exigir(fim.status == 1 and os.path.basename(nome) in fim.erros,
+                 "esperado status 1 nomeando a lista: " + fim.resumo())
+        c.banco(os.path.join(pasta, BANCO), [dict(amb.antes)])
+        return c.tentativa()
+    os.mkfifo(nome)
+    if tipo == "fila":
+        with open(amb.outra.txt, "rb") as f:
+            conteudo = f.read()
+
+        def escrever():
+            with open(nome, "wb") as fila:
+                fila.write(conteudo)
+
+        escritor = threading.Thread(target=escrever, daemon=True)
+        escritor.start()
+        fim = rodar(amb, pasta, *args, limite=60)
+        escritor.join(5)
+        c.exigir(fim.status == 0, "esperado status 0: " + fim.resumo())
+        c.banco(os.path.join(pasta, BANCO), [amb.outra.estado(amb.antes)])
+    else:
+        escritor = os.open(nome, os.O_RDWR)
+        try:
+            processo = Processo(amb, pasta, args)
+            time.sleep(2)
+            c.exigir(processo.vivo(), "a importação não esperou pelo fim da fila")
+            c.banco(os.path.join(pasta, BANCO), [dict(amb.antes)])
+            processo.sinal(signal.SIGTERM)
+            fim = processo.esperar(30)
+        finally:
+            os.close(escritor)
+        c.exigir(fim.status in (128 + signal.SIGTERM, -signal.SIGTERM),
+                 "esperado o fim por SIGTERM: " + fim.resumo())
+        c.banco(os.path.join(pasta, BANCO), [dict(amb.antes)])
+    sobras = [n for n in os.listdir(pasta) if n.startswith(".tarvo-lista-")]
+    c.exigir(not sobras, f"cópias da fila deixadas: {sobras}")
     return c.tentativa()
 
 
@@ -1502,7 +1531,7 @@ CASOS = (
     Caso("full disk (tmpfs) during compaction", cheio_compactando, (t(),)),
     Caso("read-only folder (ro mount)", pasta_somente_leitura, (t(zerar=False), t(zerar=True))),
     Caso("read-only database file (chattr +i)", arquivo_imutavel, (t(zerar=False), t(zerar=True))),
-    Caso("list is a folder, FIFO or symlink loop", lista_nao_regular,
+    Caso("list is a folder or symlink loop; a FIFO read as a stream", lista_nao_regular,
          tuple(t(tipo=x) for x in ("pasta", "fila", "fila-aberta", "laco"))),
     Caso("list removed while read", lista_removida, (t(),)),
     Caso("list truncated while read", lista_truncada, (t(quartos=2), t(quartos=3))),
