@@ -63,7 +63,9 @@ inline LinhasEsperadas linhasEsperadas(const uint8_t* dados, size_t tamanho) {
   }
   const bool ehUtf8 = !utf8.hasError() &&
                       std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
-  QStringDecoder decodificador = ehUtf8 ? QStringDecoder(QStringConverter::Utf8)
+  // A byte-order mark past the file's start is a character like any other, wherever it falls.
+  QStringDecoder decodificador = ehUtf8 ? QStringDecoder(QStringConverter::Utf8,
+                                                         QStringConverter::Flag::ConvertInitialBom)
                                         : QStringDecoder("windows-1252");
   for (const QByteArray& linha : dividirLinhas(bytes)) {
     esperadas.linhas << decodificador.decode(linha);

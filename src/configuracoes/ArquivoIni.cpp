@@ -82,7 +82,9 @@ Analise analisar(QByteArrayView bytes, const Linha& linha) {
 }
 
 bool ehUtf8(QByteArrayView bytes) {
-  QStringDecoder decodificador(QStringConverter::Utf8);
+  // Stateless: a sequence cut by the end of the file is an error here, not a wait for bytes
+  // that never come; a file ending so is no UTF-8 and stays so once a line is added to it.
+  QStringDecoder decodificador(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   const QString texto = decodificador(bytes);
   return !decodificador.hasError();
 }

@@ -446,9 +446,11 @@ TEST_P(ServidorTest, PontosOrdenadosPelaOrdemEmQueForamFeitos) {
   const Caso casos[] = {
       {"a station far east of the server", {}, {u"TZ=Pacific/Kiritimati"_s}},
       {"a station far west of the server", {}, {u"TZ=Pacific/Pago_Pago"_s}},
+      // faketime is a preload: in a sanitized build it comes before the sanitizer's runtime,
+      // which is harmless here and must not stop the program.
       {"a station whose clock is a day behind",
        faketime.isEmpty() ? QStringList{} : faketime + QStringList{u"-1d"_s},
-       {u"TZ=UTC"_s}},
+       {u"TZ=UTC"_s, u"ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"_s}},
   };
   lista(u"a.txt"_s, u"A"_s, 1, 0);
   auto primeira = cli({u"importar"_s, u"a.txt"_s});
