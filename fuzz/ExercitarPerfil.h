@@ -89,9 +89,14 @@ inline void exercitarPerfil(const uint8_t* dados, size_t tamanho) {
 
   // Every other key: the first ones only, so that a long input does not make a slow run.
   const ArquivoIni iniDepois(depois);
+  // A file read as Windows-1252 only because of the bytes of the value replaced reads as UTF-8
+  // once they are gone: its other values were valid UTF-8 all along and are read as such then.
+  // Only such a file may change how its other values read.
+  TARVO_EXIGIR(iniAntes.codificacao() == iniDepois.codificacao() ||
+               iniAntes.codificacao() == Codificacao::Windows1252);
   int conferidas = 0;
   for (const auto& [outraSecao, outraChave] : iniAntes.chaves()) {
-    if (++conferidas > 64) break;
+    if (iniAntes.codificacao() != iniDepois.codificacao() || ++conferidas > 64) break;
     if (outraSecao.compare(secao, Qt::CaseInsensitive) == 0 &&
         outraChave.compare(chave, Qt::CaseInsensitive) == 0) {
       continue;
