@@ -1,5 +1,7 @@
 #include "comparacao/formatos/RelatorioJson.h"
 
+#include "produtos/ExportarCsv.h"
+
 #include "database/Erro.h"
 #include "database/Erros.h"
 
@@ -9,26 +11,8 @@ namespace comparacao {
 
 namespace {
 
-// A JSON string in UTF-8: the quote, the backslash and the control characters escaped, every
-// other character as it is.
-void acrescentarTexto(QByteArray& destino, const QString& texto) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  destino += '"';
-  for (const char byte : texto.toUtf8()) {
-    const auto valor = static_cast<unsigned char>(byte);
-    if (byte == '"' || byte == '\\') {
-      destino += '\\';
-      destino += byte;
-    } else if (valor < 0x20) {
-      destino += "\\u00";
-      destino += kHex[valor >> 4];
-      destino += kHex[valor & 0xf];
-    } else {
-      destino += byte;
-    }
-  }
-  destino += '"';
-}
+// A JSON string in UTF-8, escaped as the export escapes its own.
+void acrescentarTexto(QByteArray& destino, const QString& texto) { destino += textoJson(texto); }
 
 void acrescentarPreco(QByteArray& destino, const std::optional<Moeda>& valor) {
   if (valor)
