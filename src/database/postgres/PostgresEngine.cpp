@@ -24,6 +24,14 @@ QString linhasDosPontos(const QString& tabela) {
   return identificador(tabela + u"_PONTOS_LINHAS"_s);
 }
 
+// A point that is not there: none at all, or none of that name.
+Erro semPonto(const QString& tabela, const QString& nome, const QString& banco) {
+  return nome.isEmpty() ? Erro(erros::kArquivoBancoNaoEncontrado,
+                               u"Não há pontos de restauração em "_s + banco + u'.')
+                        : Erro::doCatalogo(erros::kArquivoBancoNaoEncontrado,
+                                           banco + u'/' + tabela + u"_PONTOS/"_s + nome);
+}
+
 class ReservaPostgres final : public DBEngine::Reserva {
  public:
   explicit ReservaPostgres(std::shared_ptr<SessaoReservada> sessao) : sessao_(std::move(sessao)) {}
@@ -334,6 +342,25 @@ std::vector<DBEngine::Ponto> PostgresEngine::listarPontos(const QString& tabela)
   return lista;
 }
 
+namespace {
+
+// The point `nome` (the newest when empty) of `tabela`'s points: id, name, time in UTC, rows and,
+// with `comColunas`, the fields it holds (NULL otherwise: points' tables of an earlier version,
+// which only a run that makes a point brings up to date, lack them); 3024 when there is none.
+Resultado escolherPonto(PGconn* conexao, const QString& tabela, const QString& nome,
+                        const QString& banco, bool comColunas) {
+  Resultado escolhido = executarComParametros(
+      conexao,
+      u"SELECT id, nome, to_char(quando AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'), linhas, "
+      u"%2 FROM %1 WHERE $1 = '' OR nome = $1 ORDER BY id DESC LIMIT 1"_s.arg(
+          pontos(tabela), comColunas ? u"colunas"_s : u"NULL::text[]"_s),
+      {nome.toUtf8().isNull() ? QByteArray("") : nome.toUtf8()}, banco);
+  if (PQntuples(escolhido.get()) == 0) throw semPonto(tabela, nome, banco);
+  return escolhido;
+}
+
+}  // namespace
+
 DBEngine::Restauracao PostgresEngine::restaurarPonto(const QString& nome, const QString& tabela,
                                                      int manter, Yielder& eventos) {
   eventos.yieldToEvents();
@@ -344,17 +371,7 @@ DBEngine::Restauracao PostgresEngine::restaurarPonto(const QString& nome, const 
   // One transaction: until its commit every reader sees the old table whole, and after it the
   // restored one; a kill in between leaves the old one.
   executar(c, u"BEGIN"_s, nome_);
-  Resultado escolhido = executarComParametros(
-      c,
-      u"SELECT id, nome, to_char(quando AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'), linhas, "
-      u"colunas FROM %1 WHERE $1 = '' OR nome = $1 ORDER BY id DESC LIMIT 1"_s.arg(pontos(tabela)),
-      {nome.toUtf8().isNull() ? QByteArray("") : nome.toUtf8()}, nome_);
-  if (PQntuples(escolhido.get()) == 0) {
-    throw nome.isEmpty() ? Erro(erros::kArquivoBancoNaoEncontrado,
-                                u"Não há pontos de restauração em "_s + nome_ + u'.')
-                         : Erro::doCatalogo(erros::kArquivoBancoNaoEncontrado,
-                                            nome_ + u'/' + tabela + u"_PONTOS/"_s + nome);
-  }
+  Resultado escolhido = escolherPonto(c, tabela, nome, nome_, true);
   const Ponto restaurado{texto(escolhido.get(), 0, 1), daHoraUtc(texto(escolhido.get(), 0, 2)),
                          texto(escolhido.get(), 0, 3).toLongLong(), std::nullopt};
   // Every field of the table as it is now must be in the point, by name, before anything
@@ -400,20 +417,9 @@ DBEngine::Ponto PostgresEngine::lerPonto(
   executar(c, u"BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"_s, nome_);
   Resultado existe = executarComParametros(c, u"SELECT to_regclass(quote_ident($1)) IS NOT NULL"_s,
                                            {(tabela + u"_PONTOS"_s).toUtf8()}, nome_);
-  Resultado escolhido;
-  if (texto(existe.get(), 0, 0) == u"t") {
-    escolhido = executarComParametros(
-        c,
-        u"SELECT id, nome, to_char(quando AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS'), linhas "
-        u"FROM %1 WHERE $1 = '' OR nome = $1 ORDER BY id DESC LIMIT 1"_s.arg(pontos(tabela)),
-        {nome.toUtf8().isNull() ? QByteArray("") : nome.toUtf8()}, nome_);
-  }
-  if (!escolhido || PQntuples(escolhido.get()) == 0) {
-    throw nome.isEmpty() ? Erro(erros::kArquivoBancoNaoEncontrado,
-                                u"Não há pontos de restauração em "_s + nome_ + u'.')
-                         : Erro::doCatalogo(erros::kArquivoBancoNaoEncontrado,
-                                            nome_ + u'/' + tabela + u"_PONTOS/"_s + nome);
-  }
+  // Read-only: the points' tables are not made here, and without them there is no point.
+  if (texto(existe.get(), 0, 0) != u"t") throw semPonto(tabela, nome, nome_);
+  Resultado escolhido = escolherPonto(c, tabela, nome, nome_, false);
   // The key fields are those of the table's index now; a point holds them by name.
   QStringList campos;
   for (const QString& campo : camposDoIndice(c, tabela, indice, nome_)) campos << identificador(campo);

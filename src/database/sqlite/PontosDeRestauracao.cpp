@@ -341,7 +341,13 @@ DBEngine::Restauracao restaurarPonto(const QString& banco, const QString& nome,
     ~Desanexar() { sqlite3_exec(conexao, "DETACH ponto", nullptr, nullptr, nullptr); }
   } desanexar{conexao};
   const QStringList campos = camposParaRestaurar(conexao, tabela, restaurado.caminho);
-  restaurado.ponto.linhas = linhasNoArquivo(restaurado.caminho, tabela);
+  {
+    // Counted where it is attached already, not by opening the file again.
+    Instrucao contar =
+        preparar(conexao, u"SELECT count(*) FROM ponto."_s + identificador(tabela), tabela);
+    check(conexao, sqlite3_step(contar.get()), tabela);
+    restaurado.ponto.linhas = sqlite3_column_int64(contar.get(), 0);
+  }
 
   Arquivo anterior = copiarParaPonto(bloqueio.banco(), pastaDosPontos(arquivo), tabela);
 
@@ -358,7 +364,7 @@ DBEngine::Restauracao restaurarPonto(const QString& banco, const QString& nome,
              arquivo);
     // A trigger of the table that discards rows must not leave a table short of the point's.
     const int64_t postas = sqlite3_changes64(conexao);
-    if (restaurado.ponto.linhas && postas != *restaurado.ponto.linhas) {
+    if (postas != *restaurado.ponto.linhas) {
       throw Erro::comDetalhe(erros::kMotorGenerico,
                              u"a restauração pôs %1 das %2 linhas do ponto (um gatilho da tabela "
                              u"pode tê-las descartado); nada foi mudado"_s

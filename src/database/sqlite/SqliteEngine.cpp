@@ -68,11 +68,10 @@ std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo
   // last connection to close removes the log and its index beside the file as a writer's
   // does, where a read-only one leaves them; a log another program left is neither copied into
   // the file nor removed (no checkpoint at close).
-  const QFileInfo arquivo(nome);
   const bool leitorSemRastro =
       somenteLeitura && ::access(QFile::encodeName(nome).constData(), W_OK) == 0 &&
-      ::access(QFile::encodeName(arquivo.absolutePath()).constData(), W_OK) == 0;
-  const bool logExistia = QFileInfo::exists(nome + u"-wal"_s);
+      ::access(QFile::encodeName(QFileInfo(nome).absolutePath()).constData(), W_OK) == 0;
+  const bool logExistia = leitorSemRastro && QFileInfo::exists(nome + u"-wal"_s);
   const int flags =
       somenteLeitura && !leitorSemRastro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   Conexao conexao = abrir(nome, flags | SQLITE_OPEN_NOMUTEX);
