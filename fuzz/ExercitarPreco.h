@@ -2,7 +2,7 @@
 
 #include "ArquivoTemporario.h"
 
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "import/LerPreco.h"
 
 #include <QString>

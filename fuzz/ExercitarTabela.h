@@ -2,7 +2,7 @@
 
 #include "ArquivoTemporario.h"
 
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "import/InterpretarLinha.h"
 #include "import/LeitorLinhas.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Moeda.h"
+#include "base/Moeda.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "comparacao/CompararListas.h"
 
 #include "comparacao/ComparacaoEmRegistro.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "import/ImportarArquivos.h"
 #include "import/InterpretarLinha.h"
 #include "import/LeitorLinhas.h"

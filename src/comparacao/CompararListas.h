@@ -2,7 +2,7 @@
 
 #include "comparacao/Comparacao.h"
 #include "database/DBEngine.h"
-#include "database/Yielder.h"
+#include "base/Yielder.h"
 
 #include <QString>
 #include <QStringList>

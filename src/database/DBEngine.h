@@ -1,10 +1,10 @@
 #pragma once
 
-#include "database/Clock.h"
+#include "base/Clock.h"
 #include "database/Database.h"
 #include "database/DefinicaoDeTabela.h"
-#include "database/Moeda.h"
-#include "database/Yielder.h"
+#include "base/Moeda.h"
+#include "base/Yielder.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "database/Recordset.h"
 
-#include "database/Erro.h"
+#include "base/Erro.h"
 
 void Recordset::GravarPorChave(std::initializer_list<QStringView> chaves, const QString& campo,
                                Moeda valor, int64_t referencia) {

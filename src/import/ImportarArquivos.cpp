@@ -1,7 +1,7 @@
 #include "import/ImportarArquivos.h"
 
-#include "database/Arquivos.h"
-#include "database/Erros.h"
+#include "base/Arquivos.h"
+#include "base/Erros.h"
 #include "import/BancoDoPrograma.h"
 #include "import/ChavesDaExecucao.h"
 #include "import/InterpretarLinha.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/DBEngine.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "import/JanelaImportacao.h"
 
 #include <QString>

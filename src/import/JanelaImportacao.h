@@ -1,10 +1,10 @@
 #pragma once
 
-#include "database/Clock.h"
-#include "database/Erro.h"
-#include "database/Moeda.h"
-#include "database/Yielder.h"
-#include "import/IconeDaMensagem.h"
+#include "base/Clock.h"
+#include "base/Erro.h"
+#include "base/Moeda.h"
+#include "base/Yielder.h"
+#include "base/IconeDaMensagem.h"
 
 #include <QString>
 #include <QStringList>

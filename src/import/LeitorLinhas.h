@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/ArquivoComum.h"
+#include "base/ArquivoComum.h"
 
 #include <QString>
 #include <QStringDecoder>

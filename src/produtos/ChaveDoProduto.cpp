@@ -1,8 +1,8 @@
 #include "produtos/ChaveDoProduto.h"
 
-#include "database/DobraDeCaixa.h"
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/DobraDeCaixa.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 #include "produtos/Produtos.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "produtos/ExportarCsv.h"
 
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 #include "produtos/Produtos.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "ui/EscolherPasta.h"
 
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 
 QString fEscolherPasta(QWidget* Formulario, const QString& Titulo, SeletorDePasta& seletor) {
   QString caminho = seletor.escolher(Formulario, Titulo);

@@ -1,7 +1,7 @@
 #include "ui/HospedeDaImportacao.h"
 
 #include "comparacao/CompararListas.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "produtos/Produtos.h"
 #include "ui/ListaDeArquivos.h"
 #include "ui/ListaDePastas.h"

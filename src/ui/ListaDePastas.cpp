@@ -1,7 +1,7 @@
 #include "ui/ListaDePastas.h"
 
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 
 #include <QApplication>
 #include <QDir>

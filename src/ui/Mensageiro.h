@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/IconeDaMensagem.h"
+#include "base/IconeDaMensagem.h"
 
 #include <QString>
 

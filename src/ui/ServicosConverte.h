@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Clock.h"
+#include "base/Clock.h"
 #include "database/DBEngine.h"
 #include "ui/Mensageiro.h"
 #include "ui/SeletorDePasta.h"

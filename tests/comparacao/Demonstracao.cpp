@@ -4,7 +4,7 @@
 #include "ComparacaoFalsa.h"
 #include "comparacao/formatos/RelatorioHtml.h"
 #include "comparacao/formatos/RelatorioTerminal.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 
 #include <cstdio>
 #include <cstring>

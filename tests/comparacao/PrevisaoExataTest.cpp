@@ -5,7 +5,7 @@
 #include "RelogioRapido.h"
 #include "TesteComBanco.h"
 #include "comparacao/CompararListas.h"
-#include "database/DobraDeCaixa.h"
+#include "base/DobraDeCaixa.h"
 #include "import/ImportarArquivos.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "PaginaHtml.h"
 #include "comparacao/formatos/HistogramaSvg.h"
 #include "comparacao/formatos/RelatorioHtml.h"
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "NumeroDoErro.h"
 #include "PastaDeTrabalho.h"
 #include "RelogioRapido.h"
-#include "database/Arquivos.h"
-#include "database/Erro.h"
+#include "base/Arquivos.h"
+#include "base/Erro.h"
 
 #include <QDir>
 #include <QFile>

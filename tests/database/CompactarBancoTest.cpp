@@ -4,7 +4,7 @@
 #include "RelogioRapido.h"
 #include "TabelaAberta.h"
 #include "database/DBEngine.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "database/sqlite/BloqueioExclusivo.h"
 #include "database/sqlite/CompactarBanco.h"
 #include "database/sqlite/Sqlite.h"

@@ -3,7 +3,7 @@
 #include "PastaDeTrabalho.h"
 #include "TesteComBanco.h"
 #include "database/DBEngine.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "produtos/CriarBanco.h"
 #include "produtos/Produtos.h"
 

@@ -1,6 +1,6 @@
 #include "NumeroDoErro.h"
 #include "ServidorPostgres.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "database/motores/Motores.h"
 #include "database/postgres/Postgres.h"
 

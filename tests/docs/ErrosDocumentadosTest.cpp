@@ -2,7 +2,7 @@
 // the catalogue: every number that Erros.h declares is there with the text the tool shows,
 // and no number is there that the tool never raises.
 
-#include "database/Erros.h"
+#include "base/Erros.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ std::set<int> numerosDoCatalogo() {
   static const QRegularExpression declaracao(uR"(inline constexpr int k\w+ = (\d+);)"_s);
   std::set<int> numeros;
   for (const auto& achado :
-       declaracao.globalMatch(lerTexto(QStringLiteral(TARVO_FONTES "/src/database/Erros.h")))) {
+       declaracao.globalMatch(lerTexto(QStringLiteral(TARVO_FONTES "/src/base/Erros.h")))) {
     numeros.insert(achado.captured(1).toInt());
   }
   return numeros;

@@ -1,6 +1,6 @@
 #include "NumeroDoErro.h"
 #include "PastaDeTrabalho.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "import/InterpretarLinha.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "NumeroDoErro.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "import/LerPreco.h"
 
 #include <gtest/gtest.h>

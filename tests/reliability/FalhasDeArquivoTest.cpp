@@ -1,6 +1,6 @@
 #include "PastaDeTrabalho.h"
 #include "database/DBEngine.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "import/LeitorLinhas.h"
 #include "produtos/GravarProduto.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Clock.h"
+#include "base/Clock.h"
 
 // Every reading is one second after the last, so the five-second retry windows of the file
 // helpers end after a few attempts instead of five real seconds.

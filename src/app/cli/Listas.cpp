@@ -2,8 +2,8 @@
 
 #include "app/cli/JanelaConsole.h"
 #include "app/cli/Saida.h"
-#include "database/ArquivoComum.h"
-#include "database/Erros.h"
+#include "base/ArquivoComum.h"
+#include "base/Erros.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

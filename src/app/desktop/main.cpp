@@ -3,7 +3,7 @@
 
 #include "Versao.h"
 #include "configuracoes/Configuracoes.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "database/motores/Motores.h"
 #include "import/ImportarArquivos.h"
 #include "ui/Converte.h"

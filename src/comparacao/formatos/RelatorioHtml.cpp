@@ -3,8 +3,8 @@
 #include "comparacao/formatos/EscaparHtml.h"
 #include "comparacao/formatos/Formatacao.h"
 #include "comparacao/formatos/HistogramaSvg.h"
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 
 #include <QDir>
 #include <QSaveFile>

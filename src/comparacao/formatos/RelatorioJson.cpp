@@ -2,8 +2,8 @@
 
 #include "produtos/ExportarCsv.h"
 
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 
 using namespace Qt::StringLiterals;
 

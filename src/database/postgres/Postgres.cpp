@@ -1,6 +1,6 @@
 #include "database/postgres/Postgres.h"
 
-#include "database/Erros.h"
+#include "base/Erros.h"
 
 #include <QRegularExpression>
 #include <QUrl>

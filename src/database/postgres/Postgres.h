@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/CamposDaTabela.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 
 #include <QByteArray>
 #include <QString>

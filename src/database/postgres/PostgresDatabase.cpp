@@ -1,8 +1,8 @@
 #include "database/postgres/PostgresDatabase.h"
 
 #include "database/CamposDaTabela.h"
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 #include "database/postgres/PostgresRecordset.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "database/postgres/PostgresEngine.h"
 
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 #include "database/postgres/Postgres.h"
 #include "database/postgres/PostgresDatabase.h"
 

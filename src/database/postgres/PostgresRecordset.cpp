@@ -1,7 +1,7 @@
 #include "database/postgres/PostgresRecordset.h"
 
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 #include "database/postgres/PostgresDatabase.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "database/sqlite/BloqueioExclusivo.h"
 
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 #include "database/sqlite/SqliteEngine.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "database/sqlite/CompactarBanco.h"
 
-#include "database/Arquivos.h"
-#include "database/Erro.h"
-#include "database/Erros.h"
-#include "database/TrechoIninterrupto.h"
+#include "base/Arquivos.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
+#include "base/TrechoIninterrupto.h"
 #include "database/sqlite/BloqueioExclusivo.h"
 #include "database/sqlite/SqliteEngine.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/Clock.h"
-#include "database/Yielder.h"
+#include "base/Clock.h"
+#include "base/Yielder.h"
 
 #include <QString>
 

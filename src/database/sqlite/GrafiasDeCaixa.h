@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/DobraDeCaixa.h"
+#include "base/DobraDeCaixa.h"
 
 #include <QString>
 #include <QStringView>

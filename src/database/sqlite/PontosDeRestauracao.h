@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/DBEngine.h"
-#include "database/Yielder.h"
+#include "base/Yielder.h"
 #include "database/sqlite/SqliteDatabase.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "database/sqlite/Sqlite.h"
 
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 #include "database/sqlite/GrafiasDeCaixa.h"
 
 #include <QFile>

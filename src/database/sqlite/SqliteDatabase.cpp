@@ -1,8 +1,8 @@
 #include "database/sqlite/SqliteDatabase.h"
 
 #include "database/CamposDaTabela.h"
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 #include "database/sqlite/SqliteRecordset.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #include "database/sqlite/SqliteEngine.h"
 
-#include "database/Arquivos.h"
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/Arquivos.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 #include "database/sqlite/CompactarBanco.h"
 #include "database/sqlite/PontosDeRestauracao.h"
 #include "database/sqlite/ReservaDeCarga.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/CamposDaTabela.h"
-#include "database/Moeda.h"
+#include "base/Moeda.h"
 #include "database/Recordset.h"
 #include "database/sqlite/Sqlite.h"
 

@@ -3,7 +3,7 @@
 #include "PastaDeTrabalho.h"
 #include "Versao.h"
 #include "configuracoes/Configuracoes.h"
-#include "database/Erro.h"
+#include "base/Erro.h"
 #include "database/postgres/PostgresEngine.h"
 #include "database/sqlite/SqliteEngine.h"
 #include "produtos/Produtos.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/ProgramaEncerrado.h"
+#include "base/ProgramaEncerrado.h"
 
 // Gives the window system a turn: pending input and painting run inside yieldToEvents().
 // The desktop tool processes its Qt events here; tests count the calls. An implementation

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Erro.h"
+#include "base/Erro.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Yielder.h"
+#include "base/Yielder.h"
 
 #include <signal.h>
 

@@ -1,4 +1,4 @@
-#include "database/Moeda.h"
+#include "base/Moeda.h"
 
 #include <charconv>
 #include <cmath>

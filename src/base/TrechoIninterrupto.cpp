@@ -1,4 +1,4 @@
-#include "database/TrechoIninterrupto.h"
+#include "base/TrechoIninterrupto.h"
 
 #include <pthread.h>
 

@@ -1,8 +1,8 @@
-#include "database/Arquivos.h"
+#include "base/Arquivos.h"
 
-#include "database/ArquivoComum.h"
-#include "database/Erro.h"
-#include "database/Erros.h"
+#include "base/ArquivoComum.h"
+#include "base/Erro.h"
+#include "base/Erros.h"
 
 #include <QFile>
 

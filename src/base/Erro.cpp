@@ -1,6 +1,6 @@
-#include "database/Erro.h"
+#include "base/Erro.h"
 
-#include "database/Erros.h"
+#include "base/Erros.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "database/Erros.h"
+#include "base/Erros.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "database/DobraDeCaixa.h"
+#include "base/DobraDeCaixa.h"
 
 #include <QChar>
 
