@@ -246,14 +246,15 @@ TEST_P(ServidorTest, ServidorParadoNoMeioDaImportacao) {
   EXPECT_EQ(erros.size(), 1) << importacao->erros().toStdString();
 }
 
-// A server that ends idle sessions (idle_session_timeout, as a firewall that drops quiet
+// A server that ends idle sessions, in a transaction or not (as a firewall that drops quiet
 // connections would) while a station imports: the run's reservation must last exactly as long
 // as the session it writes through, so that a clearing run of another station is either
 // refused or makes the first run fail; never both succeed with the first run's rows gone.
 TEST_P(ServidorTest, ReservaPerdidaNuncaDeixaDuasExecucoesTerminaremBem) {
   servidor().executar(
       u"DROP ROLE IF EXISTS tarvo_ocioso; CREATE ROLE tarvo_ocioso LOGIN SUPERUSER; "
-      u"ALTER ROLE tarvo_ocioso SET idle_session_timeout = '1s'"_s);
+      u"ALTER ROLE tarvo_ocioso SET idle_session_timeout = '1s'; "
+      u"ALTER ROLE tarvo_ocioso SET idle_in_transaction_session_timeout = '1s'"_s);
   const QString comoOcioso = servidor().destino(bancoNoServidor().nome(), u"tarvo_ocioso"_s);
   // Entry 300 of the first list waits, inside its insert, until the test lets it go.
   consultar(

@@ -80,8 +80,8 @@ TEST_F(BancoHostilTest, ColunaChamadaRowidNaoDesviaAAtualizacao) {
 }
 
 TEST_F(BancoHostilTest, EntradaRecusadaNaoDeixaOBancoPreso) {
-  // Each entry's seek and write are one transaction: one the table refuses must be undone at
-  // once, or every other writer would wait on it until the run ends.
+  // An entry the table refuses is undone alone and ends its group at once: otherwise every
+  // other writer would wait on the group's lock until the run ends.
   executar(
       u"CREATE TABLE PRODUTOS (Acabamento, Codigo, Cor, Embalagem, Preco);"
       u"CREATE UNIQUE INDEX ID_PRODUTO ON PRODUTOS (Acabamento, Codigo, Cor, Embalagem);"
@@ -96,6 +96,7 @@ TEST_F(BancoHostilTest, EntradaRecusadaNaoDeixaOBancoPreso) {
   // Another program writes without waiting, and the next entry is stored.
   executar(u"INSERT INTO PRODUTOS VALUES ('FOSCO', 'OUTRO', 'AZUL', 'GL', 30)"_s);
   pGravarProduto(*aberta.tabela, produto(u"A2"_s, 40));
+  aberta.tabela->confirmar();
   EXPECT_EQ(aberta.tabela->contagem().incluidos, 2);
   EXPECT_EQ(aberta.tabela->contagem().atualizados, 0);
   EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO|A1|AZUL|GL|10"_s, u"FOSCO|A2|AZUL|GL|40"_s,

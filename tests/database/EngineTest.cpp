@@ -1,6 +1,7 @@
 #include "NumeroDoErro.h"
 #include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
+#include "TabelaAberta.h"
 #include "TesteComBanco.h"
 #include "database/DBEngine.h"
 #include "base/Erro.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 
 #include "database/sqlite/SqliteEngine.h"
+#include "database/sqlite/SqliteRecordset.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +36,45 @@ class EngineTest : public TesteComBanco {
   std::unique_ptr<Recordset> tabela_;
 };
 
+// One entry by key, committed.
+void gravar(Recordset& tabela, QStringView codigo, int64_t preco = 0) {
+  tabela.GravarPorChave({u"", codigo, u"", u""}, produtos::preco(), Moeda::deDezMilesimos(preco),
+                        0);
+  tabela.confirmar();
+}
+
 TEST_P(EngineTest, ErrosDeUso) {
   Recordset& t = *tabela_;
+  EXPECT_EQ(numeroDoErro([&] { t.setIndex(u"NAO_EXISTE"_s); }), 3800);
+  EXPECT_EQ(numeroDoErro([&] {
+              t.GravarPorChave({u"A"}, produtos::preco(), Moeda::deDezMilesimos(1), 0);
+            }),
+            3001)
+      << "keys that do not match the index";
+  EXPECT_EQ(numeroDoErro([&] { banco_->OpenRecordset(u"NAO_EXISTE"_s); }), 3078);
+  t.Close();
+  EXPECT_EQ(numeroDoErro([&] { gravar(t, u"A1"); }), 3420);
+}
+
+// The file engine's own write cycle, under GravarPorChave.
+class CicloDoArquivoTest : public TesteComArquivo {
+ protected:
+  void SetUp() override {
+    TesteComArquivo::SetUp();
+    aberta_ = TabelaAberta::abrir();
+    tabela_ = dynamic_cast<sqlite::SqliteRecordset*>(aberta_.tabela.get());
+    ASSERT_NE(tabela_, nullptr);
+  }
+
+  TabelaAberta aberta_;
+  sqlite::SqliteRecordset* tabela_ = nullptr;
+};
+
+TEST_F(CicloDoArquivoTest, ErrosDeUso) {
+  sqlite::SqliteRecordset& t = *tabela_;
   EXPECT_EQ(numeroDoErro([&] { t.Edit(); }), 3021) << "no current row";
   EXPECT_EQ(numeroDoErro([&] { t.Update(); }), 3219) << "update without AddNew or Edit";
-  EXPECT_EQ(numeroDoErro([&] { t.setIndex(u"NAO_EXISTE"_s); }), 3800);
   EXPECT_EQ(numeroDoErro([&] { t.Seek(u">=", {u"A"}); }), 3001);
-  EXPECT_EQ(numeroDoErro([&] { banco_->OpenRecordset(u"NAO_EXISTE"_s); }), 3078);
   t.AddNew();
   EXPECT_EQ(numeroDoErro([&] { t.setField(u"NaoExiste"_s, u"x"_s); }), 3265);
   EXPECT_EQ(numeroDoErro([&] { t.setField(u"Embalagem"_s, QString(13, u'x')); }), 3163);
@@ -50,7 +84,7 @@ TEST_P(EngineTest, ErrosDeUso) {
   EXPECT_EQ(numeroDoErro([&] { t.AddNew(); }), 3420);
 }
 
-TEST_P(EngineTest, EditarLinhaExcluidaEntreSeekEUpdateEhErro) {
+TEST_F(CicloDoArquivoTest, EditarLinhaExcluidaEntreSeekEUpdateEhErro) {
   tabela_->AddNew();
   tabela_->setField(u"Codigo"_s, u"A1"_s);
   tabela_->Update();
@@ -58,12 +92,12 @@ TEST_P(EngineTest, EditarLinhaExcluidaEntreSeekEUpdateEhErro) {
   ASSERT_FALSE(tabela_->NoMatch());
   tabela_->Edit();
   // Another connection empties the table between the seek and the update.
-  motor().OpenDatabase(false, false)->Execute(u"DELETE * FROM PRODUTOS"_s);
+  executarComoOutroPrograma(u"DELETE FROM PRODUTOS"_s);
   tabela_->setField(u"Preco"_s, Moeda::deDezMilesimos(1));
   EXPECT_EQ(numeroDoErro([&] { tabela_->Update(); }), 3167);
 }
 
-TEST_P(EngineTest, ChaveDuplicadaVemDoIndiceUnico) {
+TEST_F(CicloDoArquivoTest, ChaveDuplicadaVemDoIndiceUnico) {
   for (int i = 0; i < 2; ++i) {
     tabela_->AddNew();
     tabela_->setField(u"Codigo"_s, u"A1"_s);
@@ -76,7 +110,7 @@ TEST_P(EngineTest, ChaveDuplicadaVemDoIndiceUnico) {
   EXPECT_EQ(linhas(), QStringList({u"|A1|||0"_s}));
 }
 
-TEST_P(EngineTest, SeekComMenosChavesAceitaQualquerValorNoResto) {
+TEST_F(CicloDoArquivoTest, SeekComMenosChavesAceitaQualquerValorNoResto) {
   tabela_->AddNew();
   tabela_->setField(u"Acabamento"_s, u"FOSCO"_s);
   tabela_->setField(u"Codigo"_s, u"A1"_s);
@@ -88,15 +122,13 @@ TEST_P(EngineTest, SeekComMenosChavesAceitaQualquerValorNoResto) {
 }
 
 TEST_P(EngineTest, ExecuteAceitaODeleteDoMotorOriginal) {
-  tabela_->AddNew();
-  tabela_->Update();
+  gravar(*tabela_, u"A1");
   banco_->Execute(u"DELETE * FROM PRODUTOS"_s);
   EXPECT_TRUE(linhas().isEmpty());
 }
 
 TEST_P(EngineTest, CriarBancoNuncaSobrescreve) {
-  tabela_->AddNew();
-  tabela_->Update();
+  gravar(*tabela_, u"A1");
   EXPECT_EQ(numeroDoErro([&] { criarBancoProdutos(motor()); }), 3204);
   EXPECT_EQ(linhas().size(), 1);
 }
@@ -112,8 +144,8 @@ TEST_P(EngineTest, EscritaBloqueadaPorOutroProcessoDaErroDeBloqueio) {
   });
   auto banco = motor().OpenDatabase(false, false, std::chrono::milliseconds(50));
   auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
-  tabela->AddNew();
-  const int numero = numeroDoErro([&] { tabela->Update(); });
+  tabela->setIndex(produtos::indice());
+  const int numero = numeroDoErro([&] { gravar(*tabela, u"A1"); });
   EXPECT_EQ(numero, 3218);
 }
 

@@ -77,8 +77,8 @@ TEST(FalhasDeArquivo, ListaQueMudaDeTamanhoDuranteALeitura) {
   }
 }
 
-// A write past the process's file-size limit (EFBIG) is the disk-full error, as ENOSPC is,
-// and the rows stored before it stay.
+// A write past the process's file-size limit (EFBIG) is the disk-full error, as ENOSPC is;
+// the error names the first entry not stored, and every entry before it is in the table.
 TEST(FalhasDeArquivo, LimiteDeTamanhoDeArquivoEhDiscoCheio) {
   PastaDeTrabalho pasta;
   pasta.criarBanco();
@@ -96,14 +96,15 @@ TEST(FalhasDeArquivo, LimiteDeTamanhoDeArquivoEhDiscoCheio) {
   limite.rlim_cur = 256 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
   int numero = 0;
-  int gravados = 1;
+  std::optional<int64_t> primeiraNaoGravada;
   try {
-    for (; gravados < 100000; ++gravados) {
-      produto.Codigo = u"C%1"_s.arg(gravados) + QString(10, u'x');
-      pGravarProduto(*tabela, produto);
+    for (int entrada = 1; entrada < 100000; ++entrada) {
+      produto.Codigo = u"C%1"_s.arg(entrada) + QString(10, u'x');
+      pGravarProduto(*tabela, produto, entrada);
     }
   } catch (const Erro& erro) {
     numero = erro.numero();
+    primeiraNaoGravada = erro.referencia();
   }
   ::setrlimit(RLIMIT_FSIZE, &anterior);
   std::signal(SIGXFSZ, sinalAnterior);
@@ -111,7 +112,9 @@ TEST(FalhasDeArquivo, LimiteDeTamanhoDeArquivoEhDiscoCheio) {
 
   tabela->Close();
   banco->Close();
-  EXPECT_GE(linhasDeProdutos().size(), gravados);
+  ASSERT_TRUE(primeiraNaoGravada);
+  EXPECT_GT(*primeiraNaoGravada, 1);
+  EXPECT_EQ(linhasDeProdutos().size(), *primeiraNaoGravada);
 }
 
 }  // namespace

@@ -13,15 +13,6 @@ namespace postgres {
 
 namespace {
 
-QByteArray paraParametro(const std::variant<QString, Moeda>& valor) {
-  if (const QString* texto = std::get_if<QString>(&valor)) {
-    QByteArray utf8 = texto->toUtf8();
-    if (utf8.isNull()) utf8 = QByteArray("");  // '' is a value; a null pointer would be NULL
-    return utf8;
-  }
-  return std::get<Moeda>(valor).paraTexto().toLatin1();
-}
-
 // `valor` as Moeda::paraTexto writes it ("-12.3400"), appended with its NUL.
 void acrescentarPreco(std::string& destino, Moeda valor) {
   char texto[Moeda::kTamanhoDoTexto];
@@ -36,6 +27,10 @@ PostgresRecordset::PostgresRecordset(PostgresDatabase& banco, QString tabela)
   // Prepared statements are per connection: each recordset names its own.
   static std::atomic<int> contador{0};
   nomeDaGravacao_ = "tarvo_" + QByteArray::number(++contador) + "_gravar";
+  // Runs write one group at a time, as they do on a file: a group waits for another's commit
+  // instead of taking rows in another order and meeting it in a deadlock. Readers never wait.
+  bloqueioDoGrupo_ =
+      (u"LOCK TABLE "_s + identificador(tabela_) + u" IN SHARE ROW EXCLUSIVE MODE"_s).toUtf8();
   Resultado colunas = executarComParametros(
       banco.conexao(),
       u"SELECT a.attname, CASE WHEN t.typcategory = 'S' AND a.atttypmod > 4 "
@@ -51,7 +46,6 @@ PostgresRecordset::PostgresRecordset(PostgresDatabase& banco, QString tabela)
                          postgres::texto(colunas.get(), i, 2) == u"t"});
   }
   if (campos_.empty()) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela_);
-  pendentes_.resize(campos_.size());
 }
 
 PGconn* PostgresRecordset::conexaoAberta() const {
@@ -81,104 +75,41 @@ void PostgresRecordset::setIndex(const QString& indice) {
   campoGravado_.clear();
 }
 
-void PostgresRecordset::Seek(QStringView comparacao, std::initializer_list<QStringView> chaves) {
-  PGconn* conexao = conexaoAberta();
-  if (camposDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
-  if (comparacao != u"=" || chaves.size() == 0 || chaves.size() > camposDoIndice_.size()) {
-    throw Erro::doCatalogo(erros::kArgumentoInvalido);
+PostgresRecordset::~PostgresRecordset() {
+  if (!banco_) return;
+  try {
+    semPipeline();
+  } catch (...) {
+    // Nothing is left to tell; the server rolls the group back when the session ends.
   }
-  semPipeline();
-  // Keys left out match any value; each key is cut to its field's size, as it was stored.
-  QStringList condicao;
-  std::vector<QByteArray> parametros;
-  size_t i = 0;
-  for (QStringView chave : chaves) {
-    const CampoDaTabela& campo = campos_[camposDoIndice_[i]];
-    if (campo.tamanho && chave.size() > *campo.tamanho) chave = chave.first(*campo.tamanho);
-    condicao << identificador(campo.nome) + u" = $"_s + QString::number(++i);
-    parametros.push_back(chave.toUtf8().isNull() ? QByteArray("") : chave.toUtf8());
-  }
-  Resultado achado =
-      executarComParametros(conexao,
-                            u"SELECT ctid FROM "_s + identificador(tabela_) + u" WHERE "_s +
-                                condicao.join(u" AND "_s) + u" LIMIT 1"_s,
-                            parametros, tabela_, banco_->parar());
-  semResultado_ = PQntuples(achado.get()) == 0;
-  linhaAtual_ = semResultado_ ? QString() : postgres::texto(achado.get(), 0, 0);
 }
 
-void PostgresRecordset::AddNew() {
-  conexaoAberta();
-  edicao_ = Edicao::Novo;
-  for (auto& pendente : pendentes_) pendente.reset();
-}
-
-void PostgresRecordset::Edit() {
-  conexaoAberta();
-  if (linhaAtual_.isEmpty()) throw Erro::doCatalogo(erros::kNenhumRegistroAtual);
-  edicao_ = Edicao::Existente;
-  for (auto& pendente : pendentes_) pendente.reset();
-}
-
-void PostgresRecordset::setField(const QString& campo, const QString& valor) {
-  conexaoAberta();
-  if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
-  const int indice = campos_.indice(campo);
-  if (campos_[indice].tamanho && valor.size() > *campos_[indice].tamanho) {
-    throw Erro::doCatalogo(erros::kCampoPequenoDemais, campos_[indice].nome);
-  }
-  pendentes_[indice] = valor;
-}
-
-void PostgresRecordset::setField(const QString& campo, Moeda valor) {
-  conexaoAberta();
-  if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
-  pendentes_[campos_.indice(campo)] = valor;
-}
-
-void PostgresRecordset::Update(int /*tipo*/, bool /*forcar*/) {
-  PGconn* conexao = conexaoAberta();
-  if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
-  semPipeline();
+void PostgresRecordset::prepararGravacao(PGconn* conexao, const QString& campo) {
+  // One statement per entry: the unique index decides between a new row and the one it holds,
+  // by its own comparison, and RETURNING tells which it was.
   QStringList nomes;
-  std::vector<QByteArray> parametros;
-  for (size_t i = 0; i < pendentes_.size(); ++i) {
-    if (!pendentes_[i]) continue;
+  QStringList marcas;
+  for (int i : camposDoIndice_) {
     nomes << identificador(campos_[i].nome);
-    parametros.push_back(paraParametro(*pendentes_[i]));
+    marcas << u"$"_s + QString::number(marcas.size() + 1);
   }
-  QString sql;
-  const QString tabela = identificador(tabela_);
-  if (edicao_ == Edicao::Novo) {
-    QStringList marcas;
-    for (qsizetype i = 0; i < nomes.size(); ++i) marcas << u"$"_s + QString::number(i + 1);
-    sql = nomes.isEmpty() ? u"INSERT INTO "_s + tabela + u" DEFAULT VALUES"_s
-                          : u"INSERT INTO "_s + tabela + u" ("_s + nomes.join(u", "_s) +
-                                u") VALUES ("_s + marcas.join(u", "_s) + u')';
-  } else {
-    QStringList atribuicoes;
-    for (qsizetype i = 0; i < nomes.size(); ++i) {
-      atribuicoes << nomes[i] + u" = $"_s + QString::number(i + 1);
-    }
-    if (atribuicoes.isEmpty())
-      atribuicoes << identificador(campos_[0].nome) + u" = "_s + identificador(campos_[0].nome);
-    parametros.push_back(linhaAtual_.toUtf8());
-    sql = u"UPDATE "_s + tabela + u" SET "_s + atribuicoes.join(u", "_s) + u" WHERE ctid = $"_s +
-          QString::number(parametros.size()) + u"::tid"_s;
+  const QString alvo = identificador(campos_[campos_.indice(campo)].nome);
+  const QString sql = u"INSERT INTO "_s + identificador(tabela_) + u" ("_s + nomes.join(u", "_s) +
+                      u", "_s + alvo + u") VALUES ("_s + marcas.join(u", "_s) + u", $"_s +
+                      QString::number(marcas.size() + 1) + u") ON CONFLICT ("_s +
+                      nomes.join(u", "_s) + u") DO UPDATE SET "_s + alvo + u" = EXCLUDED."_s +
+                      alvo + u" RETURNING (xmax = 0)"_s;
+  // The statement of another field or index gives way: a name is prepared once per session.
+  if (std::exchange(gravacaoPreparada_, false)) {
+    executar(conexao, u"DEALLOCATE "_s + QString::fromLatin1(nomeDaGravacao_), tabela_);
   }
-  const Edicao edicao = edicao_;
-  edicao_ = Edicao::Nenhuma;
-  Resultado feito = executarComParametros(conexao, sql, parametros, tabela_, banco_->parar());
-  // Exactly one row must have changed, as with every engine of the tool.
-  if (QByteArray(PQcmdTuples(feito.get())) != "1") {
-    throw edicao == Edicao::Existente
-        ? Erro::doCatalogo(erros::kRegistroExcluido, tabela_)
-        : Erro::comDetalhe(erros::kMotorGenerico,
-                           u"o registro não foi incluído; o banco de dados não gravou nenhuma "
-                           u"linha (um gatilho da tabela pode tê-lo descartado)"_s,
-                           tabela_);
+  Resultado preparado(
+      PQprepare(conexao, nomeDaGravacao_.constData(), sql.toUtf8().constData(), 0, nullptr));
+  if (PQresultStatus(preparado.get()) != PGRES_COMMAND_OK) {
+    throw erroDoServidor(conexao, preparado.get(), tabela_);
   }
-  for (auto& pendente : pendentes_) pendente.reset();
+  gravacaoPreparada_ = true;
+  campoGravado_ = campo;
 }
 
 void PostgresRecordset::GravarPorChave(std::initializer_list<QStringView> chaves,
@@ -188,124 +119,245 @@ void PostgresRecordset::GravarPorChave(std::initializer_list<QStringView> chaves
   if (chaves.size() != camposDoIndice_.size()) throw Erro::doCatalogo(erros::kArgumentoInvalido);
   encerrarLeitura();
   if (campo != campoGravado_) {
-    // One statement per row: the unique index decides between a new row and the one it holds,
-    // by its own comparison, and RETURNING tells which it was.
-    confirmar();
-    QStringList nomes;
-    QStringList marcas;
-    for (int i : camposDoIndice_) {
-      nomes << identificador(campos_[i].nome);
-      marcas << u"$"_s + QString::number(marcas.size() + 1);
-    }
-    const QString alvo = identificador(campos_[campos_.indice(campo)].nome);
-    const QString sql = u"INSERT INTO "_s + identificador(tabela_) + u" ("_s + nomes.join(u", "_s) +
-                        u", "_s + alvo + u") VALUES ("_s + marcas.join(u", "_s) + u", $"_s +
-                        QString::number(marcas.size() + 1) + u") ON CONFLICT ("_s +
-                        nomes.join(u", "_s) + u") DO UPDATE SET "_s + alvo + u" = EXCLUDED."_s +
-                        alvo + u" RETURNING (xmax = 0)"_s;
-    // The statement of another field or index gives way: a name is prepared once per session.
-    if (std::exchange(gravacaoPreparada_, false)) {
-      executar(conexao, u"DEALLOCATE "_s + QString::fromLatin1(nomeDaGravacao_), tabela_);
-    }
-    Resultado preparado(
-        PQprepare(conexao, nomeDaGravacao_.constData(), sql.toUtf8().constData(), 0, nullptr));
-    if (PQresultStatus(preparado.get()) != PGRES_COMMAND_OK) {
-      throw erroDoServidor(conexao, preparado.get(), tabela_);
-    }
-    gravacaoPreparada_ = true;
-    campoGravado_ = campo;
+    semPipeline();
+    prepararGravacao(conexao, campo);
   }
+  if (!grupoAberto_) abrirGrupo(conexao);
+  // Keys cut to their fields' sizes, as they are stored.
+  chavesCortadas_.assign(chaves.begin(), chaves.end());
+  for (size_t i = 0; i < chavesCortadas_.size(); ++i) {
+    const CampoDaTabela& definicao = campos_[camposDoIndice_[i]];
+    if (definicao.tamanho && chavesCortadas_[i].size() > *definicao.tamanho) {
+      chavesCortadas_[i] = chavesCortadas_[i].first(*definicao.tamanho);
+    }
+  }
+  grupo_.acrescentar(chavesCortadas_, valor, referencia);
+  enviarEntrada(conexao, grupo_.tamanho() - 1);
+  if (grupo_.tamanho() - lidas_ >= kJanela) colherEntrada();
+  if (grupo_.tamanho() >= kEntradasPorGrupo ||
+      std::chrono::steady_clock::now() - inicioDoGrupo_ >= kDuracaoDoGrupo) {
+    confirmarGrupo();
+  }
+}
+
+void PostgresRecordset::abrirGrupo(PGconn* conexao) {
   if (PQpipelineStatus(conexao) == PQ_PIPELINE_OFF && PQenterPipelineMode(conexao) != 1) {
     throw erroDoServidor(conexao, nullptr, tabela_);
   }
-  // The row's parameters go into its slot of the ring, whose buffers are kept from the rows
-  // before: libpq copies them out at once, and an error of the row names its keys from there.
-  if (emVoo_.empty()) emVoo_.resize(kJanela);
-  Pendente& linha = emVoo_[(primeiroEmVoo_ + quantosEmVoo_) % kJanela];
-  linha.referencia = referencia;
-  linha.chaves = chaves.size();
-  linha.parametros.clear();
-  linha.inicios.clear();
-  size_t i = 0;
-  for (QStringView chave : chaves) {
-    const CampoDaTabela& definicao = campos_[camposDoIndice_[i++]];
-    if (definicao.tamanho && chave.size() > *definicao.tamanho)
-      chave = chave.first(*definicao.tamanho);
-    const size_t inicio = linha.parametros.size();
-    linha.inicios.push_back(inicio);
-    linha.parametros.resize(inicio + static_cast<size_t>(utf8_.requiredSpace(chave.size())) + 1);
-    char* const fim = utf8_.appendToBuffer(linha.parametros.data() + inicio, chave);
-    *fim = '\0';
-    linha.parametros.resize(static_cast<size_t>(fim - linha.parametros.data()) + 1);
+  enviar(conexao, "BEGIN");
+  enviar(conexao, bloqueioDoGrupo_.constData());
+  sincronizar(conexao);
+  grupoAberto_ = true;
+  inicioPorLer_ = true;
+  lidas_ = 0;
+  inicioDoGrupo_ = std::chrono::steady_clock::now();
+}
+
+void PostgresRecordset::enviar(PGconn* conexao, const char* sql) {
+  if (!PQsendQueryParams(conexao, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+    throw erroDoServidor(conexao, nullptr, tabela_);
   }
-  linha.inicios.push_back(linha.parametros.size());
-  acrescentarPreco(linha.parametros, valor);
+}
+
+void PostgresRecordset::enviarEntrada(PGconn* conexao, size_t entrada) {
+  // libpq copies the parameters out at once: one buffer serves every entry.
+  parametros_.clear();
+  inicios_.clear();
+  for (QStringView chave : grupo_.chaves(entrada)) {
+    const size_t inicio = parametros_.size();
+    inicios_.push_back(inicio);
+    parametros_.resize(inicio + static_cast<size_t>(utf8_.requiredSpace(chave.size())) + 1);
+    char* const fim = utf8_.appendToBuffer(parametros_.data() + inicio, chave);
+    *fim = '\0';
+    parametros_.resize(static_cast<size_t>(fim - parametros_.data()) + 1);
+  }
+  inicios_.push_back(parametros_.size());
+  acrescentarPreco(parametros_, grupo_.valor(entrada));
   valores_.clear();
-  for (const size_t inicio : linha.inicios) valores_.push_back(linha.parametros.data() + inicio);
+  for (const size_t inicio : inicios_) valores_.push_back(parametros_.data() + inicio);
   if (!PQsendQueryPrepared(conexao, nomeDaGravacao_.constData(), static_cast<int>(valores_.size()),
                            valores_.data(), nullptr, nullptr, 0) ||
       !PQpipelineSync(conexao)) {
-    throw erroDoServidor(conexao, nullptr, tabela_).comReferencia(referencia);
+    throw erroDoServidor(conexao, nullptr, tabela_).comReferencia(grupo_.referencia(entrada));
   }
-  if (++quantosEmVoo_ >= kJanela) colherUm();
 }
 
-QString PostgresRecordset::chavesDe(const Pendente& pendente) const {
-  QString texto;
-  for (size_t i = 0; i < pendente.chaves; ++i) {
-    if (i > 0) texto += u", "_s;
-    // Each parameter without its NUL.
-    texto += QString::fromUtf8(
-        pendente.parametros.data() + pendente.inicios[i],
-        static_cast<qsizetype>(pendente.inicios[i + 1] - pendente.inicios[i] - 1));
-  }
-  return texto;
+void PostgresRecordset::sincronizar(PGconn* conexao) {
+  // A sync after each statement, though the transaction goes on: the server answers at once,
+  // and a station that stops mid-group leaves its session idle in a transaction, which the
+  // server's idle timeouts can end, its locks with it.
+  if (!PQpipelineSync(conexao)) throw erroDoServidor(conexao, nullptr, tabela_);
 }
 
-void PostgresRecordset::colherUm() {
-  PGconn* conexao = banco_->conexao();
+Resultado PostgresRecordset::lerInstrucao(PGconn* conexao, const std::function<bool()>* parar) {
   // What is still in libpq's buffer goes out before anything is waited for.
   if (PQflush(conexao) != 0) throw erroDoServidor(conexao, nullptr, tabela_);
-  const Pendente& pendente = emVoo_[primeiroEmVoo_];
-  primeiroEmVoo_ = (primeiroEmVoo_ + 1) % kJanela;
-  --quantosEmVoo_;
-  Resultado linha = proximoResultado(conexao, banco_->parar());
+  Resultado resultado = proximoResultado(conexao, parar);
+  if (!resultado) throw erroDoServidor(conexao, nullptr, tabela_);
+  // The rest of this statement's results, up to the end that libpq marks with none.
+  while (Resultado resto = proximoResultado(conexao, nullptr)) {
+  }
+  return resultado;
+}
+
+void PostgresRecordset::lerSincronia(PGconn* conexao) {
+  Resultado sincronia = proximoResultado(conexao, nullptr);
+  if (!sincronia || PQresultStatus(sincronia.get()) != PGRES_PIPELINE_SYNC) {
+    throw erroDoServidor(conexao, sincronia.get(), tabela_);
+  }
+}
+
+std::optional<Erro> PostgresRecordset::lerEntrada(PGconn* conexao,
+                                                  const std::function<bool()>* parar) {
+  if (inicioPorLer_) {
+    inicioPorLer_ = false;
+    std::optional<Erro> falha;
+    for (int i = 0; i < kInstrucoesDeInicio; ++i) {
+      Resultado inicio = lerInstrucao(conexao, parar);
+      if (!falha && PQresultStatus(inicio.get()) != PGRES_COMMAND_OK) {
+        falha = erroDoServidor(conexao, inicio.get(), tabela_).comReferencia(grupo_.referencia(0));
+      }
+    }
+    lerSincronia(conexao);
+    if (falha) return falha;
+  }
+  const size_t entrada = lidas_++;
+  Resultado linha = lerInstrucao(conexao, parar);
+  lerSincronia(conexao);
   std::optional<Erro> falha;
-  if (!linha) {
-    falha = erroDoServidor(conexao, nullptr, tabela_);
-  } else if (PQresultStatus(linha.get()) != PGRES_TUPLES_OK) {
+  if (PQresultStatus(linha.get()) != PGRES_TUPLES_OK) {
     falha = erroDoServidor(conexao, linha.get(), tabela_);
   } else if (PQntuples(linha.get()) != 1) {
     falha = Erro::comDetalhe(erros::kMotorGenerico,
-                             u"o registro ("_s + chavesDe(pendente) +
+                             u"o registro ("_s + chavesDe(entrada) +
                                  u") não foi gravado; o banco de dados não gravou nenhuma linha "
                                  u"(um gatilho da tabela pode tê-lo descartado)"_s,
                              tabela_);
   } else {
-    ++(*PQgetvalue(linha.get(), 0, 0) == 't' ? contagem_.incluidos : contagem_.atualizados);
+    ++(*PQgetvalue(linha.get(), 0, 0) == 't' ? contagemDoGrupo_.incluidos
+                                              : contagemDoGrupo_.atualizados);
+    return std::nullopt;
   }
-  // The rest of this row's results: the end of its statement, then its sync point.
-  while (Resultado resto = proximoResultado(conexao, nullptr)) {
+  const QString chavesDaLinha = chavesDe(entrada);
+  if (falha->numero() != erros::kTabelaNaoEncontrada && falha->numero() != erros::kCancelado &&
+      !falha->descricao().contains(chavesDaLinha)) {
+    falha = Erro(falha->numero(), falha->descricao() + u" Registro: ("_s + chavesDaLinha + u")."_s);
   }
-  Resultado sincronia = proximoResultado(conexao, nullptr);
-  if (falha) {
-    const QString chavesDaLinha = chavesDe(pendente);
-    if (falha->numero() != erros::kTabelaNaoEncontrada && falha->numero() != erros::kCancelado &&
-        !falha->descricao().contains(chavesDaLinha)) {
-      falha =
-          Erro(falha->numero(), falha->descricao() + u" Registro: ("_s + chavesDaLinha + u")."_s);
+  return falha->comReferencia(grupo_.referencia(entrada));
+}
+
+void PostgresRecordset::colherEntrada() {
+  PGconn* conexao = banco_->conexao();
+  const size_t entrada = lidas_;
+  if (std::optional<Erro> falha = lerEntrada(conexao, banco_->parar())) {
+    falharGrupo(entrada, *falha);
+  }
+}
+
+void PostgresRecordset::confirmarGrupo() {
+  if (!grupoAberto_) return;
+  while (lidas_ < grupo_.tamanho()) colherEntrada();
+  PGconn* conexao = banco_->conexao();
+  if (std::optional<Erro> falha = confirmarNoServidor(conexao)) {
+    // Nothing of the group is stored: the error names its first entry, where the run stopped.
+    const int64_t primeira = grupo_.referencia(0);
+    esquecerGrupo();
+    throw falha->comReferencia(primeira);
+  }
+  contagem_.incluidos += contagemDoGrupo_.incluidos;
+  contagem_.atualizados += contagemDoGrupo_.atualizados;
+  esquecerGrupo();
+}
+
+std::optional<Erro> PostgresRecordset::confirmarNoServidor(PGconn* conexao) {
+  // Every entry's result was read and found right: only now may the group commit.
+  if (inicioPorLer_) {
+    // A group of no entry: nothing to keep.
+    desfazerNoServidor(conexao);
+    return std::nullopt;
+  }
+  enviar(conexao, "COMMIT");
+  sincronizar(conexao);
+  Resultado fim = lerInstrucao(conexao, nullptr);
+  std::optional<Erro> falha;
+  if (PQresultStatus(fim.get()) != PGRES_COMMAND_OK) falha = erroDoServidor(conexao, fim.get(), tabela_);
+  lerSincronia(conexao);
+  return falha;
+}
+
+void PostgresRecordset::falharGrupo(size_t entrada, Erro falha) {
+  PGconn* conexao = banco_->conexao();
+  desfazerNoServidor(conexao);
+  // The entries before the failing one were written and undone with the group: they are sent
+  // again, with no cancel this time, and committed. One that fails now moves the end back.
+  for (;;) {
+    grupo_.manter(entrada);
+    contagemDoGrupo_ = {};
+    if (grupo_.vazio()) break;
+    abrirGrupo(conexao);
+    for (size_t i = 0; i < grupo_.tamanho(); ++i) enviarEntrada(conexao, i);
+    std::optional<Erro> outra;
+    while (!outra && lidas_ < grupo_.tamanho()) {
+      entrada = lidas_;
+      outra = lerEntrada(conexao, nullptr);
     }
-    throw falha->comReferencia(pendente.referencia);
+    if (outra) {
+      desfazerNoServidor(conexao);
+      falha = *outra;
+      continue;
+    }
+    if (std::optional<Erro> naConfirmacao = confirmarNoServidor(conexao)) {
+      falha = naConfirmacao->comReferencia(grupo_.referencia(0));
+    } else {
+      contagem_.incluidos += contagemDoGrupo_.incluidos;
+      contagem_.atualizados += contagemDoGrupo_.atualizados;
+    }
+    break;
   }
-  if (!sincronia || PQresultStatus(sincronia.get()) != PGRES_PIPELINE_SYNC) {
-    throw erroDoServidor(conexao, sincronia.get(), tabela_).comReferencia(pendente.referencia);
+  esquecerGrupo();
+  throw falha;
+}
+
+void PostgresRecordset::desfazerNoServidor(PGconn* conexao) {
+  // What is still in flight is read and dropped (after an error, the server refuses each of
+  // those statements at once), then the transaction is rolled back.
+  if (inicioPorLer_) {
+    for (int i = 0; i < kInstrucoesDeInicio; ++i) lerInstrucao(conexao, nullptr);
+    lerSincronia(conexao);
+    inicioPorLer_ = false;
   }
+  for (; lidas_ < grupo_.tamanho(); ++lidas_) {
+    lerInstrucao(conexao, nullptr);
+    lerSincronia(conexao);
+  }
+  enviar(conexao, "ROLLBACK");
+  sincronizar(conexao);
+  lerInstrucao(conexao, nullptr);
+  lerSincronia(conexao);
+  grupoAberto_ = false;
+}
+
+void PostgresRecordset::esquecerGrupo() {
+  grupo_.limpar();
+  contagemDoGrupo_ = {};
+  grupoAberto_ = false;
+  lidas_ = 0;
+  inicioPorLer_ = false;
+}
+
+QString PostgresRecordset::chavesDe(size_t entrada) const {
+  QString texto;
+  for (QStringView chave : grupo_.chaves(entrada)) {
+    if (!texto.isEmpty()) texto += u", "_s;
+    texto += chave;
+  }
+  return texto;
 }
 
 void PostgresRecordset::confirmar() {
   if (!banco_) return;
   PGconn* conexao = banco_->conexao();
-  while (quantosEmVoo_ > 0) colherUm();
+  confirmarGrupo();
   if (PQpipelineStatus(conexao) != PQ_PIPELINE_OFF && PQexitPipelineMode(conexao) != 1) {
     throw erroDoServidor(conexao, nullptr, tabela_);
   }
@@ -378,8 +430,12 @@ Moeda PostgresRecordset::moeda(const QString& campo, const QStringList& chaves) 
 
 void PostgresRecordset::Close() {
   conexaoAberta();
+  // Closed even when the group's commit fails, whose error still comes out.
+  struct Fechar {
+    PostgresDatabase*& banco;
+    ~Fechar() { banco = nullptr; }
+  } fechar{banco_};
   semPipeline();
-  banco_ = nullptr;
 }
 
 }  // namespace postgres

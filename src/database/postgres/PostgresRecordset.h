@@ -1,7 +1,9 @@
 #pragma once
 
-#include "database/CamposDaTabela.h"
+#include "base/Erro.h"
 #include "base/Moeda.h"
+#include "database/CamposDaTabela.h"
+#include "database/GrupoDeEntradas.h"
 #include "database/Recordset.h"
 #include "database/postgres/Postgres.h"
 
@@ -9,10 +11,11 @@
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace postgres {
@@ -21,23 +24,20 @@ class PostgresDatabase;
 
 // A table-type recordset over the server. Texts compare as the table's columns do (created by
 // the tool with a collation that ignores the case of every letter, accents significant). The
-// import's upsert (GravarPorChave) is one statement per row, each its own transaction, sent in
-// libpq's pipeline mode without waiting for the round trip: up to kJanela rows are in flight,
-// and confirmar() (or any other operation) waits for all of them.
+// import's upsert (GravarPorChave) is one statement per entry, sent in libpq's pipeline mode
+// without waiting for each round trip: up to kJanela entries are in flight. The entries of a
+// group share one transaction (BEGIN, the entries, COMMIT); each entry's result is checked
+// before the COMMIT is sent, and a group holds a lock that only other writers wait for. When an entry fails, the group is rolled back and the entries
+// before it are sent again in a group of their own, so that they are stored and none after.
 class PostgresRecordset final : public Recordset {
  public:
   PostgresRecordset(PostgresDatabase& banco, QString tabela);
   PostgresRecordset(const PostgresRecordset&) = delete;
   PostgresRecordset& operator=(const PostgresRecordset&) = delete;
+  // Commits an open group, as Close() would; an error of it is lost here.
+  ~PostgresRecordset() override;
 
   void setIndex(const QString& indice) override;
-  void Seek(QStringView comparacao, std::initializer_list<QStringView> chaves) override;
-  bool NoMatch() const override { return semResultado_; }
-  void AddNew() override;
-  void Edit() override;
-  void setField(const QString& campo, const QString& valor) override;
-  void setField(const QString& campo, Moeda valor) override;
-  void Update(int tipo = kDbUpdateRegular, bool forcar = false) override;
   void GravarPorChave(std::initializer_list<QStringView> chaves, const QString& campo, Moeda valor,
                       int64_t referencia) override;
   void confirmar() override;
@@ -51,25 +51,30 @@ class PostgresRecordset final : public Recordset {
   QStringList camposObrigatorios() const override { return campos_.obrigatorios(); }
   void Close() override;
 
-  // Rows sent ahead of their confirmation, at most.
+  // Entries sent ahead of their results, at most.
   static constexpr size_t kJanela = 256;
+  // The longest a group's transaction stays open, and the most entries it takes.
+  static constexpr std::chrono::milliseconds kDuracaoDoGrupo{100};
+  static constexpr size_t kEntradasPorGrupo = 50'000;
 
  private:
-  using Valor = std::variant<QString, Moeda>;
-  enum class Edicao { Nenhuma, Novo, Existente };
-  // A row sent and not yet confirmed: its parameters as sent, which an error of it names.
-  // Slots are reused row after row, so that sending a row allocates nothing.
-  struct Pendente {
-    int64_t referencia = 0;
-    std::string parametros;       // UTF-8, each parameter ended by a NUL
-    std::vector<size_t> inicios;  // where each parameter starts in `parametros`
-    size_t chaves = 0;            // how many of them are keys (the price comes last)
-  };
-
   PGconn* conexaoAberta() const;
   void semPipeline();
-  QString chavesDe(const Pendente& pendente) const;
-  void colherUm();
+  void prepararGravacao(PGconn* conexao, const QString& campo);
+  void abrirGrupo(PGconn* conexao);
+  void enviar(PGconn* conexao, const char* sql);
+  void enviarEntrada(PGconn* conexao, size_t entrada);
+  void sincronizar(PGconn* conexao);
+  Resultado lerInstrucao(PGconn* conexao, const std::function<bool()>* parar);
+  void lerSincronia(PGconn* conexao);
+  std::optional<Erro> lerEntrada(PGconn* conexao, const std::function<bool()>* parar);
+  void colherEntrada();
+  void confirmarGrupo();
+  std::optional<Erro> confirmarNoServidor(PGconn* conexao);
+  [[noreturn]] void falharGrupo(size_t entrada, Erro falha);
+  void desfazerNoServidor(PGconn* conexao);
+  void esquecerGrupo();
+  QString chavesDe(size_t entrada) const;
   void encerrarLeitura();
 
   PostgresDatabase* banco_;
@@ -78,19 +83,27 @@ class PostgresRecordset final : public Recordset {
 
   std::vector<int> camposDoIndice_;
   QStringList nomesDoIndice_;
-  bool semResultado_ = true;
-  QString linhaAtual_;  // the found row's ctid
-
-  Edicao edicao_ = Edicao::Nenhuma;
-  std::vector<std::optional<Valor>> pendentes_;  // one slot per field
 
   // GravarPorChave's statement, prepared for the field it sets and the current index.
   QString campoGravado_;  // empty: to be prepared (again)
   bool gravacaoPreparada_ = false;
   QByteArray nomeDaGravacao_;  // prepared statements are per connection: each recordset its own
-  std::vector<Pendente> emVoo_;  // a ring of kJanela slots, from primeiroEmVoo_ on
-  size_t primeiroEmVoo_ = 0;
-  size_t quantosEmVoo_ = 0;
+  QByteArray bloqueioDoGrupo_;
+  static constexpr int kInstrucoesDeInicio = 2;  // BEGIN and the table's lock
+
+  // The open group: its entries (keys cut to the fields), how many of their results were read,
+  // whether its opening statements' results are still to be read, when it began and what it
+  // added and updated.
+  GrupoDeEntradas grupo_;
+  bool grupoAberto_ = false;
+  size_t lidas_ = 0;
+  bool inicioPorLer_ = false;
+  std::chrono::steady_clock::time_point inicioDoGrupo_;
+  Contagem contagemDoGrupo_;
+  // Kept from entry to entry, so that sending one allocates nothing.
+  std::vector<QStringView> chavesCortadas_;
+  std::string parametros_;  // UTF-8, each parameter ended by a NUL
+  std::vector<size_t> inicios_;
   std::vector<const char*> valores_;
   QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 

@@ -18,7 +18,7 @@ sqlite3* SqliteDatabase::conexao() const {
 }
 
 std::unique_ptr<Recordset> SqliteDatabase::OpenRecordset(const QString& tabela) {
-  return std::make_unique<SqliteRecordset>(conexao(), tabela);
+  return std::make_unique<SqliteRecordset>(conexao(), tabela, interrupcao_.get());
 }
 
 void SqliteDatabase::Execute(const QString& sql) {
@@ -40,16 +40,15 @@ void SqliteDatabase::definirInterrupcao(std::function<bool()> parar) {
   // Every thousand steps of the engine's machine: rarely within a statement of the import,
   // often enough within one that runs away (a trigger that loops) to stop it at once.
   constexpr int kPassos = 1000;
-  parar_ = std::make_unique<std::function<bool()>>(std::move(parar));
+  interrupcao_->definir(std::move(parar));
   sqlite3_progress_handler(
       conexao(), kPassos,
-      [](void* contexto) { return (*static_cast<std::function<bool()>*>(contexto))() ? 1 : 0; },
-      parar_.get());
+      [](void* contexto) { return static_cast<const Interrupcao*>(contexto)->pedida() ? 1 : 0; },
+      interrupcao_.get());
 }
 
 void SqliteDatabase::Close() {
   conexao_.reset();
-  parar_.reset();
 }
 
 SqliteDatabase& daqui(Database& banco) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Database.h"
+#include "database/sqlite/Interrupcao.h"
 #include "database/sqlite/Sqlite.h"
 
 #include <QString>
@@ -29,8 +30,8 @@ class SqliteDatabase final : public Database {
  private:
   Conexao conexao_;
   QString nome_;
-  // Held here, with a stable address, for the engine's callback.
-  std::unique_ptr<std::function<bool()>> parar_;
+  // Held here, with a stable address, for the engine's callback and the recordsets.
+  std::unique_ptr<Interrupcao> interrupcao_ = std::make_unique<Interrupcao>();
 };
 
 // `banco` as a database of this engine; throws 5 for one of another engine.

@@ -3,7 +3,6 @@
 #include "base/Erro.h"
 #include "base/Erros.h"
 #include "database/sqlite/GrafiasDeCaixa.h"
-#include "database/sqlite/TransacaoDaLinha.h"
 
 #include <QRegularExpression>
 
@@ -32,8 +31,8 @@ QString textoDaColuna(sqlite3_stmt* instrucao, int coluna) {
 
 }  // namespace
 
-SqliteRecordset::SqliteRecordset(sqlite3* conexao, QString tabela)
-    : conexao_(conexao), tabela_(std::move(tabela)) {
+SqliteRecordset::SqliteRecordset(sqlite3* conexao, QString tabela, Interrupcao* interrupcao)
+    : conexao_(conexao), tabela_(std::move(tabela)), interrupcao_(interrupcao) {
   Instrucao colunas = preparar(
       conexao_,
       u"SELECT name, type, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info(?1)"_s,
@@ -64,6 +63,15 @@ SqliteRecordset::SqliteRecordset(sqlite3* conexao, QString tabela)
   pendentes_.resize(campos_.size());
 }
 
+SqliteRecordset::~SqliteRecordset() {
+  if (!conexao_) return;
+  try {
+    confirmarGrupo();
+  } catch (...) {
+    // Nothing is left to tell; the transaction is rolled back with the group's entries.
+  }
+}
+
 QString SqliteRecordset::nomeDoIdDaLinha() const {
   // A column of the table may be called rowid, and then "rowid" names it, not the row id: an
   // update "WHERE rowid = ?" would reach every row holding that value. The first of the row
@@ -85,6 +93,7 @@ sqlite3* SqliteRecordset::conexaoAberta() const {
 
 void SqliteRecordset::setIndex(const QString& indice) {
   sqlite3* db = conexaoAberta();
+  confirmarGrupo();
   // The index's own collation, so that the seek compares as the index does and can use it.
   Instrucao lista = preparar(
       db,
@@ -206,6 +215,11 @@ void SqliteRecordset::Seek(QStringView comparacao, std::initializer_list<QString
     throw Erro::doCatalogo(erros::kArgumentoInvalido);
   }
   // Keys left out match any value, as on the original engine.
+  chavesDaEntrada_.assign(chaves.begin(), chaves.end());
+  buscarChaves(chavesDaEntrada_);
+}
+
+void SqliteRecordset::buscarChaves(const std::vector<QStringView>& chaves) {
   std::vector<QStringView>& cortadas = chavesDaBusca_;
   cortadas.assign(chaves.begin(), chaves.end());
   for (size_t i = 0; i < cortadas.size(); ++i) {
@@ -294,7 +308,7 @@ sqlite3_stmt* SqliteRecordset::prepararGravacao() {
   return gravacoes_.back().instrucao.get();
 }
 
-void SqliteRecordset::Update(int /*tipo*/, bool /*forcar*/) {
+void SqliteRecordset::Update() {
   sqlite3* db = conexaoAberta();
   if (edicao_ == Edicao::Nenhuma) throw Erro::doCatalogo(erros::kOperacaoInvalida);
   sqlite3_stmt* gravacao = instrucaoDeGravacao();
@@ -334,23 +348,112 @@ void SqliteRecordset::Update(int /*tipo*/, bool /*forcar*/) {
   for (auto& pendente : pendentes_) pendente.reset();
 }
 
+bool SqliteRecordset::gravarEntrada(const std::vector<QStringView>& chaves, const QString& campo,
+                                    Moeda valor) {
+  buscarChaves(chaves);
+  const bool novo = semResultado_;
+  if (novo) {
+    AddNew();
+    for (size_t i = 0; i < chavesDaBusca_.size(); ++i) {
+      atribuir(campos_[camposDoIndice_[i]].nome, chavesDaBusca_[i].toString());
+    }
+  } else {
+    Edit();
+  }
+  setField(campo, valor);
+  Update();
+  return novo;
+}
+
 void SqliteRecordset::GravarPorChave(std::initializer_list<QStringView> chaves,
                                      const QString& campo, Moeda valor, int64_t referencia) {
   sqlite3* db = conexaoAberta();
-  if (!inicioDaLinha_) {
-    inicioDaLinha_ = preparar(db, u"BEGIN IMMEDIATE"_s, tabela_);
-    fimDaLinha_ = preparar(db, u"COMMIT"_s, tabela_);
+  if (camposDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
+  if (chaves.size() != camposDoIndice_.size()) throw Erro::doCatalogo(erros::kArgumentoInvalido);
+  if (!grupo_.vazio() && campo != campoDoGrupo_) confirmarGrupo();
+  if (!transacao_) transacao_.emplace(db, tabela_);
+  if (!transacao_->aberta()) {
+    try {
+      transacao_->abrir();
+    } catch (const Erro& erro) {
+      throw erro.comReferencia(referencia);
+    }
+    inicioDoGrupo_ = std::chrono::steady_clock::now();
+    campoDoGrupo_ = campo;
   }
-  // Counted only once committed.
-  const Contagem antes = contagem_;
+  chavesDaEntrada_.assign(chaves.begin(), chaves.end());
   try {
-    TransacaoDaLinha transacao(db, inicioDaLinha_.get(), fimDaLinha_.get(), tabela_);
-    Recordset::GravarPorChave(chaves, campo, valor, referencia);
-    transacao.confirmar();
-  } catch (const Erro& erro) {
-    contagem_ = antes;
-    throw erro.comReferencia(referencia);
+    transacao_->marcarEntrada();
+    const bool novo = gravarEntrada(chavesDaEntrada_, campo, valor);
+    transacao_->liberarEntrada();
+    ++(novo ? contagemDoGrupo_.incluidos : contagemDoGrupo_.atualizados);
+  } catch (...) {
+    // This entry is undone alone; the group's earlier ones are committed before its error
+    // goes on. Should they fail to commit, that error says better where the run stopped.
+    edicao_ = Edicao::Nenhuma;
+    transacao_->desfazerEntrada();
+    confirmarGrupo();
+    try {
+      throw;
+    } catch (const Erro& erro) {
+      throw erro.comReferencia(referencia);
+    }
   }
+  grupo_.acrescentar(chavesDaEntrada_, valor, referencia);
+  if (grupo_.tamanho() >= kEntradasPorGrupo ||
+      std::chrono::steady_clock::now() - inicioDoGrupo_ >= kDuracaoDoGrupo) {
+    confirmarGrupo();
+  }
+}
+
+void SqliteRecordset::confirmar() {
+  conexaoAberta();
+  confirmarGrupo();
+}
+
+void SqliteRecordset::confirmarGrupo() {
+  if (!transacao_ || !transacao_->aberta()) return;
+  if (!transacao_->perdida()) {
+    try {
+      transacao_->confirmar();
+      contagem_.incluidos += contagemDoGrupo_.incluidos;
+      contagem_.atualizados += contagemDoGrupo_.atualizados;
+      esquecerGrupo();
+      return;
+    } catch (const Erro&) {
+      // Written again below, entry by entry: the first that fails then tells why, and where.
+    }
+  }
+  transacao_->desfazer();
+  regravarUmAUm();
+}
+
+void SqliteRecordset::esquecerGrupo() {
+  grupo_.limpar();
+  contagemDoGrupo_ = {};
+}
+
+void SqliteRecordset::regravarUmAUm() {
+  // The group did not reach the file: the engine undid it under us (an interruption, a full
+  // disk) or its commit failed. Its entries, each written once already, are written again,
+  // each in a transaction of its own and with no interruption, so that every entry that fits
+  // is stored and the first that does not ends the run with its own error.
+  Interrupcao::Suspensao suspensao(interrupcao_);
+  for (size_t i = 0; i < grupo_.tamanho(); ++i) {
+    try {
+      transacao_->abrir();
+      const bool novo = gravarEntrada(grupo_.chaves(i), campoDoGrupo_, grupo_.valor(i));
+      transacao_->confirmar();
+      ++(novo ? contagem_.incluidos : contagem_.atualizados);
+    } catch (const Erro& erro) {
+      edicao_ = Edicao::Nenhuma;
+      transacao_->desfazer();
+      const int64_t referencia = grupo_.referencia(i);
+      esquecerGrupo();
+      throw erro.comReferencia(referencia);
+    }
+  }
+  esquecerGrupo();
 }
 
 QStringList SqliteRecordset::chavesPendentes() const {
@@ -365,16 +468,23 @@ QStringList SqliteRecordset::chavesPendentes() const {
 
 void SqliteRecordset::Close() {
   conexaoAberta();
-  inicioDaLinha_.reset();
-  fimDaLinha_.reset();
+  std::optional<Erro> falha;
+  try {
+    confirmarGrupo();
+  } catch (const Erro& erro) {
+    falha = erro;
+  }
+  transacao_.reset();
   gravacoes_.clear();
   buscas_.clear();
   leitura_.reset();
   conexao_ = nullptr;
+  if (falha) throw *falha;
 }
 
 void SqliteRecordset::MoveFirst() {
   sqlite3* db = conexaoAberta();
+  confirmarGrupo();
   if (ordemDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
   QStringList colunas;
   for (const CampoDaTabela& campo : campos_) colunas << identificador(campo.nome);

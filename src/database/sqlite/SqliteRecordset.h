@@ -1,13 +1,18 @@
 #pragma once
 
-#include "database/CamposDaTabela.h"
+#include "base/Erro.h"
 #include "base/Moeda.h"
+#include "database/CamposDaTabela.h"
+#include "database/GrupoDeEntradas.h"
 #include "database/Recordset.h"
+#include "database/sqlite/Interrupcao.h"
 #include "database/sqlite/Sqlite.h"
+#include "database/sqlite/TransacaoDoGrupo.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -18,24 +23,22 @@ namespace sqlite {
 
 // A table-type recordset over SQLite. Statements are prepared once per recordset (the seek when
 // the index is set, each update shape at its first use) and bound, stepped and reset for every
-// row. Every value is a bound parameter. Update commits at once; GravarPorChave makes each
-// entry's seek and write one transaction of their own. It does not own the connection.
+// row. Every value is a bound parameter. GravarPorChave writes each entry with the engine's own
+// cycle (Seek, AddNew or Edit, setField, Update) inside its group's transaction. It does not
+// own the connection; `interrupcao` is its database's, held off while a group lost to the
+// engine is written again (none: nothing to hold off).
 class SqliteRecordset final : public Recordset {
  public:
-  SqliteRecordset(sqlite3* conexao, QString tabela);
+  SqliteRecordset(sqlite3* conexao, QString tabela, Interrupcao* interrupcao = nullptr);
   SqliteRecordset(const SqliteRecordset&) = delete;
   SqliteRecordset& operator=(const SqliteRecordset&) = delete;
+  // Commits an open group, as Close() would; an error of it is lost here.
+  ~SqliteRecordset() override;
 
   void setIndex(const QString& indice) override;
-  void Seek(QStringView comparacao, std::initializer_list<QStringView> chaves) override;
-  bool NoMatch() const override { return semResultado_; }
-  void AddNew() override;
-  void Edit() override;
-  void setField(const QString& campo, const QString& valor) override;
-  void setField(const QString& campo, Moeda valor) override;
-  void Update(int tipo = kDbUpdateRegular, bool forcar = false) override;
   void GravarPorChave(std::initializer_list<QStringView> chaves, const QString& campo, Moeda valor,
                       int64_t referencia) override;
+  void confirmar() override;
   void MoveFirst() override;
   void MoveNext() override;
   bool Eof() const override { return !leitura_ || fimDaLeitura_; }
@@ -45,6 +48,23 @@ class SqliteRecordset final : public Recordset {
   bool existeCampo(const QString& campo) const override { return campos_.existe(campo); }
   QStringList camposObrigatorios() const override { return campos_.obrigatorios(); }
   void Close() override;
+
+  // The engine's own cycle, which GravarPorChave runs for each entry; used alone, each Update
+  // commits at once (outside a group). Seek finds the first row whose index fields equal
+  // `chaves` (keys left out match any value; only "=") and makes it the current row; NoMatch()
+  // tells the outcome. Usage errors: 3001, 3021 (Edit without a current row), 3219 (Update
+  // without AddNew or Edit), 3163 (a text longer than its field), 3022.
+  void Seek(QStringView comparacao, std::initializer_list<QStringView> chaves);
+  bool NoMatch() const { return semResultado_; }
+  void AddNew();
+  void Edit();
+  void setField(const QString& campo, const QString& valor);
+  void setField(const QString& campo, Moeda valor);
+  void Update();
+
+  // The longest a group's transaction stays open, and the most entries it takes.
+  static constexpr std::chrono::milliseconds kDuracaoDoGrupo{100};
+  static constexpr size_t kEntradasPorGrupo = 50'000;
 
  private:
   using Valor = std::variant<QString, Moeda>;
@@ -67,6 +87,11 @@ class SqliteRecordset final : public Recordset {
   sqlite3_stmt* instrucaoDeGravacao();
   sqlite3_stmt* prepararGravacao();
   sqlite3_stmt* instrucaoDeBusca(size_t chaves);
+  void buscarChaves(const std::vector<QStringView>& chaves);
+  bool gravarEntrada(const std::vector<QStringView>& chaves, const QString& campo, Moeda valor);
+  void regravarUmAUm();
+  void confirmarGrupo();
+  void esquecerGrupo();
   bool buscar(const std::vector<QStringView>& chaves);
   bool buscarEmOutraCaixa(const std::vector<QStringView>& chaves);
   bool buscarPorVarredura(const std::vector<QStringView>& chaves);
@@ -94,8 +119,16 @@ class SqliteRecordset final : public Recordset {
   // Prepared at first use; a recordset meets one or two shapes, so a list serves.
   std::vector<Gravacao> gravacoes_;
   TextosUtf8 textos_;
-  Instrucao inicioDaLinha_;  // BEGIN IMMEDIATE and COMMIT of GravarPorChave, at first use
-  Instrucao fimDaLinha_;
+
+  // The open group of GravarPorChave: its transaction (at first use), its entries, the field
+  // they set, when it began and what it added and updated.
+  Interrupcao* interrupcao_;
+  std::optional<TransacaoDoGrupo> transacao_;
+  GrupoDeEntradas grupo_;
+  QString campoDoGrupo_;
+  std::chrono::steady_clock::time_point inicioDoGrupo_;
+  Contagem contagemDoGrupo_;
+  std::vector<QStringView> chavesDaEntrada_;  // kept from entry to entry, to allocate nothing
 
   Instrucao leitura_;  // the rows in the index's order, after MoveFirst
   bool fimDaLeitura_ = false;

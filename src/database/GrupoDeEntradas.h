@@ -1,0 +1,43 @@
+#pragma once
+
+#include "base/Moeda.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+// The entries of a run's open group of writes, kept until the group commits: an engine whose
+// transaction was undone under it (an interruption, a statement the server refused) writes the
+// entries before the failing one again from here, and an error names an entry by them. The
+// texts share one buffer and the buffers are kept from group to group, so that adding an entry
+// allocates nothing once the first groups have run.
+class GrupoDeEntradas {
+ public:
+  void acrescentar(const std::vector<QStringView>& chaves, Moeda valor, int64_t referencia);
+
+  size_t tamanho() const { return entradas_.size(); }
+  bool vazio() const { return entradas_.empty(); }
+
+  // The keys of entry `entrada`, in the order given.
+  std::vector<QStringView> chaves(size_t entrada) const;
+  Moeda valor(size_t entrada) const { return entradas_[entrada].valor; }
+  int64_t referencia(size_t entrada) const { return entradas_[entrada].referencia; }
+
+  // Keeps the first `quantas` entries.
+  void manter(size_t quantas);
+  void limpar() { manter(0); }
+
+ private:
+  struct Entrada {
+    int64_t referencia;
+    Moeda valor;
+    size_t primeiroLimite;  // in limites_: where its first key starts; its keys follow
+    size_t chaves;
+  };
+
+  QString textos_;
+  std::vector<qsizetype> limites_;  // each key's start in textos_, then one past the last key
+  std::vector<Entrada> entradas_;
+};

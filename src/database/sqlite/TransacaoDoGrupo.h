@@ -1,0 +1,49 @@
+#pragma once
+
+#include "database/sqlite/Sqlite.h"
+
+#include <QString>
+
+namespace sqlite {
+
+// The write transaction of a group of entries, with a savepoint around each entry. BEGIN
+// IMMEDIATE takes the write lock first, so that a row a seek finds cannot change before it is
+// written. An entry that fails is undone alone, and the group's earlier entries can still
+// commit. The statements are prepared once and reused for every group.
+class TransacaoDoGrupo {
+ public:
+  TransacaoDoGrupo(sqlite3* conexao, const QString& objeto);
+  TransacaoDoGrupo(const TransacaoDoGrupo&) = delete;
+  TransacaoDoGrupo& operator=(const TransacaoDoGrupo&) = delete;
+  // Rolls back a transaction still open: only an explicit confirmar() commits.
+  ~TransacaoDoGrupo();
+
+  void abrir();
+  bool aberta() const { return aberta_; }
+  // Opened, and undone by the engine since (an interruption, a full disk): nothing of the group
+  // is in the database any more.
+  bool perdida() const;
+
+  void marcarEntrada();
+  void liberarEntrada();
+  // Undoes the current entry only, when the transaction is still there.
+  void desfazerEntrada();
+
+  void confirmar();
+  // Rolls back whatever is still open; never throws.
+  void desfazer() noexcept;
+
+ private:
+  void passo(sqlite3_stmt* instrucao);
+
+  sqlite3* conexao_;
+  const QString& objeto_;
+  Instrucao inicio_;
+  Instrucao fim_;
+  Instrucao marco_;
+  Instrucao liberacao_;
+  Instrucao volta_;
+  bool aberta_ = false;
+};
+
+}  // namespace sqlite
