@@ -132,6 +132,7 @@ void SqliteRecordset::setIndex(const QString& indice) {
   // The full-key seek is the one every import row uses: prepare it now, so that an index the
   // engine cannot use fails here rather than at the first row.
   instrucaoDeBusca(camposDoIndice_.size());
+  verificarChavesSoAscii();
 }
 
 sqlite3_stmt* SqliteRecordset::instrucaoDeBusca(size_t chaves) {
@@ -164,23 +165,33 @@ bool SqliteRecordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves)
   // The index compares ignoring the case of ASCII letters only; a key that differs from a
   // stored one in the case of another letter is looked for under each of its spellings.
   std::vector<std::vector<QString>> grafias;
-  size_t combinacoes = 1;
+  bool variantes = false;
   for (QStringView chave : chaves) {
-    grafias.push_back(grafiasDeCaixa(chave, kLimiteDeGrafias / combinacoes));
+    grafias.push_back(grafiasDeCaixa(chave, kLimiteDeGrafias));
     if (grafias.back().empty()) return buscarPorVarredura(chaves);
-    combinacoes *= grafias.back().size();
+    variantes = variantes || grafias.back().size() > 1;
   }
-  if (combinacoes == 1) return false;
-  // Every combination but the first, which is the keys as given, already sought.
-  std::vector<size_t> escolha(chaves.size(), 0);
-  std::vector<QStringView> tentativa(chaves.begin(), chaves.end());
-  for (size_t n = 1; n < combinacoes; ++n) {
-    for (size_t i = 0; i < escolha.size(); ++i) {
-      if (++escolha[i] < grafias[i].size()) break;
-      escolha[i] = 0;
+  // The keys as given were sought already.
+  if (!variantes) return false;
+  std::vector<QStringView> tentativa;
+  const bool achou = buscarPorPrefixos(grafias, tentativa);
+  if (!achou) linhaAtual_.reset();
+  return achou;
+}
+
+bool SqliteRecordset::buscarPorPrefixos(const std::vector<std::vector<QString>>& grafias,
+                                        std::vector<QStringView>& tentativa) {
+  // Field by field in the index's order, only the spellings some row holds after the fields
+  // chosen before: a key new to the table ends the search at its first new field, after a few
+  // seeks of the index's prefix, instead of one seek per combination of every field.
+  const size_t campo = tentativa.size();
+  const bool ultimo = campo + 1 == grafias.size();
+  for (const QString& grafia : grafias[campo]) {
+    tentativa.push_back(grafia);
+    if (ultimo ? buscar(tentativa) : buscar(tentativa) && buscarPorPrefixos(grafias, tentativa)) {
+      return true;
     }
-    for (size_t i = 0; i < escolha.size(); ++i) tentativa[i] = grafias[i][escolha[i]];
-    if (buscar(tentativa)) return true;
+    tentativa.pop_back();
   }
   return false;
 }
@@ -233,7 +244,50 @@ void SqliteRecordset::buscarChaves(const std::vector<QStringView>& chaves) {
     ultimasChaves_[static_cast<qsizetype>(i)].truncate(0);
     ultimasChaves_[static_cast<qsizetype>(i)].append(cortadas[i]);
   }
-  semResultado_ = !buscar(cortadas) && !buscarEmOutraCaixa(cortadas);
+  semResultado_ = !buscar(cortadas) && (bastaOIndice(cortadas) || !buscarEmOutraCaixa(cortadas));
+}
+
+namespace {
+
+bool soAscii(QStringView texto) {
+  return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+}  // namespace
+
+bool SqliteRecordset::bastaOIndice(const std::vector<QStringView>& chaves) const {
+  // The index folds ASCII letters only. Keys of ASCII alone, sought in a table whose keys are
+  // all ASCII, need no other spelling: nothing else can fold to them. That is known inside a
+  // group, whose lock keeps other writers out, and only while no other connection has
+  // committed since it was checked.
+  return chavesSoAscii_ && transacao_ && transacao_->aberta() &&
+         std::all_of(chaves.begin(), chaves.end(), soAscii);
+}
+
+void SqliteRecordset::verificarChavesSoAscii() {
+  // Text whose length in bytes differs from its length in characters holds more than ASCII.
+  QStringList condicao;
+  for (int campo : camposDoIndice_) {
+    const QString nome = identificador(campos_[campo].nome);
+    condicao << u"length(CAST("_s + nome + u" AS BLOB)) <> length("_s + nome + u")"_s;
+  }
+  Instrucao busca = preparar(conexao_,
+                             u"SELECT 1 FROM "_s + identificador(tabela_) + u" WHERE "_s +
+                                 condicao.join(u" OR "_s) + u" LIMIT 1"_s,
+                             tabela_);
+  const int rc = sqlite3_step(busca.get());
+  check(conexao_, rc, tabela_);
+  chavesSoAscii_ = rc == SQLITE_DONE;
+  versaoVerificada_ = versaoDosDados();
+}
+
+int64_t SqliteRecordset::versaoDosDados() {
+  if (!versaoDosDados_) versaoDosDados_ = preparar(conexao_, u"PRAGMA data_version"_s, tabela_);
+  const int rc = sqlite3_step(versaoDosDados_.get());
+  const int64_t versao = rc == SQLITE_ROW ? sqlite3_column_int64(versaoDosDados_.get(), 0) : -1;
+  sqlite3_reset(versaoDosDados_.get());
+  check(conexao_, rc, tabela_);
+  return versao;
 }
 
 void SqliteRecordset::AddNew() {
@@ -331,6 +385,13 @@ void SqliteRecordset::Update() {
   const Edicao edicao = edicao_;
   edicao_ = Edicao::Nenhuma;
   check(db, rc, tabela_);
+  if (edicao == Edicao::Novo && chavesSoAscii_) {
+    for (int campo : camposDoIndice_) {
+      const auto& pendente = pendentes_[campo];
+      const QString* texto = pendente ? std::get_if<QString>(&*pendente) : nullptr;
+      if (texto && !soAscii(*texto)) chavesSoAscii_ = false;
+    }
+  }
   // Exactly one row must have changed: none means the row was deleted by another process
   // since the seek, or a trigger of the table discarded the write; either way it is not stored.
   if (sqlite3_changes(db) != 1) {
@@ -380,19 +441,21 @@ void SqliteRecordset::GravarPorChave(std::initializer_list<QStringView> chaves,
     }
     inicioDoGrupo_ = std::chrono::steady_clock::now();
     campoDoGrupo_ = campo;
+    // Another connection committed since the keys were checked: they may hold anything now.
+    if (chavesSoAscii_ && versaoDosDados() != versaoVerificada_) chavesSoAscii_ = false;
   }
   chavesDaEntrada_.assign(chaves.begin(), chaves.end());
   try {
-    transacao_->marcarEntrada();
     const bool novo = gravarEntrada(chavesDaEntrada_, campo, valor);
-    transacao_->liberarEntrada();
     ++(novo ? contagemDoGrupo_.incluidos : contagemDoGrupo_.atualizados);
   } catch (...) {
-    // This entry is undone alone; the group's earlier ones are committed before its error
-    // goes on. Should they fail to commit, that error says better where the run stopped.
+    // A failed entry may leave part of its work behind (a trigger's changes before it gave
+    // up): the group is undone and its earlier entries written again one by one, so that they
+    // are stored and nothing of this one is. Should one of them fail now, that error says
+    // better where the run stopped.
     edicao_ = Edicao::Nenhuma;
-    transacao_->desfazerEntrada();
-    confirmarGrupo();
+    transacao_->desfazer();
+    regravarUmAUm();
     try {
       throw;
     } catch (const Erro& erro) {

@@ -94,6 +94,11 @@ class SqliteRecordset final : public Recordset {
   void esquecerGrupo();
   bool buscar(const std::vector<QStringView>& chaves);
   bool buscarEmOutraCaixa(const std::vector<QStringView>& chaves);
+  bool buscarPorPrefixos(const std::vector<std::vector<QString>>& grafias,
+                         std::vector<QStringView>& tentativa);
+  bool bastaOIndice(const std::vector<QStringView>& chaves) const;
+  void verificarChavesSoAscii();
+  int64_t versaoDosDados();
   bool buscarPorVarredura(const std::vector<QStringView>& chaves);
   void lerProxima();
 
@@ -110,6 +115,11 @@ class SqliteRecordset final : public Recordset {
   std::vector<QString> ordemDoIndice_;        // "field COLLATE c", in the index's order
   std::vector<Instrucao> buscas_;             // by the number of keys given, at first use
   std::vector<QStringView> chavesDaBusca_;    // kept from seek to seek, to allocate nothing
+  // Every key in the index's fields is ASCII, as checked at setIndex (data_version then) and
+  // kept by this recordset's own inserts.
+  bool chavesSoAscii_ = false;
+  int64_t versaoVerificada_ = 0;
+  Instrucao versaoDosDados_;
   QStringList ultimasChaves_;                 // the last seek's keys, for error messages
   bool semResultado_ = true;
   std::optional<int64_t> linhaAtual_;

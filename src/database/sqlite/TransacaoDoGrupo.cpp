@@ -8,10 +8,7 @@ TransacaoDoGrupo::TransacaoDoGrupo(sqlite3* conexao, const QString& objeto)
     : conexao_(conexao),
       objeto_(objeto),
       inicio_(preparar(conexao, u"BEGIN IMMEDIATE"_s, objeto)),
-      fim_(preparar(conexao, u"COMMIT"_s, objeto)),
-      marco_(preparar(conexao, u"SAVEPOINT tarvo_entrada"_s, objeto)),
-      liberacao_(preparar(conexao, u"RELEASE tarvo_entrada"_s, objeto)),
-      volta_(preparar(conexao, u"ROLLBACK TO tarvo_entrada"_s, objeto)) {}
+      fim_(preparar(conexao, u"COMMIT"_s, objeto)) {}
 
 TransacaoDoGrupo::~TransacaoDoGrupo() { desfazer(); }
 
@@ -27,16 +24,6 @@ void TransacaoDoGrupo::abrir() {
 }
 
 bool TransacaoDoGrupo::perdida() const { return aberta_ && sqlite3_get_autocommit(conexao_); }
-
-void TransacaoDoGrupo::marcarEntrada() { passo(marco_.get()); }
-
-void TransacaoDoGrupo::liberarEntrada() { passo(liberacao_.get()); }
-
-void TransacaoDoGrupo::desfazerEntrada() {
-  if (!aberta_ || perdida()) return;
-  passo(volta_.get());
-  passo(liberacao_.get());
-}
 
 void TransacaoDoGrupo::confirmar() {
   if (!aberta_) return;

@@ -6,10 +6,9 @@
 
 namespace sqlite {
 
-// The write transaction of a group of entries, with a savepoint around each entry. BEGIN
-// IMMEDIATE takes the write lock first, so that a row a seek finds cannot change before it is
-// written. An entry that fails is undone alone, and the group's earlier entries can still
-// commit. The statements are prepared once and reused for every group.
+// The write transaction of a group of entries. BEGIN IMMEDIATE takes the write lock first, so
+// that a row a seek finds cannot change before it is written. The statements are prepared once
+// and reused for every group.
 class TransacaoDoGrupo {
  public:
   TransacaoDoGrupo(sqlite3* conexao, const QString& objeto);
@@ -24,11 +23,6 @@ class TransacaoDoGrupo {
   // is in the database any more.
   bool perdida() const;
 
-  void marcarEntrada();
-  void liberarEntrada();
-  // Undoes the current entry only, when the transaction is still there.
-  void desfazerEntrada();
-
   void confirmar();
   // Rolls back whatever is still open; never throws.
   void desfazer() noexcept;
@@ -40,9 +34,6 @@ class TransacaoDoGrupo {
   const QString& objeto_;
   Instrucao inicio_;
   Instrucao fim_;
-  Instrucao marco_;
-  Instrucao liberacao_;
-  Instrucao volta_;
   bool aberta_ = false;
 };
 
