@@ -50,9 +50,9 @@ int Configuracoes::pontosDeRestauracao() const {
 
 QString Configuracoes::destinoDoBanco(const QString& opcaoDaLinhaDeComando) const {
   if (!opcaoDaLinhaDeComando.isEmpty()) return opcaoDaLinhaDeComando;
-  if (const QString ambiente = qEnvironmentVariable("TARVO_BANCO"); !ambiente.isEmpty()) {
+  if (QString ambiente = qEnvironmentVariable("TARVO_BANCO"); !ambiente.isEmpty()) {
     return ambiente;
   }
-  if (const QString guardado = ler(kChaveBanco).trimmed(); !guardado.isEmpty()) return guardado;
+  if (QString guardado = ler(kChaveBanco).trimmed(); !guardado.isEmpty()) return guardado;
   return u"Paletra.mdb"_s;
 }

@@ -79,7 +79,7 @@ Conteudo carregar(const QString& arquivo) {
 QString destino(const QString& arquivo) {
   QFileInfo info(arquivo);
   if (!info.isSymLink()) return arquivo;
-  const QString alvo = info.canonicalFilePath();
+  QString alvo = info.canonicalFilePath();
   if (!alvo.isEmpty()) return alvo;
   // A link to a file not there yet: the file is made where the link points.
   for (int saltos = 0; saltos < 40 && info.isSymLink(); ++saltos) {
