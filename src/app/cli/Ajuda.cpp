@@ -38,9 +38,9 @@ constexpr qsizetype kColuna = 30;
 constexpr qsizetype kEntreColunas = 2;
 
 QString comUso(const Comando& comando, QStringView argumentos) {
-  QString uso = comando.nome.toString();
-  if (!argumentos.isEmpty()) uso.append(u' ').append(argumentos);
-  return uso;
+  QString linha = comando.nome.toString();
+  if (!argumentos.isEmpty()) linha.append(u' ').append(argumentos);
+  return linha;
 }
 
 }  // namespace
