@@ -1,0 +1,136 @@
+#include "app/cli/Executores.h"
+
+#include "app/cli/JanelaConsole.h"
+#include "app/cli/Listas.h"
+#include "app/cli/Relatorio.h"
+#include "app/cli/Saida.h"
+#include "app/cli/Sinais.h"
+#include "comparacao/CompararListas.h"
+#include "import/ImportarArquivos.h"
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+// Every list checked (and every stream copied) before anything changes; the status to end
+// with when one fails.
+std::optional<int> prepararListas(Listas& listas) {
+  bool interrompida = false;
+  if (const std::optional<Listas::Problema> problema = listas.preparar(interrompida)) {
+    falhar(problema->erro, problema->lista);
+    return kFalha;
+  }
+  if (interrompida) {
+    saida::erro(u"interrompido; nada foi mudado"_s);
+    return statusDoSinal();
+  }
+  return std::nullopt;
+}
+
+// A comparison whose lists are named as they were given ("-", not the copy read in its place).
+class ComparacaoComNomesDados final : public comparacao::Comparacao {
+ public:
+  ComparacaoComNomesDados(std::unique_ptr<comparacao::Comparacao> feita, const Listas& listas)
+      : feita_(std::move(feita)),
+        cabecalho_(feita_->cabecalho()),
+        interrupcao_(feita_->interrupcao()) {
+    cabecalho_.listas = listas.dadas();
+    if (interrupcao_) {
+      const qsizetype indice = listas.caminhos().indexOf(interrupcao_->arquivo);
+      if (indice >= 0) interrupcao_->arquivo = listas.dadas()[indice];
+    }
+  }
+
+  const comparacao::Cabecalho& cabecalho() const override { return cabecalho_; }
+  const std::optional<comparacao::Interrupcao>& interrupcao() const override {
+    return interrupcao_;
+  }
+  comparacao::Resumo resumo() const override { return feita_->resumo(); }
+  void percorrer(const std::function<void(const comparacao::Mudanca&)>& cadaUma) const override {
+    feita_->percorrer(cadaUma);
+  }
+  std::vector<comparacao::Mudanca> primeiras(comparacao::Tipo tipo, int quantas) const override {
+    return feita_->primeiras(tipo, quantas);
+  }
+  std::vector<int64_t> histograma(const std::vector<double>& limites) const override {
+    return feita_->histograma(limites);
+  }
+
+ private:
+  std::unique_ptr<comparacao::Comparacao> feita_;
+  comparacao::Cabecalho cabecalho_;
+  std::optional<comparacao::Interrupcao> interrupcao_;
+};
+
+}  // namespace
+
+int importar(Contexto& contexto, const Chamada& chamada) {
+  const QStringList& arquivos = chamada.lidos.posicionais;
+  if (arquivos.isEmpty()) return uso(u"importar precisa de ao menos um ARQUIVO"_s, chamada.nome);
+  tratarSinais();
+  // Said here rather than by the run, so that the command to create it keeps the --banco given.
+  SemEventos semEventos;
+  if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
+  // Every list is checked before anything is changed: a name mistyped must not cost the table.
+  Listas listas(arquivos, pastaDasCopias(contexto));
+  if (const std::optional<int> status = prepararListas(listas)) {
+    saida::erro(u"nada foi importado"_s);
+    return *status;
+  }
+  JanelaConsole janela(listas.caminhos(), listas.dadas(), chamada.lidos.tem(u"zerar"_s),
+                       contexto.configuracoes.pontosDeRestauracao());
+  try {
+    pImportarArquivos(janela, *contexto.motor);
+  } catch (const ProgramaEncerrado&) {
+    // Stopped inside a statement, the run never reached a yield that would erase the bar.
+    janela.limparBarra();
+    saida::erro(u"importação interrompida; os produtos já gravados permanecem"_s);
+    return statusDoSinal();
+  }
+  return janela.sucesso() ? kSucesso : kFalha;
+}
+
+int comparar(Contexto& contexto, const Chamada& chamada) {
+  FormatoDoRelatorio formato;
+  if (const std::optional<int> status = lerFormato(chamada, formato)) return *status;
+  const QStringList& arquivos = chamada.lidos.posicionais;
+  if (arquivos.isEmpty()) return uso(u"comparar precisa de ao menos um ARQUIVO"_s, chamada.nome);
+  tratarSinais();
+  SemEventos semEventos;
+  if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
+  // Lists checked and streams copied as importar does; the report names them as given.
+  Listas listas(arquivos, pastaDasCopias(contexto));
+  if (const std::optional<int> status = prepararListas(listas)) return *status;
+  std::unique_ptr<comparacao::Comparacao> feita;
+  try {
+    feita = comparacao::compararListas(*contexto.motor, listas.caminhos(),
+                                       chamada.lidos.tem(u"zerar"_s), semEventos);
+  } catch (const Erro& erro) {
+    return falhar(erro);
+  }
+  return relatar(ComparacaoComNomesDados(std::move(feita), listas), formato);
+}
+
+int diferencas(Contexto& contexto, const Chamada& chamada) {
+  FormatoDoRelatorio formato;
+  if (const std::optional<int> status = lerFormato(chamada, formato)) return *status;
+  const QStringList& posicionais = chamada.lidos.posicionais;
+  if (posicionais.size() > 1) return uso(u"diferencas aceita um PONTO só"_s, chamada.nome);
+  if (!posicionais.isEmpty() && posicionais[0].isEmpty()) {
+    return uso(u"diferencas: o PONTO dado está vazio; sem argumentos, usa o mais recente"_s,
+               chamada.nome);
+  }
+  SemEventos semEventos;
+  if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
+  std::unique_ptr<comparacao::Comparacao> feita;
+  try {
+    feita = comparacao::diferencasDoPonto(*contexto.motor, posicionais.value(0), semEventos);
+  } catch (const Erro& erro) {
+    return falhar(erro);
+  }
+  return relatar(*feita, formato);
+}
+
+}  // namespace cli

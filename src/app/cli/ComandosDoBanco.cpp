@@ -1,0 +1,47 @@
+#include "app/cli/Executores.h"
+
+#include "app/cli/Saida.h"
+#include "produtos/CriarBanco.h"
+#include "produtos/ExportarCsv.h"
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+int criarBanco(Contexto& contexto, const Chamada& chamada) {
+  if (!chamada.lidos.posicionais.isEmpty()) {
+    return uso(chamada.nome + u" não leva argumentos"_s, chamada.nome);
+  }
+  try {
+    criarBancoProdutos(*contexto.motor);
+  } catch (const Erro& erro) {
+    return falhar(erro);
+  }
+  saida::linha(stdout, u"Banco de dados "_s + contexto.motor->nome() + u" criado."_s);
+  return kSucesso;
+}
+
+int exportar(Contexto& contexto, const Chamada& chamada) {
+  const argumentos::Lidos& lidos = chamada.lidos;
+  if (!lidos.posicionais.isEmpty()) {
+    return uso(chamada.nome + u" não leva argumentos"_s, chamada.nome);
+  }
+  if (lidos.tem(u"planilha"_s) && lidos.tem(u"json"_s)) {
+    return uso(u"escolha um formato só: --planilha ou --json"_s, chamada.nome);
+  }
+  const FormatoDeExportacao formato = lidos.tem(u"planilha"_s) ? FormatoDeExportacao::Planilha
+                                      : lidos.tem(u"json"_s)   ? FormatoDeExportacao::Json
+                                                               : FormatoDeExportacao::Csv;
+  SemEventos semEventos;
+  if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
+  try {
+    exportarProdutos(*contexto.motor, stdout, formato);
+  } catch (const Erro& erro) {
+    return falhar(erro);
+  }
+  return kSucesso;
+}
+
+}  // namespace cli

@@ -1,0 +1,63 @@
+#include "app/cli/Contexto.h"
+
+#include "app/cli/Saida.h"
+#include "database/motores/Motores.h"
+#include "import/ImportarArquivos.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+// `texto` as one word of a POSIX shell, quoted only when it needs to be.
+QString paraOShell(const QString& texto) {
+  static const QRegularExpression simples(u"^[A-Za-z0-9_./:@%+=,-]+$"_s);
+  if (simples.match(texto).hasMatch()) return texto;
+  return u'\'' + QString(texto).replace(u"'"_s, u"'\\''"_s) + u'\'';
+}
+
+}  // namespace
+
+int falhar(const Erro& erro, const QString& onde) {
+  const QString texto = mensagemDeErro(erro) + saida::motivo(erro);
+  saida::erro(onde.isEmpty() ? texto : onde + u": "_s + texto);
+  return kFalha;
+}
+
+int uso(const QString& problema, const QString& comando) {
+  saida::erro(problema);
+  saida::linha(stderr, u"Use 'tarvo-paletra-cli "_s +
+                           (comando.isEmpty() ? QString() : comando + u' ') +
+                           u"--help' para ver o uso."_s);
+  return kUso;
+}
+
+int semBanco(const Contexto& contexto) {
+  const QString nome = contexto.motor->nome();
+  QString orientacao = orientacaoBancoNaoEncontrado(nome).replace(u'\n', u' ');
+  // The command to copy must create the database that was asked for, not the default one.
+  if (!contexto.bancoDado.isEmpty()) {
+    const QString padrao = u"tarvo-paletra-cli criar-banco"_s;
+    const QString comBanco =
+        u"tarvo-paletra-cli --banco "_s + paraOShell(contexto.bancoDado) + u" criar-banco"_s;
+    if (orientacao.contains(padrao)) {
+      orientacao.replace(padrao, comBanco);
+    } else {
+      orientacao += u" Para criá-lo, use: "_s + comBanco;
+    }
+  }
+  saida::erro(mensagemBancoNaoEncontrado(nome) + u' ' + orientacao);
+  return kFalha;
+}
+
+QString pastaDasCopias(const Contexto& contexto) {
+  return ehServidor(contexto.destino) ? QDir::tempPath()
+                                      : QFileInfo(contexto.destino).absolutePath();
+}
+
+}  // namespace cli

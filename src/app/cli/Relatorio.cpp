@@ -1,0 +1,79 @@
+#include "app/cli/Relatorio.h"
+
+#include "app/cli/Saida.h"
+#include "comparacao/formatos/RelatorioCsv.h"
+#include "comparacao/formatos/RelatorioHtml.h"
+#include "comparacao/formatos/RelatorioJson.h"
+#include "comparacao/formatos/RelatorioTerminal.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+int larguraDoTerminal() {
+  winsize janela{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &janela) == 0 && janela.ws_col > 0) return janela.ws_col;
+  bool ok = false;
+  const int colunas = qEnvironmentVariableIntValue("COLUMNS", &ok);
+  return ok && colunas > 0 ? colunas : 80;
+}
+
+}  // namespace
+
+std::optional<int> lerFormato(const Chamada& chamada, FormatoDoRelatorio& formato) {
+  const argumentos::Lidos& lidos = chamada.lidos;
+  if (lidos.tem(u"csv"_s) + lidos.tem(u"json"_s) + lidos.tem(u"html"_s) > 1) {
+    return uso(u"escolha um formato só: --csv, --json ou --html"_s, chamada.nome);
+  }
+  if (lidos.tem(u"csv"_s)) formato.tipo = FormatoDoRelatorio::Tipo::Csv;
+  if (lidos.tem(u"json"_s)) formato.tipo = FormatoDoRelatorio::Tipo::Json;
+  if (lidos.tem(u"html"_s)) {
+    formato = {FormatoDoRelatorio::Tipo::Html, lidos.valor(u"html"_s)};
+    if (formato.arquivo.isEmpty()) {
+      return uso(u"--html precisa do nome de um ARQUIVO"_s, chamada.nome);
+    }
+  }
+  return std::nullopt;
+}
+
+int relatar(const comparacao::Comparacao& feita, const FormatoDoRelatorio& formato) {
+  try {
+    switch (formato.tipo) {
+      case FormatoDoRelatorio::Tipo::Terminal:
+        comparacao::escreverResumoNoTerminal(feita, stdout, larguraDoTerminal());
+        break;
+      case FormatoDoRelatorio::Tipo::Csv:
+        comparacao::escreverCsv(feita, stdout);
+        break;
+      case FormatoDoRelatorio::Tipo::Json:
+        comparacao::escreverJson(feita, stdout);
+        break;
+      case FormatoDoRelatorio::Tipo::Html:
+        comparacao::escreverHtml(feita, formato.arquivo);
+        saida::linha(stderr, u"Relatório escrito em "_s + formato.arquivo);
+        break;
+    }
+  } catch (const Erro& erro) {
+    return falhar(erro);
+  }
+  std::fflush(stdout);
+  if (std::ferror(stdout)) {
+    saida::erro(u"não foi possível escrever na saída padrão"_s);
+    return kFalha;
+  }
+  // A line that would stop the import is named as importar names it; the report above is of
+  // what that import would leave.
+  if (const auto& parou = feita.interrupcao()) {
+    saida::erro(parou->arquivo + u':' + QString::number(parou->linha) + u": "_s + parou->mensagem);
+    return kFalha;
+  }
+  return kSucesso;
+}
+
+}  // namespace cli

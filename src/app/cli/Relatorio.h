@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/cli/Comandos.h"
+#include "comparacao/Comparacao.h"
+
+#include <QString>
+
+#include <optional>
+
+// How comparar and diferencas show a comparison.
+namespace cli {
+
+// On the terminal (or a pipe), in CSV or JSON on standard output, or as a page in a file.
+struct FormatoDoRelatorio {
+  enum class Tipo { Terminal, Csv, Json, Html } tipo = Tipo::Terminal;
+  QString arquivo;  // the page, for Html
+};
+
+// The format that --csv, --json or --html ask for; a usage problem told, and its status, when
+// more than one is given or the page has no name.
+std::optional<int> lerFormato(const Chamada& chamada, FormatoDoRelatorio& formato);
+
+// `feita` shown as `formato` asks; kFalha when it cannot be written, or when a line would
+// stop the import (told as importar tells it).
+int relatar(const comparacao::Comparacao& feita, const FormatoDoRelatorio& formato);
+
+}  // namespace cli

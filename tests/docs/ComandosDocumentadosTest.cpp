@@ -1,0 +1,95 @@
+// The commands that the bash completion offers and the command line's manual page describes,
+// held against the table the tool finds its commands in: a command added, renamed or dropped
+// there and not in the documents fails here.
+
+#include "app/cli/Comandos.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString lerTexto(const QString& caminho) {
+  QFile arquivo(QStringLiteral(TARVO_FONTES) + u'/' + caminho);
+  if (!arquivo.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "cannot read " << caminho.toStdString();
+    return {};
+  }
+  return QString::fromUtf8(arquivo.readAll());
+}
+
+// From the line `titulo` to the next line starting with ".SH ".
+QString secao(const QString& texto, const QString& titulo) {
+  const qsizetype inicio = texto.indexOf(u'\n' + titulo + u'\n');
+  if (inicio < 0) {
+    ADD_FAILURE() << "no section " << titulo.toStdString();
+    return {};
+  }
+  const qsizetype fim = texto.indexOf(u"\n.SH "_s, inicio + titulo.size() + 2);
+  return texto.mid(inicio, fim < 0 ? -1 : fim - inicio);
+}
+
+QString juntos(QStringList nomes) {
+  nomes.sort();
+  return nomes.join(u' ');
+}
+
+// One place that names the commands: the file, its section (none: the whole file), and where
+// in it a name is; a match may hold several, apart by spaces or " | ".
+struct Lugar {
+  const char* descricao;
+  QString arquivo;
+  QString titulo;
+  QString padrao;
+};
+
+const Lugar kLugares[] = {
+    {"the completion's words for the command",
+     u"packaging/completion/tarvo-paletra-cli"_s,
+     {},
+     uR"(compgen -W '([^'-][^']*)')"_s},
+    {"the completion's branch for each command",
+     u"packaging/completion/tarvo-paletra-cli"_s,
+     {},
+     uR"((?m)^\s+([a-z][a-z-]*(?: \| [a-z][a-z-]*)*)\)\s*$)"_s},
+    {"the manual page's synopsis", u"packaging/man/tarvo-paletra-cli.1"_s, u".SH SINOPSE"_s,
+     uR"((?m)^\.B tarvo-paletra-cli ([a-z][a-z-]*)\s*$)"_s},
+    {"the manual page's commands", u"packaging/man/tarvo-paletra-cli.1"_s, u".SH COMANDOS"_s,
+     uR"(\n\.TP\n\.BR? ([a-z][a-z-]*))"_s},
+};
+
+QStringList nomesEm(const Lugar& lugar) {
+  const QString texto = lerTexto(lugar.arquivo);
+  const QRegularExpression padrao(lugar.padrao);
+  EXPECT_TRUE(padrao.isValid()) << padrao.errorString().toStdString();
+  QStringList nomes;
+  for (const auto& achado :
+       padrao.globalMatch(lugar.titulo.isEmpty() ? texto : secao(texto, lugar.titulo))) {
+    nomes += achado.captured(1).split(QRegularExpression(u"[ |]+"_s), Qt::SkipEmptyParts);
+  }
+  return nomes;
+}
+
+// Each place names every command of the table once, and nothing else; the table names each
+// command once, or the dispatch would never reach the second.
+TEST(ComandosDocumentados, SaoOsDaTabela) {
+  QStringList daTabela;
+  for (const cli::Comando& comando : cli::comandos()) daTabela << comando.nome.toString();
+  ASSERT_FALSE(daTabela.isEmpty());
+  QStringList unicos = daTabela;
+  unicos.removeDuplicates();
+  EXPECT_EQ(juntos(unicos), juntos(daTabela)) << "a name repeated in the table";
+
+  for (const Lugar& lugar : kLugares) {
+    SCOPED_TRACE(lugar.descricao);
+    EXPECT_EQ(juntos(nomesEm(lugar)), juntos(daTabela));
+  }
+}
+
+}  // namespace
