@@ -18,7 +18,8 @@ class SqliteDatabase final : public Database {
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
   std::unique_ptr<Recordset> OpenRecordset(const QString& tabela) override;
-  void Execute(const QString& sql) override;
+  void esvaziar(const QString& tabela) override;
+  PontoDeRestauracao criarPonto(const QString& tabela, int manter) override;
   void definirInterrupcao(std::function<bool()> parar) override;
   void Close() override;
   const QString& nome() const override { return nome_; }
@@ -32,8 +33,5 @@ class SqliteDatabase final : public Database {
   // Held here, with a stable address, for the engine's callback.
   std::unique_ptr<std::function<bool()>> parar_;
 };
-
-// `banco` as a database of this engine; throws 5 for one of another engine.
-SqliteDatabase& daqui(Database& banco);
 
 }  // namespace sqlite
