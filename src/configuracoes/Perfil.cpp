@@ -1,16 +1,16 @@
 #include "configuracoes/Perfil.h"
 
+#include "base/ArquivoComum.h"
+#include "base/Erros.h"
 #include "configuracoes/ArquivoIni.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -18,21 +18,6 @@ namespace {
 // A settings file is a few lines; anything bigger is not one, and is neither read whole into
 // memory nor rewritten.
 constexpr qsizetype kMaiorArquivo = 1024 * 1024;
-
-class Descritor {
- public:
-  explicit Descritor(int fd) : fd_(fd) {}
-  ~Descritor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descritor(const Descritor&) = delete;
-  Descritor& operator=(const Descritor&) = delete;
-
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 enum class Situacao { Ausente, Lido, Recusado };
 
@@ -45,28 +30,25 @@ struct Conteudo {
 // cap holding legible text. Opened without waiting and checked before any read, so that a named
 // pipe is never waited on and a device is never read without end.
 Conteudo carregar(const QString& arquivo) {
-  const Descritor descritor(
-      ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (descritor.fd() < 0) {
-    const bool ausente = errno == ENOENT || errno == ENOTDIR;
+  std::optional<ArquivoComum> aberto;
+  try {
+    aberto.emplace(arquivo);
+  } catch (const Erro& erro) {
+    const bool ausente = erro.numero() == erros::kArquivoNaoEncontrado;
     return {ausente ? Situacao::Ausente : Situacao::Recusado, ArquivoIni()};
   }
-  struct stat info {};
-  if (::fstat(descritor.fd(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size > kMaiorArquivo) {
-    return {Situacao::Recusado, ArquivoIni()};
-  }
+  if (aberto->tamanho() > kMaiorArquivo) return {Situacao::Recusado, ArquivoIni()};
   QByteArray bytes;
   char bloco[16 * 1024];
   for (;;) {
-    const ssize_t lidos = ::read(descritor.fd(), bloco, sizeof bloco);
+    const ssize_t lidos = ::read(aberto->descritor(), bloco, sizeof bloco);
     if (lidos == 0) break;
     if (lidos < 0) {
       if (errno == EINTR) continue;
       return {Situacao::Recusado, ArquivoIni()};
     }
     bytes.append(bloco, lidos);
-    // Grown since the fstat.
+    // Grown since it was opened.
     if (bytes.size() > kMaiorArquivo) return {Situacao::Recusado, ArquivoIni()};
   }
   ArquivoIni ini(std::move(bytes));

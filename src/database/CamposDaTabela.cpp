@@ -3,8 +3,6 @@
 #include "base/Erro.h"
 #include "base/Erros.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -37,15 +35,4 @@ QString identificador(const QString& nome) {
   QString citado = nome;
   citado.replace(u'"', u"\"\""_s);
   return u'"' + citado + u'"';
-}
-
-std::optional<QString> tabelaDoDeleteDoMotor(const QString& sql) {
-  static const QRegularExpression kDeleteDoMotor(
-      u"^\\s*DELETE\\s+\\*\\s+FROM\\s+(\\w+|\"[^\"]+\"|\\[[^\\]]+\\])\\s*;?\\s*$"_s,
-      QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = kDeleteDoMotor.match(sql);
-  if (!m.hasMatch()) return std::nullopt;
-  QString tabela = m.captured(1);
-  if (tabela.startsWith(u'"') || tabela.startsWith(u'[')) tabela = tabela.mid(1).chopped(1);
-  return tabela;
 }

@@ -37,7 +37,3 @@ class CamposDaTabela {
 
 // `nome` as a quoted SQL identifier, so that no name can change what a statement does.
 QString identificador(const QString& nome);
-
-// The table the original engine's "DELETE * FROM table" names, which each engine runs as its
-// own "DELETE FROM"; none for any other statement.
-std::optional<QString> tabelaDoDeleteDoMotor(const QString& sql);

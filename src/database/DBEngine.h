@@ -31,8 +31,10 @@ class DBEngine {
   // How messages name the database: the file's path, or host:port/dbname (never a password).
   virtual QString nome() const = 0;
 
-  // Whether the database can be opened for reading now; gives the window system one turn.
-  // Never throws: a database that cannot be reached is missing here.
+  // Whether the database is there: false when it is known to be missing (no readable file of
+  // that name; a server that answers that it has no database of that name), true otherwise. A
+  // database without the table is there, as is one on a server that does not answer or
+  // refuses the login: opening it says why. Gives the window system one turn; never throws.
   virtual bool existe(Yielder& eventos) = 0;
 
   // Opens the database, shared unless `exclusivo`. Throws 3024 when it is missing, 3343 when it
@@ -57,16 +59,9 @@ class DBEngine {
   // server vacuums the table.
   virtual void compactar(const QString& tabela, Yielder& eventos, Clock& relogio) = 0;
 
-  // Restore points: copies of the table taken before a run first changes it.
-  struct Ponto {
-    QString nome;  // "2026-12-13_14-05-09", with "_2"... for more in one second
-    QDateTime quando;
-    std::optional<int64_t> linhas;  // rows of the table in it; none when unreadable
-    std::optional<int64_t> bytes;   // room it takes, where the engine knows
-  };
-  // Copies the table `tabela` of the open `banco` (this database) into a new point, without
-  // blocking its readers or writers, then keeps only the newest `manter` (all when below 1).
-  virtual Ponto criarPonto(Database& banco, const QString& tabela, int manter) = 0;
+  // Restore points: copies of the table taken before a run first changes it. An open
+  // Database makes them (Database::criarPonto), on its own connection.
+  using Ponto = PontoDeRestauracao;
   // The points, newest first.
   virtual std::vector<Ponto> listarPontos(const QString& tabela) = 0;
   struct Restauracao {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/PontoDeRestauracao.h"
 #include "database/Recordset.h"
 
 #include <QString>
@@ -17,8 +18,13 @@ class Database {
   // A table-type recordset on `tabela`.
   virtual std::unique_ptr<Recordset> OpenRecordset(const QString& tabela) = 0;
 
-  // Runs one statement. The original engine's "DELETE * FROM table" is accepted as written.
-  virtual void Execute(const QString& sql) = 0;
+  // Deletes every row of `tabela` in one statement (3078 when there is no such table); one
+  // stopped (definirInterrupcao) deletes none.
+  virtual void esvaziar(const QString& tabela) = 0;
+
+  // Copies the table `tabela` into a new restore point of this database, without blocking its
+  // readers or writers, then keeps only the newest `manter` points (all when below 1).
+  virtual PontoDeRestauracao criarPonto(const QString& tabela, int manter) = 0;
 
   // Lets a long statement be stopped: while one runs, `parar` is asked every so often (from
   // inside the engine, so it must not throw), and when it answers true the statement ends with

@@ -114,7 +114,7 @@ void Importacao::garantirPonto(Database& banco) {
   const int manter = janela_.pontosDeRestauracao();
   if (manter < 1) return;
   janela_.definirProgresso(QString::fromUtf16(kCriandoPonto), true);
-  motor_.criarPonto(banco, produtos::tabela(), manter);
+  banco.criarPonto(produtos::tabela(), manter);
 }
 
 void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Database& banco) {

@@ -53,7 +53,9 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
   std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
-  const QStringList& chaves = produtos::definicao().camposDoIndice;
+  // The columns are the table's fields as its definition gives them: a field added there is
+  // exported with no change here.
+  const DefinicaoDeTabela& definicao = produtos::definicao();
   const bool planilha = formato == FormatoDeExportacao::Planilha;
   const char separador = planilha ? ';' : ',';
   const auto escrever = [saida](const QByteArray& bytes) {
@@ -62,31 +64,37 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
   if (formato == FormatoDeExportacao::Json) {
     escrever("[");
   } else {
+    QStringList nomes;
+    for (const DefinicaoDeTabela::Campo& campo : definicao.campos) nomes << campo.nome;
     escrever((planilha ? QByteArray("\xEF\xBB\xBF") : QByteArray()) +
-             produtos::camposGravados().join(QChar::fromLatin1(separador)).toUtf8() + "\r\n");
+             nomes.join(QChar::fromLatin1(separador)).toUtf8() + "\r\n");
   }
-  QStringList valores;
+  QStringList chaves;
+  QByteArray linha;
   bool primeira = true;
   for (tabela->MoveFirst(); !tabela->Eof(); tabela->MoveNext()) {
-    valores.clear();
-    for (const QString& chave : chaves) valores << tabela->texto(chave);
-    QByteArray preco = tabela->moeda(produtos::preco(), valores).paraTexto().toLatin1();
-    QByteArray linha;
-    if (formato == FormatoDeExportacao::Json) {
-      linha = primeira ? "\n" : ",\n";
-      linha += "{";
-      for (qsizetype i = 0; i < chaves.size(); ++i) {
-        linha += textoJson(chaves[i].toLower()) + ": " + textoJson(valores[i]) + ", ";
+    // The row's keys first: an amount that is no exact one is an error naming them.
+    chaves.clear();
+    for (const QString& chave : definicao.camposDoIndice) chaves << tabela->texto(chave);
+    linha = formato == FormatoDeExportacao::Json ? (primeira ? "\n{" : ",\n{") : "";
+    for (size_t i = 0; i < definicao.campos.size(); ++i) {
+      const DefinicaoDeTabela::Campo& campo = definicao.campos[i];
+      const bool ehTexto = campo.tamanho.has_value();
+      const QString valor = ehTexto ? tabela->texto(campo.nome)
+                                    : tabela->moeda(campo.nome, chaves).paraTexto();
+      if (formato == FormatoDeExportacao::Json) {
+        if (i > 0) linha += ", ";
+        linha += textoJson(campo.nome.toLower()) + ": " + textoJson(valor);
+      } else {
+        if (i > 0) linha += separador;
+        if (ehTexto) {
+          linha += campoCsv(planilha ? inerte(valor) : valor, separador);
+        } else {
+          linha += planilha ? QString(valor).replace(u'.', u',').toLatin1() : valor.toLatin1();
+        }
       }
-      linha += "\"preco\": \"" + preco + "\"}";
-    } else {
-      for (const QString& valor : std::as_const(valores)) {
-        linha += campoCsv(planilha ? inerte(valor) : valor, separador);
-        linha += separador;
-      }
-      if (planilha) preco.replace('.', ',');
-      linha += preco + "\r\n";
     }
+    linha += formato == FormatoDeExportacao::Json ? "}" : "\r\n";
     escrever(linha);
     primeira = false;
   }

@@ -16,8 +16,9 @@ enum class FormatoDeExportacao {
   // spreadsheet would take for a formula (starting with =, +, -, @, tab or CR) prefixed with
   // "'", so that opening the file runs nothing.
   Planilha,
-  // One JSON array of objects {"acabamento", "codigo", "cor", "embalagem", "preco"}, the price
-  // a string with "." and four decimals (exact, as no binary number would be), one per line.
+  // One JSON array of objects, one per line, a key per field of the table, its name in lower
+  // case ("acabamento", "codigo", "cor", "embalagem", "preco"); the price a string with "." and
+  // four decimals (exact, as no binary number would be).
   Json,
 };
 

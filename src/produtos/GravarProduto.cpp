@@ -18,7 +18,7 @@ void pVerificarTabelaDeProdutos(const Recordset& Tabela) {
   }
 }
 
-void pZerarProdutos(Database& banco) { banco.Execute(u"DELETE * FROM "_s + produtos::tabela()); }
+void pZerarProdutos(Database& banco) { banco.esvaziar(produtos::tabela()); }
 
 void pGravarProduto(Recordset& Tabela, const tpProduto& Produto, int64_t referencia) {
   const std::array<QStringView, 4> chave = produtos::chaveGravada(Produto);

@@ -1,7 +1,6 @@
 #include "ui/Converte.h"
 
 #include "Versao.h"
-#include "base/Arquivos.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
 #include "base/Aparar.h"

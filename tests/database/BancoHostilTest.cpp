@@ -182,6 +182,48 @@ TEST_P(GatilhoAlheioTest, GatilhoSemFimPodeSerInterrompido) {
   EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|11"_s}));
 }
 
+// A restore that a trigger keeps from putting every row of the point back is undone whole, on
+// either engine: the table is never left short of the point's rows.
+TEST_P(GatilhoAlheioTest, RestauracaoQueUmGatilhoEncurtaEhDesfeita) {
+  gravar(*abrir().second, produto(u"A1"_s, 10));
+  const DBEngine::Ponto ponto =
+      motor().OpenDatabase(false, false)->criarPonto(produtos::tabela(), 10);
+  gravar(*abrir().second, produto(u"A2"_s, 20));
+  executarComoOutroPrograma(
+      porMotor(u"CREATE TRIGGER descarta BEFORE INSERT ON PRODUTOS BEGIN "
+               u"SELECT RAISE(IGNORE); END;"_s,
+               u"CREATE FUNCTION descarta() RETURNS trigger LANGUAGE plpgsql AS "
+               u"'BEGIN RETURN NULL; END';"
+               u"CREATE TRIGGER descarta BEFORE INSERT ON \"PRODUTOS\" "
+               u"FOR EACH ROW EXECUTE FUNCTION descarta();"_s));
+  SemEventos eventos;
+  try {
+    motor().restaurarPonto(ponto.nome, produtos::tabela(), 10, eventos);
+    FAIL() << "a restore that put no row back passed";
+  } catch (const Erro& erro) {
+    EXPECT_EQ(erro.numero(), 3000);
+    EXPECT_TRUE(erro.descricao().contains(u"pôs 0 das 1 linhas"_s)) << erro.descricao().toStdString();
+  }
+  EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|10"_s, u"FOSCO|A2|AZUL|GL|20"_s}));
+}
+
+// Clearing the table stops when asked, as any long statement does, and deletes nothing.
+TEST_P(GatilhoAlheioTest, EsvaziarComGatilhoSemFimPodeSerInterrompido) {
+  gravar(*abrir().second, produto(u"A1"_s, 10));
+  executarComoOutroPrograma(porMotor(
+      u"CREATE TRIGGER sem_fim BEFORE DELETE ON PRODUTOS BEGIN SELECT count(*) FROM "
+      u"(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c); "
+      u"END;"_s,
+      u"CREATE FUNCTION sem_fim() RETURNS trigger LANGUAGE plpgsql AS "
+      u"'BEGIN PERFORM pg_sleep(3600); RETURN OLD; END';"
+      u"CREATE TRIGGER sem_fim BEFORE DELETE ON \"PRODUTOS\" "
+      u"FOR EACH ROW EXECUTE FUNCTION sem_fim();"_s));
+  auto banco = motor().OpenDatabase(false, false);
+  banco->definirInterrupcao([] { return true; });
+  EXPECT_EQ(numeroDoErro([&] { banco->esvaziar(produtos::tabela()); }), 3059);
+  EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|10"_s}));
+}
+
 TEST_F(BancoHostilTest, ConexoesNaoConfiamNoEsquemaAlheio) {
   pasta_.criarBanco();
   TabelaAberta aberta = TabelaAberta::abrir();
@@ -194,7 +236,7 @@ TEST_F(BancoHostilTest, ConexoesNaoConfiamNoEsquemaAlheio) {
   EXPECT_EQ(confiavel, 0);
   // A view of another program that calls a function with side effects does not run it for us.
   executar(u"CREATE VIEW v AS SELECT load_extension('x') AS y"_s);
-  EXPECT_NE(numeroDoErro([&] { aberta.banco->Execute(u"SELECT * FROM v"_s); }), 0);
+  EXPECT_NE(numeroDoErro([&] { sqlite::executar(db, u"SELECT * FROM v"_s, {}); }), 0);
 }
 
 QByteArray exportar() {

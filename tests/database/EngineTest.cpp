@@ -4,6 +4,7 @@
 #include "TabelaAberta.h"
 #include "TesteComBanco.h"
 #include "database/DBEngine.h"
+#include "database/motores/Motores.h"
 #include "base/Erro.h"
 #include "produtos/CriarBanco.h"
 #include "produtos/Produtos.h"
@@ -121,9 +122,11 @@ TEST_F(CicloDoArquivoTest, SeekComMenosChavesAceitaQualquerValorNoResto) {
   EXPECT_TRUE(tabela_->NoMatch());
 }
 
-TEST_P(EngineTest, ExecuteAceitaODeleteDoMotorOriginal) {
+TEST_P(EngineTest, EsvaziarApagaTodasAsLinhasDaTabelaNomeada) {
   gravar(*tabela_, u"A1");
-  banco_->Execute(u"DELETE * FROM PRODUTOS"_s);
+  EXPECT_EQ(numeroDoErro([&] { banco_->esvaziar(u"NAO_EXISTE"_s); }), 3078);
+  EXPECT_EQ(linhas().size(), 1);
+  banco_->esvaziar(u"PRODUTOS"_s);
   EXPECT_TRUE(linhas().isEmpty());
 }
 
@@ -138,9 +141,7 @@ TEST_P(EngineTest, EscritaBloqueadaPorOutroProcessoDaErroDeBloqueio) {
   const QString travar =
       porMotor(u"BEGIN IMMEDIATE"_s, u"BEGIN; LOCK TABLE \"PRODUTOS\" IN EXCLUSIVE MODE"_s);
   OutroProcesso outro([&](const OutroProcesso::Aguardar& aguardar) {
-    auto banco = motor().OpenDatabase(false, false);
-    banco->Execute(travar);
-    aguardar();
+    executarComoOutroPrograma(travar, aguardar);
   });
   auto banco = motor().OpenDatabase(false, false, std::chrono::milliseconds(50));
   auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
@@ -172,6 +173,32 @@ TEST_P(EngineTest, ReservaExclusivaNaoConviveComOutra) {
     tomada.reset();
     EXPECT_NE(motor().reservar(caso.pedida), nullptr);
   }
+}
+
+// A database is missing only where the engine knows it is not there: a file that does not
+// exist, a server that answers that it has no such database. One without the table is there,
+// and so is one whose server does not answer: opening it tells why.
+TEST_P(EngineTest, ExisteSoOQueEstaLa) {
+  struct Caso {
+    const char* como;
+    QString destino;
+    bool existe;
+  };
+  std::vector<Caso> casos = {{"this database", destino(), true}};
+  if (noServidor()) {
+    casos.push_back({"no such database", servidor().destino(u"nao_existe"_s), false});
+    casos.push_back({"no server on the port",
+                     u"host=127.0.0.1 port=1 dbname=precos connect_timeout=5"_s, true});
+  } else {
+    casos.push_back({"no such file", u"nao-existe.mdb"_s, false});
+  }
+  SemEventos eventos;
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.como);
+    EXPECT_EQ(motorPara(caso.destino)->existe(eventos), caso.existe);
+  }
+  executarComoOutroPrograma(porMotor(u"DROP TABLE PRODUTOS"_s, u"DROP TABLE \"PRODUTOS\""_s));
+  EXPECT_TRUE(motor().existe(eventos)) << "without the table";
 }
 
 // What only a database file has.

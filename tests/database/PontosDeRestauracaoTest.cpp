@@ -30,7 +30,7 @@ class PontosDeRestauracaoTest : public TesteComBanco {
 
   DBEngine::Ponto criar(int manter = 10) {
     auto banco = motor().OpenDatabase(false, false, DBEngine::kEsperaPadrao);
-    return motor().criarPonto(*banco, u"PRODUTOS"_s, manter);
+    return banco->criarPonto(u"PRODUTOS"_s, manter);
   }
 
   DBEngine::Restauracao restaurar(const QString& nome = {}) {

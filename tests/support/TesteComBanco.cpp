@@ -1,6 +1,7 @@
 #include "TesteComBanco.h"
 
 #include "database/Recordset.h"
+#include "database/postgres/Postgres.h"
 #include "database/postgres/PostgresEngine.h"
 #include "database/sqlite/Sqlite.h"
 #include "database/sqlite/SqliteEngine.h"
@@ -54,10 +55,22 @@ void TesteComBanco::executarComoOutroPrograma(const QString& sql) {
     servidor().executar(sql, bancoNoServidor_->nome());
     return;
   }
+  executarComoOutroPrograma(sql, [] {});
+}
+
+void TesteComBanco::executarComoOutroPrograma(const QString& sql,
+                                              const std::function<void()>& enquanto) {
+  if (noServidor()) {
+    postgres::Conexao c = postgres::conectar(destino_, bancoNoServidor_->nome());
+    postgres::executar(c.get(), sql, {});
+    enquanto();
+    return;
+  }
   sqlite::Conexao c = sqlite::abrir(destino_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   sqlite3_db_config(c.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
   sqlite3_db_config(c.get(), SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
   sqlite::executar(c.get(), sql, {});
+  enquanto();
 }
 
 void TesteComBanco::esvaziarBanco() {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,9 @@ class TesteComBanco : public ::testing::TestWithParam<const char*> {
   // settings rather than the tool's (for the file, SQLite's defaults: no defensive mode,
   // the schema trusted). The file is created when missing.
   void executarComoOutroPrograma(const QString& sql);
+  // The same, the connection kept open (and what `sql` began with it: a transaction, its
+  // locks) until `enquanto` returns.
+  void executarComoOutroPrograma(const QString& sql, const std::function<void()>& enquanto);
   // Leaves the database without any table, for a test that shapes PRODUTOS itself.
   void esvaziarBanco();
 

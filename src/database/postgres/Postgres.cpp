@@ -1,6 +1,7 @@
 #include "database/postgres/Postgres.h"
 
 #include "base/Erros.h"
+#include "database/postgres/PostgresEngine.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -189,13 +190,56 @@ QString nomeDoServidor(const QString& destino) {
   return host + u':' + (porta.isEmpty() ? u"5432"_s : porta) + u'/' + banco;
 }
 
-Conexao conectar(const QString& destino, const QString& nome) {
-  // The destination comes last and is expanded in place: what it sets itself wins over these.
+const Dialeto& dialeto() {
+  static const Dialeto kPostgres{u'$',
+                                 u"ctid"_s,
+                                 u"::tid"_s,
+                                 u"varchar(%1)"_s,
+                                 identificador(QString::fromUtf16(PostgresEngine::kColacao)),
+                                 u"numeric(19, 4)"_s};
+  return kPostgres;
+}
+
+namespace {
+
+// libpq's connection to `destino`, or to its server's database `outroBanco` when given (a
+// later dbname is a plain name that wins over the destination's).
+Conexao conectarAoLibpq(const QString& destino, const char* outroBanco = nullptr) {
+  // The destination comes after these and is expanded in place: what it sets itself wins.
   const QByteArray texto = destino.toUtf8();
-  const char* const palavras[] = {"keepalives",       "keepalives_idle", "keepalives_interval",
-                                  "keepalives_count", "dbname",          nullptr};
-  const char* const valores[] = {"1", "60", "10", "6", texto.constData(), nullptr};
-  Conexao conexao(PQconnectdbParams(palavras, valores, 1));
+  const char* const palavras[] = {"keepalives", "keepalives_idle", "keepalives_interval",
+                                  "keepalives_count", "dbname", outroBanco ? "dbname" : nullptr,
+                                  nullptr};
+  const char* const valores[] = {"1", "60", "10", "6", texto.constData(), outroBanco, nullptr};
+  return Conexao(PQconnectdbParams(palavras, valores, 1));
+}
+
+}  // namespace
+
+bool semOBanco(const QString& destino) {
+  const Conexao conexao = conectarAoLibpq(destino);
+  if (!conexao || PQstatus(conexao.get()) == CONNECTION_OK) return false;
+  // Only a server that answered names the database in its refusal (in its own language, so
+  // the name is all that is looked for); any other failure is worth no second connection.
+  const QByteArray banco = PQdb(conexao.get());
+  if (banco.isEmpty() || !QByteArray(PQerrorMessage(conexao.get())).contains('"' + banco + '"')) {
+    return false;
+  }
+  for (const char* manutencao : {"postgres", "template1"}) {
+    const Conexao outra = conectarAoLibpq(destino, manutencao);
+    if (!outra || PQstatus(outra.get()) != CONNECTION_OK) continue;
+    const char* const parametros[] = {banco.constData()};
+    const Resultado achado(PQexecParams(outra.get(),
+                                        "SELECT count(*) FROM pg_database WHERE datname = $1", 1,
+                                        nullptr, parametros, nullptr, nullptr, 0));
+    if (PQresultStatus(achado.get()) != PGRES_TUPLES_OK) continue;
+    return std::strcmp(PQgetvalue(achado.get(), 0, 0), "0") == 0;
+  }
+  return false;
+}
+
+Conexao conectar(const QString& destino, const QString& nome) {
+  Conexao conexao = conectarAoLibpq(destino);
   if (!conexao) throw Erro::doCatalogo(erros::kMemoriaInsuficiente);
   if (PQstatus(conexao.get()) != CONNECTION_OK) {
     const QString motivo = mascararSenhas(motivoDoLibpq(conexao.get()), destino);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/CamposDaTabela.h"
+#include "database/Dialeto.h"
 #include "base/Erro.h"
 
 #include <QByteArray>
@@ -12,12 +13,17 @@
 #include <functional>
 #include <memory>
 
-// Owning handles and the few routines every part of the server engine shares.
+// The few routines every part of the server engine shares.
 namespace postgres {
+
+// PostgreSQL's SQL: "$1" parameters, rows named by "ctid", texts in the tool's own collation
+// (PostgresEngine::kColacao), amounts numeric(19, 4).
+const Dialeto& dialeto();
 
 // Closes the connection, forgetting what the engine noted about it.
 void fecharConexao(PGconn* conexao);
 
+// Owning handles, so that no path, normal or exceptional, leaks a connection or a result.
 struct FechaConexao {
   void operator()(PGconn* conexao) const { fecharConexao(conexao); }
 };
@@ -55,6 +61,11 @@ QString nomeDoServidor(const QString& destino);
 // Throws 3024 when the server or the database cannot be reached, 3051 when the login is
 // refused, with libpq's reason (passwords masked) after the text.
 Conexao conectar(const QString& destino, const QString& nome);
+
+// Whether the server of `destino` answers that it has no database of the name `destino` gives
+// (asked through its maintenance database, where the login may connect to one). A server that
+// does not answer, refuses the login or cannot be asked says nothing of the kind: false.
+bool semOBanco(const QString& destino);
 
 // Refuses (3000) a connection whose session is not the server's own from one transaction to
 // the next: a pooler in transaction mode hands each transaction to whichever server session is

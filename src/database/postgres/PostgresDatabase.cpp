@@ -1,11 +1,10 @@
 #include "database/postgres/PostgresDatabase.h"
 
-#include "database/CamposDaTabela.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "database/ConstrutorSql.h"
+#include "database/postgres/PontosDeRestauracao.h"
 #include "database/postgres/PostgresRecordset.h"
-
-using namespace Qt::StringLiterals;
 
 namespace postgres {
 
@@ -30,13 +29,12 @@ std::unique_ptr<Recordset> PostgresDatabase::OpenRecordset(const QString& tabela
   return std::make_unique<PostgresRecordset>(*this, tabela);
 }
 
-void PostgresDatabase::Execute(const QString& sql) {
-  QString traduzido = sql;
-  // The original engine's "DELETE * FROM t" is "DELETE FROM t" here; nothing else is rewritten.
-  if (const std::optional<QString> tabela = tabelaDoDeleteDoMotor(sql)) {
-    traduzido = u"DELETE FROM "_s + identificador(*tabela);
-  }
-  executar(conexao(), traduzido, nome_, parar());
+void PostgresDatabase::esvaziar(const QString& tabela) {
+  executar(conexao(), sql::apagarTudo(dialeto(), tabela), nome_, parar());
+}
+
+PontoDeRestauracao PostgresDatabase::criarPonto(const QString& tabela, int manter) {
+  return pontos::criarPonto(conexao(), tabela, manter, nome_);
 }
 
 void PostgresDatabase::Close() {
@@ -45,12 +43,6 @@ void PostgresDatabase::Close() {
   // The reservation's session stays with the reservation, for whatever the run does next.
   if (reservada_) reservada_->comBanco = false;
   reservada_.reset();
-}
-
-PostgresDatabase& daqui(Database& banco) {
-  auto* nosso = dynamic_cast<PostgresDatabase*>(&banco);
-  if (!nosso) throw Erro::doCatalogo(erros::kChamadaInvalida);
-  return *nosso;
 }
 
 }  // namespace postgres

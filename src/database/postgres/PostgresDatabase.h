@@ -33,7 +33,8 @@ class PostgresDatabase final : public Database {
   PostgresDatabase& operator=(const PostgresDatabase&) = delete;
 
   std::unique_ptr<Recordset> OpenRecordset(const QString& tabela) override;
-  void Execute(const QString& sql) override;
+  void esvaziar(const QString& tabela) override;
+  PontoDeRestauracao criarPonto(const QString& tabela, int manter) override;
   void definirInterrupcao(std::function<bool()> parar) override { parar_ = std::move(parar); }
   void Close() override;
   const QString& nome() const override { return nome_; }
@@ -50,8 +51,5 @@ class PostgresDatabase final : public Database {
   QString nome_;
   std::function<bool()> parar_;
 };
-
-// `banco` as a database of this engine; throws 5 for one of another engine.
-PostgresDatabase& daqui(Database& banco);
 
 }  // namespace postgres

@@ -29,7 +29,6 @@ class PostgresEngine final : public DBEngine {
   void criar(const DefinicaoDeTabela& tabela) override;
   std::unique_ptr<Reserva> reservar(ModoDeReserva modo) override;
   void compactar(const QString& tabela, Yielder& eventos, Clock& relogio) override;
-  Ponto criarPonto(Database& banco, const QString& tabela, int manter) override;
   std::vector<Ponto> listarPontos(const QString& tabela) override;
   Restauracao restaurarPonto(const QString& nome, const QString& tabela, int manter,
                              Yielder& eventos) override;

@@ -2,6 +2,8 @@
 
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "database/ConstrutorSql.h"
+#include "database/MensagensDosMotores.h"
 #include "database/postgres/PostgresDatabase.h"
 
 #include <atomic>
@@ -87,18 +89,11 @@ PostgresRecordset::~PostgresRecordset() {
 void PostgresRecordset::prepararGravacao(PGconn* conexao, const QString& campo) {
   // One statement per entry: the unique index decides between a new row and the one it holds,
   // by its own comparison, and RETURNING tells which it was.
-  QStringList nomes;
-  QStringList marcas;
-  for (int i : camposDoIndice_) {
-    nomes << identificador(campos_[i].nome);
-    marcas << u"$"_s + QString::number(marcas.size() + 1);
-  }
-  const QString alvo = identificador(campos_[campos_.indice(campo)].nome);
-  const QString sql = u"INSERT INTO "_s + identificador(tabela_) + u" ("_s + nomes.join(u", "_s) +
-                      u", "_s + alvo + u") VALUES ("_s + marcas.join(u", "_s) + u", $"_s +
-                      QString::number(marcas.size() + 1) + u") ON CONFLICT ("_s +
-                      nomes.join(u", "_s) + u") DO UPDATE SET "_s + alvo + u" = EXCLUDED."_s +
-                      alvo + u" RETURNING (xmax = 0)"_s;
+  QStringList chaves;
+  for (int i : camposDoIndice_) chaves << campos_[i].nome;
+  const QString alvo = campos_[campos_.indice(campo)].nome;
+  const QString sql = sql::inserir(dialeto(), tabela_, chaves + QStringList{alvo},
+                                   sql::AoConflito{chaves, {alvo}, u"(xmax = 0)"_s});
   // The statement of another field or index gives way: a name is prepared once per session.
   if (std::exchange(gravacaoPreparada_, false)) {
     executar(conexao, u"DEALLOCATE "_s + QString::fromLatin1(nomeDaGravacao_), tabela_);
@@ -228,11 +223,7 @@ std::optional<Erro> PostgresRecordset::lerEntrada(PGconn* conexao,
   if (PQresultStatus(linha.get()) != PGRES_TUPLES_OK) {
     falha = erroDoServidor(conexao, linha.get(), tabela_);
   } else if (PQntuples(linha.get()) != 1) {
-    falha = Erro::comDetalhe(erros::kMotorGenerico,
-                             u"o registro ("_s + chavesDe(entrada) +
-                                 u") não foi gravado; o banco de dados não gravou nenhuma linha "
-                                 u"(um gatilho da tabela pode tê-lo descartado)"_s,
-                             tabela_);
+    falha = mensagens::registroDescartado(tabela_, mensagens::Escrita::PorChave, chavesDe(entrada));
   } else {
     ++(*PQgetvalue(linha.get(), 0, 0) == 't' ? contagemDoGrupo_.incluidos
                                               : contagemDoGrupo_.atualizados);
@@ -422,10 +413,7 @@ Moeda PostgresRecordset::moeda(const QString& campo, const QStringList& chaves) 
   const QString valor = PQgetisnull(linhaLida_.get(), 0, coluna)
                             ? u"NULL"_s
                             : u"'"_s + postgres::texto(linhaLida_.get(), 0, coluna) + u"'"_s;
-  throw Erro::comDetalhe(erros::kTiposIncompativeis, u"o campo "_s + campos_[coluna].nome +
-                                                         u" do registro ("_s +
-                                                         chaves.join(u", "_s) + u") é "_s + valor +
-                                                         u", não um valor monetário"_s);
+  throw mensagens::naoMonetario(campos_[coluna].nome, chaves, valor);
 }
 
 void PostgresRecordset::Close() {

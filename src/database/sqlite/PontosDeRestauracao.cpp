@@ -2,6 +2,8 @@
 
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "database/ConstrutorSql.h"
+#include "database/MensagensDosMotores.h"
 #include "database/sqlite/BloqueioExclusivo.h"
 #include "database/sqlite/ReservaDeCarga.h"
 #include "database/sqlite/Sqlite.h"
@@ -18,7 +20,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -87,8 +88,8 @@ class TravaDaPasta {
   explicit TravaDaPasta(const QString& pasta)
       : fd_(::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (fd_ < 0) {
-      throw Erro::comDetalhe(erros::kErroAcessoCaminho,
-                             u"'"_s + pasta + u"': "_s + QString::fromLocal8Bit(::strerror(errno)));
+      const int numero = errno;
+      throw Erro::comDetalhe(erros::kErroAcessoCaminho, u"'"_s + pasta + u"'"_s).comMotivo(numero);
     }
     while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
@@ -186,9 +187,8 @@ Arquivo publicar(const QString& pasta, const QString& parcial) {
     if (errno != EEXIST) {
       const int numero = errno;
       QFile::remove(parcial);
-      throw Erro::comDetalhe(
-          erros::kErroAcessoCaminho,
-          u"'"_s + caminho + u"': "_s + QString::fromLocal8Bit(::strerror(numero)));
+      throw Erro::comDetalhe(erros::kErroAcessoCaminho, u"'"_s + caminho + u"'"_s)
+          .comMotivo(numero);
     }
   }
 }
@@ -238,10 +238,7 @@ Arquivo escolher(const std::vector<Arquivo>& todos, const QString& nome, const Q
                               return ehNumero && ordem > 0 && lido && lido->ordem == ordem;
                             });
   if (escolhido == todos.end()) {
-    throw procurado.isEmpty()
-        ? Erro(erros::kArquivoBancoNaoEncontrado,
-               u"Não há pontos de restauração em '"_s + pasta + u"'."_s)
-        : Erro::doCatalogo(erros::kArquivoBancoNaoEncontrado, QDir(pasta).filePath(procurado));
+    throw mensagens::semPonto(procurado, u"'"_s + pasta + u"'"_s, QDir(pasta).filePath(procurado));
   }
   return *escolhido;
 }
@@ -353,24 +350,17 @@ DBEngine::Restauracao restaurarPonto(const QString& banco, const QString& nome,
 
   // Only the table's rows go back, in one transaction: other programs' tables in the file keep
   // theirs, and a kill at any moment leaves the table as it was or as the point had it.
-  QStringList colunas;
-  for (const QString& campo : campos) colunas << identificador(campo);
-  const QString lista = colunas.join(u", "_s);
+  const sql::Relacao atual(tabela, u"main"_s);
   executar(conexao, u"BEGIN IMMEDIATE"_s, arquivo);
   try {
-    executar(conexao, u"DELETE FROM main."_s + identificador(tabela), arquivo);
+    executar(conexao, sql::apagarTudo(dialeto(), atual), arquivo);
     executar(conexao,
-             u"INSERT INTO main.%1 (%2) SELECT %2 FROM ponto.%1"_s.arg(identificador(tabela), lista),
+             sql::copiarLinhas(dialeto(), atual, sql::Relacao(tabela, u"ponto"_s), campos),
              arquivo);
     // A trigger of the table that discards rows must not leave a table short of the point's.
     const int64_t postas = sqlite3_changes64(conexao);
     if (postas != *restaurado.ponto.linhas) {
-      throw Erro::comDetalhe(erros::kMotorGenerico,
-                             u"a restauração pôs %1 das %2 linhas do ponto (um gatilho da tabela "
-                             u"pode tê-las descartado); nada foi mudado"_s
-                                 .arg(postas)
-                                 .arg(*restaurado.ponto.linhas),
-                             tabela);
+      throw mensagens::restauracaoIncompleta(tabela, postas, *restaurado.ponto.linhas);
     }
     executar(conexao, u"COMMIT"_s, arquivo);
   } catch (...) {

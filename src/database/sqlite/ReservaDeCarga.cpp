@@ -2,6 +2,7 @@
 
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "database/MensagensDosMotores.h"
 
 #include <QFile>
 
@@ -9,8 +10,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <cerrno>
-
-using namespace Qt::StringLiterals;
 
 namespace sqlite {
 
@@ -29,9 +28,7 @@ ReservaDeCarga::ReservaDeCarga(const QString& banco, DBEngine::ModoDeReserva mod
     const int numero = errno;
     ::close(fd_);
     if (numero == EWOULDBLOCK) {
-      throw Erro(erros::kEmUso, erros::descricao(erros::kEmUso, banco) +
-                                    u" Outra importação está em andamento; tente de novo "
-                                    u"quando ela terminar."_s);
+      throw mensagens::outraImportacaoEmAndamento(banco);
     }
     throw Erro::doCatalogo(erros::kErroAcessoCaminho, banco);
   }

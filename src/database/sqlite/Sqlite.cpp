@@ -86,6 +86,11 @@ void check(sqlite3* conexao, int rc, const QString& objeto) {
   throw Erro(numero, descricao).comMotivo(codigo);
 }
 
+const Dialeto& dialeto() {
+  static const Dialeto kSqlite{u'?', u"rowid"_s, {}, u"TEXT(%1)"_s, u"NOCASE"_s, u"CURRENCY"_s};
+  return kSqlite;
+}
+
 Conexao abrir(const QString& arquivo, int flags) {
   sqlite3* bruto = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &bruto,

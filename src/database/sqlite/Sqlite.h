@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/CamposDaTabela.h"
+#include "database/Dialeto.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,6 +25,11 @@ struct FinalizaInstrucao {
 
 using Conexao = std::unique_ptr<sqlite3, FechaConexao>;
 using Instrucao = std::unique_ptr<sqlite3_stmt, FinalizaInstrucao>;
+
+// SQLite's SQL: "?1" parameters, the row id "rowid" (unless a column of the table takes that
+// name: see SqliteRecordset), texts NOCASE (the seek adds the letters outside ASCII), amounts
+// as integers of ten-thousandths under the original engine's type name.
+const Dialeto& dialeto();
 
 // Throws the engine error that `rc` stands for, unless it is SQLITE_OK, SQLITE_ROW or
 // SQLITE_DONE. `objeto` names what the operation worked on (a file, a table), for the message.

@@ -1,11 +1,10 @@
 #include "database/sqlite/SqliteDatabase.h"
 
-#include "database/CamposDaTabela.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "database/ConstrutorSql.h"
+#include "database/sqlite/PontosDeRestauracao.h"
 #include "database/sqlite/SqliteRecordset.h"
-
-using namespace Qt::StringLiterals;
 
 namespace sqlite {
 
@@ -21,19 +20,15 @@ std::unique_ptr<Recordset> SqliteDatabase::OpenRecordset(const QString& tabela) 
   return std::make_unique<SqliteRecordset>(conexao(), tabela, interrupcao_.get());
 }
 
-void SqliteDatabase::Execute(const QString& sql) {
+void SqliteDatabase::esvaziar(const QString& tabela) {
   sqlite3* db = conexao();
-  QString traduzido = sql;
-  // The original engine's "DELETE * FROM t" is "DELETE FROM t" here; nothing else is rewritten.
-  if (const std::optional<QString> tabela = tabelaDoDeleteDoMotor(sql)) {
-    exigirTabela(db, *tabela);
-    traduzido = u"DELETE FROM "_s + identificador(*tabela);
-  }
-  Instrucao instrucao = preparar(db, traduzido, nome_);
-  int rc;
-  while ((rc = sqlite3_step(instrucao.get())) == SQLITE_ROW) {
-  }
-  check(db, rc, nome_);
+  exigirTabela(db, tabela);
+  Instrucao apagar = preparar(db, sql::apagarTudo(dialeto(), tabela), nome_);
+  check(db, sqlite3_step(apagar.get()), nome_);
+}
+
+PontoDeRestauracao SqliteDatabase::criarPonto(const QString& tabela, int manter) {
+  return pontos::criarPonto(*this, tabela, manter);
 }
 
 void SqliteDatabase::definirInterrupcao(std::function<bool()> parar) {
@@ -49,12 +44,6 @@ void SqliteDatabase::definirInterrupcao(std::function<bool()> parar) {
 
 void SqliteDatabase::Close() {
   conexao_.reset();
-}
-
-SqliteDatabase& daqui(Database& banco) {
-  auto* nosso = dynamic_cast<SqliteDatabase*>(&banco);
-  if (!nosso) throw Erro::doCatalogo(erros::kChamadaInvalida);
-  return *nosso;
 }
 
 }  // namespace sqlite

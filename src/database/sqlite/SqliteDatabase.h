@@ -19,7 +19,8 @@ class SqliteDatabase final : public Database {
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
   std::unique_ptr<Recordset> OpenRecordset(const QString& tabela) override;
-  void Execute(const QString& sql) override;
+  void esvaziar(const QString& tabela) override;
+  PontoDeRestauracao criarPonto(const QString& tabela, int manter) override;
   void definirInterrupcao(std::function<bool()> parar) override;
   void Close() override;
   const QString& nome() const override { return nome_; }
@@ -33,8 +34,5 @@ class SqliteDatabase final : public Database {
   // Held here, with a stable address, for the engine's callback and the recordsets.
   std::unique_ptr<Interrupcao> interrupcao_ = std::make_unique<Interrupcao>();
 };
-
-// `banco` as a database of this engine; throws 5 for one of another engine.
-SqliteDatabase& daqui(Database& banco);
 
 }  // namespace sqlite

@@ -3,6 +3,7 @@
 #include "base/Arquivos.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "database/ConstrutorSql.h"
 #include "database/sqlite/CompactarBanco.h"
 #include "database/sqlite/PontosDeRestauracao.h"
 #include "database/sqlite/ReservaDeCarga.h"
@@ -39,23 +40,10 @@ void exigirArquivoDeBanco(const QString& nome) {
   }
 }
 
-// The table in SQLite's terms: texts compare ignoring case (NOCASE; the seek adds the letters
-// outside ASCII), amounts are integers of ten-thousandths.
+// The table in SQLite's terms (dialeto()), in WAL mode from the start.
 QString esquema(const DefinicaoDeTabela& tabela) {
-  QStringList campos;
-  for (const DefinicaoDeTabela::Campo& campo : tabela.campos) {
-    campos << (campo.tamanho
-                   ? u"  %1 TEXT(%2) NOT NULL DEFAULT '' COLLATE NOCASE"_s
-                         .arg(identificador(campo.nome))
-                         .arg(*campo.tamanho)
-                   : u"  %1 CURRENCY NOT NULL DEFAULT 0"_s.arg(identificador(campo.nome)));
-  }
-  QStringList chaves;
-  for (const QString& campo : tabela.camposDoIndice) chaves << identificador(campo);
-  return u"PRAGMA journal_mode=WAL;\nBEGIN;\nCREATE TABLE "_s + identificador(tabela.nome) +
-         u" (\n"_s + campos.join(u",\n"_s) + u"\n);\nCREATE UNIQUE INDEX "_s +
-         identificador(tabela.indice) + u" ON "_s + identificador(tabela.nome) + u" ("_s +
-         chaves.join(u", "_s) + u");\nCOMMIT;\n"_s;
+  return u"PRAGMA journal_mode=WAL;\nBEGIN;\n"_s + sql::criarTabela(dialeto(), tabela) + u";\n"_s +
+         sql::criarIndice(dialeto(), tabela) + u";\nCOMMIT;\n"_s;
 }
 
 }  // namespace
@@ -163,10 +151,6 @@ std::unique_ptr<DBEngine::Reserva> SqliteEngine::reservar(ModoDeReserva modo) {
 
 void SqliteEngine::compactar(const QString& /*tabela*/, Yielder& eventos, Clock& relogio) {
   pCompactarBanco(arquivo_, eventos, relogio);
-}
-
-DBEngine::Ponto SqliteEngine::criarPonto(Database& banco, const QString& tabela, int manter) {
-  return pontos::criarPonto(daqui(banco), tabela, manter);
 }
 
 std::vector<DBEngine::Ponto> SqliteEngine::listarPontos(const QString& tabela) {

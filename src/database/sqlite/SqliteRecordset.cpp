@@ -2,6 +2,8 @@
 
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "database/ConstrutorSql.h"
+#include "database/MensagensDosMotores.h"
 #include "database/sqlite/GrafiasDeCaixa.h"
 
 #include <QRegularExpression>
@@ -338,26 +340,12 @@ sqlite3_stmt* SqliteRecordset::prepararGravacao() {
   QStringList nomes;
   for (size_t i = 0; i < pendentes_.size(); ++i) {
     atribuidos[i] = pendentes_[i].has_value();
-    if (atribuidos[i]) nomes << identificador(campos_[i].nome);
+    if (atribuidos[i]) nomes << campos_[i].nome;
   }
-  QString sql;
-  const QString tabela = identificador(tabela_);
-  if (edicao_ == Edicao::Novo) {
-    QStringList parametros;
-    for (qsizetype i = 0; i < nomes.size(); ++i) parametros << u"?"_s + QString::number(i + 1);
-    sql = nomes.isEmpty() ? u"INSERT INTO "_s + tabela + u" DEFAULT VALUES"_s
-                          : u"INSERT INTO "_s + tabela + u" ("_s + nomes.join(u", "_s) +
-                                u") VALUES ("_s + parametros.join(u", "_s) + u')';
-  } else {
-    QStringList atribuicoes;
-    for (qsizetype i = 0; i < nomes.size(); ++i) {
-      atribuicoes << nomes[i] + u" = ?"_s + QString::number(i + 1);
-    }
-    // Nothing assigned still stores the row, as the original engine does: rewrite its id.
-    if (atribuicoes.isEmpty()) atribuicoes << idDaLinhaSql_ + u" = "_s + idDaLinhaSql_;
-    sql = u"UPDATE "_s + tabela + u" SET "_s + atribuicoes.join(u", "_s) + u" WHERE "_s +
-          idDaLinhaSql_ + u" = ?"_s + QString::number(nomes.size() + 1);
-  }
+  // An edit with nothing assigned still stores the row, as the original engine does.
+  const QString sql = edicao_ == Edicao::Novo
+                          ? sql::inserir(dialeto(), tabela_, nomes)
+                          : sql::atualizar(dialeto(), tabela_, nomes, idDaLinhaSql_);
   gravacoes_.push_back({edicao_, std::move(atribuidos), preparar(conexao_, sql, tabela_)});
   return gravacoes_.back().instrucao.get();
 }
@@ -400,11 +388,8 @@ void SqliteRecordset::Update() {
                                                u" Registro: ("_s + ultimasChaves_.join(u", "_s) +
                                                u")."_s);
     }
-    throw Erro::comDetalhe(erros::kMotorGenerico,
-                           u"o registro ("_s + chavesPendentes().join(u", "_s) +
-                               u") não foi incluído; o banco de dados não gravou nenhuma linha "
-                               u"(um gatilho da tabela pode tê-lo descartado)"_s,
-                           tabela_);
+    throw mensagens::registroDescartado(tabela_, mensagens::Escrita::Inclusao,
+                                        chavesPendentes().join(u", "_s));
   }
   for (auto& pendente : pendentes_) pendente.reset();
 }
@@ -595,10 +580,7 @@ Moeda SqliteRecordset::moeda(const QString& campo, const QStringList& chaves) co
   if (tipo == SQLITE_TEXT || tipo == SQLITE_FLOAT) {
     valor += u" '"_s + textoDaColuna(linha, coluna) + u"'"_s;
   }
-  throw Erro::comDetalhe(erros::kTiposIncompativeis, u"o campo "_s + campos_[coluna].nome +
-                                                         u" do registro ("_s +
-                                                         chaves.join(u", "_s) + u") é "_s + valor +
-                                                         u", não um valor monetário"_s);
+  throw mensagens::naoMonetario(campos_[coluna].nome, chaves, valor);
 }
 
 }  // namespace sqlite

@@ -5,6 +5,7 @@
 #include "configuracoes/Configuracoes.h"
 #include "base/Erro.h"
 #include "database/postgres/PostgresEngine.h"
+#include "database/sqlite/Sqlite.h"
 #include "database/sqlite/SqliteEngine.h"
 #include "produtos/Produtos.h"
 #include "ui/FiguraClicavel.h"
@@ -980,8 +981,9 @@ void JanelaTest::servidor() {
     if (caso == u"alcançável"_s) pasta_->criarBanco();
     if (caso == u"sem tabela"_s) {
       pasta_->criarBanco();
-      sqlite::SqliteEngine arquivo(u"Paletra.mdb"_s);
-      arquivo.OpenDatabase(false, false, DBEngine::kEsperaPadrao)->Execute(u"DROP TABLE "_s + produtos::tabela());
+      sqlite::executar(
+          sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, DBEngine::kEsperaPadrao)->conexao(),
+          u"DROP TABLE "_s + produtos::tabela(), {});
     }
     motor = std::make_unique<sqlite::SqliteEngine>(u"Paletra.mdb"_s);
   }
