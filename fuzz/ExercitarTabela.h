@@ -61,12 +61,12 @@ inline LinhasEsperadas linhasEsperadas(const uint8_t* dados, size_t tamanho) {
     }
     return esperadas;
   }
-  const bool ehUtf8 = !utf8.hasError() &&
-                      std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
+  const bool ehUtf8 =
+      !utf8.hasError() && std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
   // A byte-order mark past the file's start is a character like any other, wherever it falls.
-  QStringDecoder decodificador = ehUtf8 ? QStringDecoder(QStringConverter::Utf8,
-                                                         QStringConverter::Flag::ConvertInitialBom)
-                                        : QStringDecoder("windows-1252");
+  QStringDecoder decodificador =
+      ehUtf8 ? QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom)
+             : QStringDecoder("windows-1252");
   for (const QByteArray& linha : dividirLinhas(bytes)) {
     esperadas.linhas << decodificador.decode(linha);
   }

@@ -66,11 +66,11 @@ struct Interrupcao {
 
 // What a report names in its heading.
 struct Cabecalho {
-  QDateTime quando;     // when the comparison was made
-  QStringList listas;   // the lists compared, as given (empty for `diferencas`)
-  QString ponto;        // the restore point compared with (empty for `comparar`)
-  QString banco;        // the database, as messages name it
-  bool zerar = false;   // `comparar --zerar`
+  QDateTime quando;    // when the comparison was made
+  QStringList listas;  // the lists compared, as given (empty for `diferencas`)
+  QString ponto;       // the restore point compared with (empty for `comparar`)
+  QString banco;       // the database, as messages name it
+  bool zerar = false;  // `comparar --zerar`
 };
 
 // A comparison made: its changes live outside memory (in a scratch file), so every query reads

@@ -1,7 +1,7 @@
 #include "comparacao/CompararListas.h"
 
-#include "comparacao/ComparacaoEmRegistro.h"
 #include "base/Erro.h"
+#include "comparacao/ComparacaoEmRegistro.h"
 #include "import/ImportarArquivos.h"
 #include "import/InterpretarLinha.h"
 #include "import/LeitorLinhas.h"
@@ -25,8 +25,7 @@ void registrar(RegistroDeComparacao& registro, Lado lado, const QStringList& cha
 }
 
 // The table now, as one side: every row, read in the index's order.
-void registrarTabela(DBEngine& motor, RegistroDeComparacao& registro, Lado lado,
-                     Yielder& eventos) {
+void registrarTabela(DBEngine& motor, RegistroDeComparacao& registro, Lado lado, Yielder& eventos) {
   std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
@@ -34,7 +33,8 @@ void registrarTabela(DBEngine& motor, RegistroDeComparacao& registro, Lado lado,
   int64_t lidas = 0;
   for (tabela->MoveFirst(); !tabela->Eof(); tabela->MoveNext()) {
     chaves.clear();
-    for (const QString& campo : produtos::definicao().camposDoIndice) chaves << tabela->texto(campo);
+    for (const QString& campo : produtos::definicao().camposDoIndice)
+      chaves << tabela->texto(campo);
     registrar(registro, lado, chaves, tabela->moeda(produtos::preco(), chaves));
     if (++lidas % kLinhasEntreTurnos == 0) eventos.yieldToEvents();
   }
@@ -86,9 +86,11 @@ std::unique_ptr<Comparacao> diferencasDoPonto(DBEngine& motor, const QString& po
   auto comparacao = std::make_unique<ComparacaoEmRegistro>(
       Cabecalho{QDateTime::currentDateTime(), {}, ponto, motor.nome(), false}, false);
   RegistroDeComparacao& registro = comparacao->registro();
-  const DBEngine::Ponto lido = motor.lerPonto(
-      ponto, produtos::tabela(), produtos::indice(), produtos::preco(),
-      [&](const QStringList& chaves, Moeda preco) { registrar(registro, Lado::Antes, chaves, preco); });
+  const DBEngine::Ponto lido =
+      motor.lerPonto(ponto, produtos::tabela(), produtos::indice(), produtos::preco(),
+                     [&](const QStringList& chaves, Moeda preco) {
+                       registrar(registro, Lado::Antes, chaves, preco);
+                     });
   comparacao->nomearPonto(lido.nome);
   registrarTabela(motor, registro, Lado::Depois, eventos);
   return comparacao;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Yielder.h"
 #include "comparacao/Comparacao.h"
 #include "database/DBEngine.h"
-#include "base/Yielder.h"
 
 #include <QString>
 #include <QStringList>

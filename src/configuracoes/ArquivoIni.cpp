@@ -207,8 +207,8 @@ bool ArquivoIni::legivel() const {
 
 std::optional<QString> ArquivoIni::valor(const QString& secao, const QString& chave) const {
   if (!legivel()) return std::nullopt;
-  const Local local = localizar(bytes_, dividir(bytes_), Nome(secao, codificacao_),
-                                Nome(chave, codificacao_));
+  const Local local =
+      localizar(bytes_, dividir(bytes_), Nome(secao, codificacao_), Nome(chave, codificacao_));
   if (local.chave < 0) return std::nullopt;
   return decodificar(QByteArrayView(bytes_).sliced(local.valor.inicioValor,
                                                    local.valor.fimValor - local.valor.inicioValor),

@@ -14,9 +14,10 @@ enum class Codificacao { Utf8, Windows1252 };
 // one key at a time. The file is kept as bytes; only names and values are decoded and encoded,
 // in the file's own encoding: UTF-8 when the bytes are valid UTF-8 (plain ASCII and an empty
 // file included), else Windows-1252, the code page those programs write. So an edit never
-// mixes two encodings in one file, and rewriting a value with itself changes no byte. An edit touches the bytes of one line, or adds lines, and nothing else: line ends
-// (CR LF, LF, CR), comments, blank lines, repeated sections and keys, lines without '=' and a
-// UTF-8 byte order mark stay as they were.
+// mixes two encodings in one file, and rewriting a value with itself changes no byte. An edit
+// touches the bytes of one line, or adds lines, and nothing else: line ends (CR LF, LF, CR),
+// comments, blank lines, repeated sections and keys, lines without '=' and a UTF-8 byte order mark
+// stay as they were.
 //
 // Reading: a line "[name]" opens a section; "name=value" is a key of the section above it; a
 // line whose first non-blank character is ';' or '#' is a comment. Names match ignoring case,

@@ -18,7 +18,7 @@ namespace sql {
 // connection's "main") or, without one, wherever the connection looks for it.
 struct Relacao {
   // Not explicit: a name alone is a table.
-  Relacao(QString nomeDado, QString esquemaDado = {})
+  Relacao(QString nomeDado, QString esquemaDado = {})  // NOLINT(google-explicit-constructor)
       : nome(std::move(nomeDado)), esquema(std::move(esquemaDado)) {}
   QString nome;
   QString esquema;

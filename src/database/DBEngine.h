@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "database/Database.h"
-#include "database/DefinicaoDeTabela.h"
 #include "base/Moeda.h"
 #include "base/Yielder.h"
+#include "database/Database.h"
+#include "database/DefinicaoDeTabela.h"
 
 #include <QDateTime>
 #include <QString>
@@ -78,7 +78,8 @@ class DBEngine {
   // changing anything: for each row of its table `tabela`, the texts of the fields of the index
   // `indice` and the amount of `campoDoPreco` (13 for one that is no exact amount). The point
   // read; 3024 for one that does not exist.
-  virtual Ponto lerPonto(const QString& nome, const QString& tabela, const QString& indice,
-                         const QString& campoDoPreco,
-                         const std::function<void(const QStringList& chaves, Moeda preco)>& cadaLinha) = 0;
+  virtual Ponto lerPonto(
+      const QString& nome, const QString& tabela, const QString& indice,
+      const QString& campoDoPreco,
+      const std::function<void(const QStringList& chaves, Moeda preco)>& cadaLinha) = 0;
 };

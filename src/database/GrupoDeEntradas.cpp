@@ -16,7 +16,8 @@ std::vector<QStringView> GrupoDeEntradas::chaves(size_t entrada) const {
   chaves.reserve(e.chaves);
   for (size_t i = 0; i < e.chaves; ++i) {
     const qsizetype inicio = limites_[e.primeiroLimite + i];
-    chaves.push_back(QStringView(textos_).sliced(inicio, limites_[e.primeiroLimite + i + 1] - inicio));
+    chaves.push_back(
+        QStringView(textos_).sliced(inicio, limites_[e.primeiroLimite + i + 1] - inicio));
   }
   return chaves;
 }

@@ -52,7 +52,7 @@ class Importacao {
   DBEngine& motor_;
   tpProduto produto_;  // one for the whole run: a finish title carries into the next file
   ChavesDaExecucao chaves_;
-  QString caminho_;    // the file being read, empty outside the files
+  QString caminho_;  // the file being read, empty outside the files
   int32_t linha_ = 0;
   bool pontoFeito_ = false;
   bool compactando_ = false;
@@ -66,10 +66,10 @@ void Importacao::executar() {
     // by side share it. The reservation ends here, before any message: a restore or another
     // run started while the user reads it is not refused.
     const bool apagar = janela_.apagarMarcado();
-    SessaoDeImportacao sessao(motor_,
-                              apagar ? DBEngine::ModoDeReserva::Exclusiva
-                                     : DBEngine::ModoDeReserva::Compartilhada,
-                              [this] { return janela_.encerramentoPedido(); });
+    SessaoDeImportacao sessao(
+        motor_,
+        apagar ? DBEngine::ModoDeReserva::Exclusiva : DBEngine::ModoDeReserva::Compartilhada,
+        [this] { return janela_.encerramentoPedido(); });
     if (apagar) {
       garantirPonto(sessao.banco());
       janela_.definirProgresso(QString::fromUtf16(kZerando), true);
@@ -210,9 +210,9 @@ std::optional<QString> problemaDoServidor(DBEngine& motor) {
     banco->OpenRecordset(produtos::tabela());
   } catch (const Erro& erro) {
     if (erro.numero() == erros::kTabelaNaoEncontrada) {
-      return u"O banco de dados "_s + motor.nome() + u" não tem a tabela "_s +
-             produtos::tabela() + u"!\nPara criá-la, use: tarvo-paletra-cli --banco "_s +
-             destinoSemSenha(motor.nome()) + u" criar-banco"_s;
+      return u"O banco de dados "_s + motor.nome() + u" não tem a tabela "_s + produtos::tabela() +
+             u"!\nPara criá-la, use: tarvo-paletra-cli --banco "_s + destinoSemSenha(motor.nome()) +
+             u" criar-banco"_s;
     }
     return u"O servidor do banco de dados "_s + motor.nome() + u" não respondeu!\n"_s +
            mensagemDeErro(erro) +

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/DBEngine.h"
 #include "base/Erro.h"
+#include "database/DBEngine.h"
 #include "import/JanelaImportacao.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "import/InterpretarLinha.h"
 
+#include "base/Aparar.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
-#include "base/Aparar.h"
 #include "import/LerPreco.h"
 #include "produtos/Produtos.h"
 

@@ -2,9 +2,9 @@
 
 #include "base/Clock.h"
 #include "base/Erro.h"
+#include "base/IconeDaMensagem.h"
 #include "base/Moeda.h"
 #include "base/Yielder.h"
-#include "base/IconeDaMensagem.h"
 
 #include <QString>
 #include <QStringList>

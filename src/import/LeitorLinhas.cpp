@@ -152,8 +152,8 @@ bool LeitorLinhas::encher() {
     const QByteArrayView decodificados(bytes_.data() + inicio, inteiros - inicio);
     bloco_ = decodificador_.decode(decodificados);
     // Only a file marked UTF-8 can hold bytes that are not: the others were checked whole.
-    invalidoEm_ = codificacao_ == Codificacao::Utf8 ? primeiraSubstituicao(bloco_, decodificados)
-                                                    : -1;
+    invalidoEm_ =
+        codificacao_ == Codificacao::Utf8 ? primeiraSubstituicao(bloco_, decodificados) : -1;
     std::memmove(bytes_.data(), bytes_.data() + inteiros, total - inteiros);
     retidos_ = total - inteiros;
     bytesDoBloco_ += static_cast<int64_t>(inteiros);

@@ -65,8 +65,8 @@ class LeitorLinhas {
   qsizetype proximoLf_ = -1;
   int64_t bytesAntesDoBloco_ = 0;
   int64_t bytesDoBloco_ = 0;
-  QString pendente_;    // the part of a line that started in an earlier chunk
-  size_t retidos_ = 0;  // bytes of a UTF-8 sequence cut by the last chunk, kept at its start
+  QString pendente_;           // the part of a line that started in an earlier chunk
+  size_t retidos_ = 0;         // bytes of a UTF-8 sequence cut by the last chunk, kept at its start
   qsizetype invalidoEm_ = -1;  // where in the chunk the first bytes that are not UTF-8 lie
   bool marcaTratada_ = false;
   QStringDecoder decodificador_;

@@ -29,9 +29,9 @@ std::array<QStringView, 4> chaveGravada(const tpProduto& produto) {
 void exigirChaveGravavel(const std::array<QStringView, 4>& chave) {
   for (size_t i = 0; i < chave.size(); ++i) {
     if (chave[i].contains(QChar(u'\0'))) {
-      throw Erro::comDetalhe(erros::kTiposIncompativeis,
-                             u"o campo "_s + definicao().camposDoIndice[i] +
-                                 u" tem o caractere NUL (byte zero)"_s);
+      throw Erro::comDetalhe(
+          erros::kTiposIncompativeis,
+          u"o campo "_s + definicao().camposDoIndice[i] + u" tem o caractere NUL (byte zero)"_s);
     }
   }
 }

@@ -80,8 +80,8 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
     for (size_t i = 0; i < definicao.campos.size(); ++i) {
       const DefinicaoDeTabela::Campo& campo = definicao.campos[i];
       const bool ehTexto = campo.tamanho.has_value();
-      const QString valor = ehTexto ? tabela->texto(campo.nome)
-                                    : tabela->moeda(campo.nome, chaves).paraTexto();
+      const QString valor =
+          ehTexto ? tabela->texto(campo.nome) : tabela->moeda(campo.nome, chaves).paraTexto();
       if (formato == FormatoDeExportacao::Json) {
         if (i > 0) linha += ", ";
         linha += textoJson(campo.nome.toLower()) + ": " + textoJson(valor);

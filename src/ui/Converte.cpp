@@ -1,9 +1,9 @@
 #include "ui/Converte.h"
 
 #include "Versao.h"
+#include "base/Aparar.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
-#include "base/Aparar.h"
 #include "import/ImportarArquivos.h"
 #include "produtos/Produtos.h"
 #include "ui/Degrade.h"
@@ -249,8 +249,7 @@ bool Converte::carregar() {
   update();
   lerConfiguracoes();
   Dir1_Change();
-  QString legenda =
-      legendaComVersao(windowTitle(), kVersaoMaior, kVersaoMenor, kVersaoRevisao);
+  QString legenda = legendaComVersao(windowTitle(), kVersaoMaior, kVersaoMenor, kVersaoRevisao);
   // Which server the window works on; nome() never carries a password.
   if (servicos_.servidor) legenda += u" - "_s + servicos_.motor.nome();
   setWindowTitle(legenda);
@@ -418,14 +417,12 @@ void Converte::desfazerImportacao() {
         u"Desfazer a última importação feita nesta janela?\n\nA tabela %1 volta a ser como "
         u"estava em %2 (ponto de restauração %3) e terá %4 produtos.\nO estado atual fica "
         u"guardado em um novo ponto de restauração."_s.arg(
-            produtos::tabela(),
-            achado->quando.toLocalTime().toString(u"dd/MM/yyyy HH:mm:ss"_s), achado->nome,
-            quantos);
+            produtos::tabela(), achado->quando.toLocalTime().toString(u"dd/MM/yyyy HH:mm:ss"_s),
+            achado->nome, quantos);
     if (!servicos_.mensageiro.perguntar(this, pergunta)) return;
     hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
-    const DBEngine::Restauracao feita =
-        servicos_.motor.restaurarPonto(*ponto, produtos::tabela(),
-                                       configuracoes_.pontosDeRestauracao(), *hospede_);
+    const DBEngine::Restauracao feita = servicos_.motor.restaurarPonto(
+        *ponto, produtos::tabela(), configuracoes_.pontosDeRestauracao(), *hospede_);
     hospede_->esquecerPontoParaDesfazer();
     hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
     hospede_->mostrarMensagem(
@@ -441,8 +438,9 @@ void Converte::desfazerImportacao() {
     hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
     QString mensagem = u"A importação não foi desfeita.\n"_s;
     if (erro.numero() == erros::kEmUso) {
-      mensagem += u"Outro programa está usando o banco de dados (uma importação ou uma "
-                  u"restauração); espere que ele termine e tente de novo.\n"_s;
+      mensagem +=
+          u"Outro programa está usando o banco de dados (uma importação ou uma "
+          u"restauração); espere que ele termine e tente de novo.\n"_s;
     }
     hospede_->mostrarMensagem(mensagem + mensagemDeErro(erro), IconeDaMensagem::Critico);
   }

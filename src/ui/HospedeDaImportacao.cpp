@@ -1,7 +1,7 @@
 #include "ui/HospedeDaImportacao.h"
 
-#include "comparacao/CompararListas.h"
 #include "base/Erro.h"
+#include "comparacao/CompararListas.h"
 #include "produtos/Produtos.h"
 #include "ui/ListaDeArquivos.h"
 #include "ui/ListaDePastas.h"
@@ -153,8 +153,8 @@ void HospedeDaImportacao::mostrarMensagem(const QString& texto, Icone icone) {
   if (sucesso) mensagem += u"\n\n"_s + oQueAExecucaoFez();
   if (icone == Icone::Informacao && repetidas_.quantos > 0) {
     mensagem += listaDeAvisos(
-        u"%1 produto(s) gravado(s) de novo nesta importação com outro preço; ficou o último:"_s
-            .arg(repetidas_.quantos),
+        u"%1 produto(s) gravado(s) de novo nesta importação com outro preço; ficou o último:"_s.arg(
+            repetidas_.quantos),
         repetidas_.primeiros, repetidas_.quantos);
   }
   if (icone == Icone::Informacao && cortadas_.quantos > 0) {

@@ -3,8 +3,8 @@
 #include "configuracoes/Configuracoes.h"
 #include "database/DBEngine.h"
 #include "import/JanelaImportacao.h"
-#include "ui/MensagemDeSucesso.h"
 #include "ui/Mensageiro.h"
+#include "ui/MensagemDeSucesso.h"
 
 #include <QElapsedTimer>
 #include <QList>

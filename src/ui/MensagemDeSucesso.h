@@ -11,9 +11,9 @@
 
 // What one import run of the window did, as its host saw it.
 struct ResumoDaExecucao {
-  bool zerou = false;                                // the table was emptied first
+  bool zerou = false;                               // the table was emptied first
   QList<JanelaImportacao::ResumoArquivo> arquivos;  // the lists read, in order
-  QStringList ignorados;                             // selected lists no longer there
+  QStringList ignorados;                            // selected lists no longer there
   // The rises and falls since the run's restore point; none without a point.
   std::optional<comparacao::Resumo> precos;
 };

@@ -2,9 +2,9 @@
 // prints the terminal's summary at 80 columns; with --interrompida, as if a line of the second
 // list would stop the import.
 #include "ComparacaoFalsa.h"
+#include "base/Erro.h"
 #include "comparacao/formatos/RelatorioHtml.h"
 #include "comparacao/formatos/RelatorioTerminal.h"
-#include "base/Erro.h"
 
 #include <cstdio>
 #include <cstring>

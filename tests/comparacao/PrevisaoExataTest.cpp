@@ -4,8 +4,8 @@
 #include "PastaDeTrabalho.h"
 #include "RelogioRapido.h"
 #include "TesteComBanco.h"
-#include "comparacao/CompararListas.h"
 #include "base/DobraDeCaixa.h"
+#include "comparacao/CompararListas.h"
 #include "import/ImportarArquivos.h"
 
 #include <QDir>
@@ -19,7 +19,8 @@ namespace {
 // The import's host for a run of the lists `caminhos`, all selected, keeping restore points.
 class HospedeDeTeste final : public JanelaImportacao {
  public:
-  HospedeDeTeste(QStringList caminhos, bool zerar) : caminhos_(std::move(caminhos)), zerar_(zerar) {}
+  HospedeDeTeste(QStringList caminhos, bool zerar)
+      : caminhos_(std::move(caminhos)), zerar_(zerar) {}
   int quantidadeDeArquivos() override { return static_cast<int>(caminhos_.size()); }
   bool arquivoSelecionado(int) override { return true; }
   QString nomeDoArquivo(int i) override { return QFileInfo(caminhos_[i]).fileName(); }
@@ -48,9 +49,10 @@ QStringList mudancas(const comparacao::Comparacao& feita, bool semAusentes) {
   feita.percorrer([&](const comparacao::Mudanca& m) {
     if (semAusentes && m.tipo == comparacao::Tipo::Ausente) return;
     const auto preco = [](const std::optional<Moeda>& p) { return p ? p->paraTexto() : u"-"_s; };
-    todas << u"%1 %2 %3 %4"_s.arg(comparacao::nomeDoTipo(m.tipo),
-                                  dobrarCaixa(QStringList{m.acabamento, m.codigo, m.cor, m.embalagem}.join(u'|')),
-                                  preco(m.antes), preco(m.depois));
+    todas << u"%1 %2 %3 %4"_s.arg(
+        comparacao::nomeDoTipo(m.tipo),
+        dobrarCaixa(QStringList{m.acabamento, m.codigo, m.cor, m.embalagem}.join(u'|')),
+        preco(m.antes), preco(m.depois));
   });
   todas.sort();
   return todas;
@@ -99,19 +101,33 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
       {"sobe desce igual e ausente",
        {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s, u"A3 AZUL GL 30.00"_s, u"A4 AZUL GL 40.00"_s},
        {u"A1 AZUL GL 11.00"_s, u"A2 AZUL GL 19.50"_s, u"A3 AZUL GL 30.00"_s, u"A5 AZUL GL 5.00"_s},
-       false, false},
-      {"acento em outra caixa", {u"A1 AÇAFRÃO GL 10.00"_s, u"A2 ACAFRAO GL 10.00"_s},
-       {u"A1 açafrão GL 12.00"_s, u"A2 acafrão GL 9.00"_s}, false, false},
-      {"chave repetida fica com o último preço", {u"A1 AZUL GL 10.00"_s},
+       false,
+       false},
+      {"acento em outra caixa",
+       {u"A1 AÇAFRÃO GL 10.00"_s, u"A2 ACAFRAO GL 10.00"_s},
+       {u"A1 açafrão GL 12.00"_s, u"A2 acafrão GL 9.00"_s},
+       false,
+       false},
+      {"chave repetida fica com o último preço",
+       {u"A1 AZUL GL 10.00"_s},
        {u"A1 AZUL GL 11.00"_s, u"A9 VERDE QT 3.00"_s, u"A1 azul GL 12.00"_s, u"A9 VERDE QT 4.00"_s},
-       false, false},
-      {"erro no meio da lista", {u"A1 AZUL GL 10.00"_s},
+       false,
+       false},
+      {"erro no meio da lista",
+       {u"A1 AZUL GL 10.00"_s},
        {u"A1 AZUL GL 11.00"_s, u"A2 AZUL GL 2.00"_s, u"A3 AZUL GL 1,2,3"_s, u"A4 AZUL GL 4.00"_s},
-       false, true},
-      {"zerar", {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s, u"A3 Açaí GL 30.00"_s},
-       {u"A1 AZUL GL 12.00"_s, u"A3 AÇAÍ GL 30.00"_s, u"A6 AZUL GL 6.00"_s}, true, false},
-      {"zerar com erro", {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s},
-       {u"A1 AZUL GL 12.00"_s, u"A2 AZUL GL x"_s}, true, true},
+       false,
+       true},
+      {"zerar",
+       {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s, u"A3 Açaí GL 30.00"_s},
+       {u"A1 AZUL GL 12.00"_s, u"A3 AÇAÍ GL 30.00"_s, u"A6 AZUL GL 6.00"_s},
+       true,
+       false},
+      {"zerar com erro",
+       {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s},
+       {u"A1 AZUL GL 12.00"_s, u"A2 AZUL GL x"_s},
+       true,
+       true},
   };
   int n = 0;
   for (const Caso& caso : casos) {
@@ -133,12 +149,16 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
     const auto feita = comparacao::diferencasDoPonto(motor(), QString(), eventos);
 
     EXPECT_EQ(mudancas(*prevista, true), mudancas(*feita, false));
-    EXPECT_EQ(prevista->resumo().de(comparacao::Tipo::Novo), feita->resumo().de(comparacao::Tipo::Novo));
+    EXPECT_EQ(prevista->resumo().de(comparacao::Tipo::Novo),
+              feita->resumo().de(comparacao::Tipo::Novo));
 
     // The table holds every predicted new price, and nothing predicted gone.
     QStringList esperadas;
     prevista->percorrer([&](const comparacao::Mudanca& m) {
-      if (m.depois) esperadas << dobrarCaixa(QStringList{m.acabamento, m.codigo, m.cor, m.embalagem}.join(u'|')) + u'|' + QString::number(m.depois->dezMilesimos());
+      if (m.depois)
+        esperadas << dobrarCaixa(
+                         QStringList{m.acabamento, m.codigo, m.cor, m.embalagem}.join(u'|')) +
+                         u'|' + QString::number(m.depois->dezMilesimos());
     });
     QStringList gravadas;
     for (const QString& linha : linhas()) gravadas << dobrarCaixa(linha);

@@ -1,9 +1,9 @@
 #include "ComparacaoFalsa.h"
 #include "PaginaHtml.h"
-#include "comparacao/formatos/HistogramaSvg.h"
-#include "comparacao/formatos/RelatorioHtml.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "comparacao/formatos/HistogramaSvg.h"
+#include "comparacao/formatos/RelatorioHtml.h"
 
 #include <QDir>
 #include <QFile>

@@ -372,10 +372,12 @@ void PerfilTest::cadaArquivoNaSuaCodificacao_data() {
   // Written by another program of the system, in its code page: "/Preços" in Windows-1252.
   QTest::newRow("Windows-1252") << "[Tintas]\r\nDrive Paletra=/Pre\xE7os\r\n"
                                    "Diretorio Paletra=/Pre\xE7os\r\n"_ba
-                                << "/A\xE7\xF5""es"_ba;
+                                << "/A\xE7\xF5"
+                                   "es"_ba;
   QTest::newRow("UTF-8") << "[Tintas]\nDrive Paletra=/Pre\xC3\xA7os\n"
                             "Diretorio Paletra=/Pre\xC3\xA7os\n"_ba
-                         << "/A\xC3\xA7\xC3\xB5""es"_ba;
+                         << "/A\xC3\xA7\xC3\xB5"
+                            "es"_ba;
 }
 
 void PerfilTest::cadaArquivoNaSuaCodificacao() {
@@ -392,9 +394,9 @@ void PerfilTest::cadaArquivoNaSuaCodificacao() {
   QCOMPARE(lerArquivo(ini_), arquivo);
   QVERIFY(configuracoes.gravarPastas(u"/Preços"_s, u"/Ações"_s));
   QByteArray esperado = arquivo;
-  esperado.replace(esperado.lastIndexOf("/Pre"), arquivo.size() - arquivo.lastIndexOf("/Pre") -
-                                                     (arquivo.endsWith("\r\n") ? 2 : 1),
-                   novaPasta);
+  esperado.replace(
+      esperado.lastIndexOf("/Pre"),
+      arquivo.size() - arquivo.lastIndexOf("/Pre") - (arquivo.endsWith("\r\n") ? 2 : 1), novaPasta);
   QCOMPARE(lerArquivo(ini_), esperado);
   QCOMPARE(configuracoes.diretorio(), u"/Ações"_s);
 }

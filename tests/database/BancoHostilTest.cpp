@@ -202,7 +202,8 @@ TEST_P(GatilhoAlheioTest, RestauracaoQueUmGatilhoEncurtaEhDesfeita) {
     FAIL() << "a restore that put no row back passed";
   } catch (const Erro& erro) {
     EXPECT_EQ(erro.numero(), 3000);
-    EXPECT_TRUE(erro.descricao().contains(u"pôs 0 das 1 linhas"_s)) << erro.descricao().toStdString();
+    EXPECT_TRUE(erro.descricao().contains(u"pôs 0 das 1 linhas"_s))
+        << erro.descricao().toStdString();
   }
   EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|10"_s, u"FOSCO|A2|AZUL|GL|20"_s}));
 }

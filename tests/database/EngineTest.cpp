@@ -3,9 +3,9 @@
 #include "PastaDeTrabalho.h"
 #include "TabelaAberta.h"
 #include "TesteComBanco.h"
+#include "base/Erro.h"
 #include "database/DBEngine.h"
 #include "database/motores/Motores.h"
-#include "base/Erro.h"
 #include "produtos/CriarBanco.h"
 #include "produtos/Produtos.h"
 
@@ -47,9 +47,8 @@ void gravar(Recordset& tabela, QStringView codigo, int64_t preco = 0) {
 TEST_P(EngineTest, ErrosDeUso) {
   Recordset& t = *tabela_;
   EXPECT_EQ(numeroDoErro([&] { t.setIndex(u"NAO_EXISTE"_s); }), 3800);
-  EXPECT_EQ(numeroDoErro([&] {
-              t.GravarPorChave({u"A"}, produtos::preco(), Moeda::deDezMilesimos(1), 0);
-            }),
+  EXPECT_EQ(numeroDoErro(
+                [&] { t.GravarPorChave({u"A"}, produtos::preco(), Moeda::deDezMilesimos(1), 0); }),
             3001)
       << "keys that do not match the index";
   EXPECT_EQ(numeroDoErro([&] { banco_->OpenRecordset(u"NAO_EXISTE"_s); }), 3078);

@@ -178,9 +178,11 @@ TEST_F(PontosEmArquivosTest, OrdemDeCriacaoNaoORelogio) {
   // Points of a clock that ran ahead, in both forms of name.
   QDir().mkdir(u"Paletra.pontos"_s);
   const QString feito = listar().front().nome;
-  QFile::copy(u"Paletra.pontos/"_s + feito + u".mdb"_s, u"Paletra.pontos/2031-01-01_00-00-00.mdb"_s);
+  QFile::copy(u"Paletra.pontos/"_s + feito + u".mdb"_s,
+              u"Paletra.pontos/2031-01-01_00-00-00.mdb"_s);
   const QString adiantado = u"0002_2031-01-01_00-00-00Z"_s;
-  QFile::copy(u"Paletra.pontos/"_s + feito + u".mdb"_s, u"Paletra.pontos/"_s + adiantado + u".mdb"_s);
+  QFile::copy(u"Paletra.pontos/"_s + feito + u".mdb"_s,
+              u"Paletra.pontos/"_s + adiantado + u".mdb"_s);
   gravar(u"A2"_s);
 
   const DBEngine::Ponto novo = criar(2);

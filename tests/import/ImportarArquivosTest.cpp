@@ -83,7 +83,8 @@ class JanelaFalsa final : public JanelaImportacao {
   }
   QStringList avisos;
   void chaveRepetida(const ChaveRepetida& r) override {
-    avisos << u"repetida %1 %2:%3 %4 -> %5:%6 %7"_s.arg(r.chave, QFileInfo(r.caminhoAnterior).fileName())
+    avisos << u"repetida %1 %2:%3 %4 -> %5:%6 %7"_s
+                  .arg(r.chave, QFileInfo(r.caminhoAnterior).fileName())
                   .arg(r.linhaAnterior)
                   .arg(r.precoAnterior.paraTexto(), QFileInfo(r.caminho).fileName())
                   .arg(r.linha)
@@ -269,11 +270,10 @@ TEST_P(ImportarArquivosTest, ErroNoTerceiroArquivoMantemOQueFoiGravado) {
 
   pImportarArquivos(janela_, motor());
 
-  EXPECT_EQ(
-      janela_.registro.mid(janela_.registro.size() - 3),
-      QStringList({u"destravar"_s, u"seta"_s,
-                   u"erro: Ocorreu o erro 13 - Tipos incompatíveis: Preco \"1,234.50\"\n"
-                   u"Arquivo c.txt, linha 17"_s}));
+  EXPECT_EQ(janela_.registro.mid(janela_.registro.size() - 3),
+            QStringList({u"destravar"_s, u"seta"_s,
+                         u"erro: Ocorreu o erro 13 - Tipos incompatíveis: Preco \"1,234.50\"\n"
+                         u"Arquivo c.txt, linha 17"_s}));
   EXPECT_EQ(janela_.erroEm, QStringList({u"13 em tabelas/c.txt:17"_s}));
   EXPECT_EQ(linhas(),
             QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s, u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s,
@@ -333,11 +333,11 @@ TEST_P(ImportarArquivosTest, LinhaRecusadaPeloBancoNomeiaASuaLinha) {
 // price, and every key cut, is told with its lines and prices, across files too; the same price
 // again is no news.
 TEST_P(ImportarArquivosTest, ChavesRepetidasECortadasSaoAvisadas) {
-  tabela(u"a.txt"_s, {u"FOSCO SEDOSO"_s, colunasPadrao(), linhaDeDados(u"A1"_s, u"AZUL"_s, u"GL"_s, u"10.00"_s),
-                      linhaDeDados(u"A2"_s, u"AZUL"_s, u"GL"_s, u"20.00"_s),
-                      u"FOSCO EMBALAGEM ECONOMICA"_s,
-                      linhaDeDados(u"A1"_s, u"azul"_s, u"GL"_s, u"11.00"_s),
-                      linhaDeDados(u"A2"_s, u"AZUL"_s, u"GL"_s, u"20.00"_s)});
+  tabela(u"a.txt"_s,
+         {u"FOSCO SEDOSO"_s, colunasPadrao(), linhaDeDados(u"A1"_s, u"AZUL"_s, u"GL"_s, u"10.00"_s),
+          linhaDeDados(u"A2"_s, u"AZUL"_s, u"GL"_s, u"20.00"_s), u"FOSCO EMBALAGEM ECONOMICA"_s,
+          linhaDeDados(u"A1"_s, u"azul"_s, u"GL"_s, u"11.00"_s),
+          linhaDeDados(u"A2"_s, u"AZUL"_s, u"GL"_s, u"20.00"_s)});
   // A column title wider than the code's field: codes that differ past 20 characters merge.
   const QString largo = u"KEY 1"_s + QString(20, u' ') + u"KEY 2                 EMBALAGEM"_s;
   const auto linhaLarga = [](const QString& codigo, const QString& preco) {
@@ -352,26 +352,29 @@ TEST_P(ImportarArquivosTest, ChavesRepetidasECortadasSaoAvisadas) {
 
   ASSERT_FALSE(janela_.registro.isEmpty());
   EXPECT_EQ(janela_.registro.last(), kSucesso);
-  EXPECT_EQ(janela_.avisos,
-            QStringList({u"repetida (FOSCO SEDOSO, A1, azul, GL) a.txt:16 10.0000 -> a.txt:19 11.0000"_s,
-                         u"repetida (FOSCO SEDOSO, A1, AZUL, GL) a.txt:19 11.0000 -> b.txt:16 12.0000"_s,
-                         u"cortada (FOSCO SEDOSO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) b.txt:17 Codigo"_s,
-                         u"cortada (FOSCO SEDOSO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) b.txt:18 Codigo"_s,
-                         u"repetida (FOSCO SEDOSO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) b.txt:17 5.0000 -> "
-                         u"b.txt:18 6.0000"_s}));
-  EXPECT_EQ(janela_.resumos,
-            QStringList({u"a.txt: 20 linhas, 2 incluídos, 2 atualizados, 1 repetidas, 0 cortadas"_s,
-                         u"b.txt: 18 linhas, 1 incluídos, 2 atualizados, 2 repetidas, 2 cortadas"_s}));
-  EXPECT_EQ(linhas(), QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|120000"_s, u"FOSCO SEDOSO|A2|AZUL|GL|200000"_s,
-                                   u"FOSCO SEDOSO|ABCDEFGHIJKLMNOPQRST|AZUL|GL|60000"_s}));
+  EXPECT_EQ(
+      janela_.avisos,
+      QStringList({u"repetida (FOSCO SEDOSO, A1, azul, GL) a.txt:16 10.0000 -> a.txt:19 11.0000"_s,
+                   u"repetida (FOSCO SEDOSO, A1, AZUL, GL) a.txt:19 11.0000 -> b.txt:16 12.0000"_s,
+                   u"cortada (FOSCO SEDOSO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) b.txt:17 Codigo"_s,
+                   u"cortada (FOSCO SEDOSO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) b.txt:18 Codigo"_s,
+                   u"repetida (FOSCO SEDOSO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) b.txt:17 5.0000 -> "
+                   u"b.txt:18 6.0000"_s}));
+  EXPECT_EQ(
+      janela_.resumos,
+      QStringList({u"a.txt: 20 linhas, 2 incluídos, 2 atualizados, 1 repetidas, 0 cortadas"_s,
+                   u"b.txt: 18 linhas, 1 incluídos, 2 atualizados, 2 repetidas, 2 cortadas"_s}));
+  EXPECT_EQ(linhas(),
+            QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|120000"_s, u"FOSCO SEDOSO|A2|AZUL|GL|200000"_s,
+                         u"FOSCO SEDOSO|ABCDEFGHIJKLMNOPQRST|AZUL|GL|60000"_s}));
 }
 
 // What would store a key other than the list's: bytes that are not UTF-8 in a list marked
 // UTF-8 (never stored as replacement characters), and a NUL in a key (which one engine kept and
 // the other cut). Both stop the run at their line with the rows before it kept.
 TEST_P(ImportarArquivosTest, TextoQueNaoPodeSerChaveParaNaSuaLinha) {
-  const QByteArray inicio = tabelaDePrecos({u"FOSCO SEDOSO"_s, colunasPadrao(),
-                                            linhaDeDados(u"A1"_s, u"AZUL"_s, u"GL"_s, u"1.00"_s)});
+  const QByteArray inicio = tabelaDePrecos(
+      {u"FOSCO SEDOSO"_s, colunasPadrao(), linhaDeDados(u"A1"_s, u"AZUL"_s, u"GL"_s, u"1.00"_s)});
   QStringDecoder windows1252("windows-1252");
   const QByteArray inicioEmUtf8 = QString(windows1252(inicio)).toUtf8();
   const struct {
@@ -379,10 +382,12 @@ TEST_P(ImportarArquivosTest, TextoQueNaoPodeSerChaveParaNaSuaLinha) {
     QByteArray conteudo;
   } casos[] = {
       {"marcado.txt", "\xEF\xBB\xBF" + inicioEmUtf8 +
-                          linhaDeDados(u"A2"_s, u"AZUL"_s, u"GL"_s, u"2.00"_s).toUtf8() +
-                          "\r\n" + linhaDeDados(u"A3"_s, u"AZÿ"_s, u"GL"_s, u"3.00"_s).toLatin1() + "\r\n"},
-      {"nul.txt", inicio + linhaDeDados(u"A2"_s, u"AZUL"_s, u"GL"_s, u"2.00"_s).toLatin1() +
-                      "\r\n" + linhaDeDados(u"A3"_s, u"AZ"_s + QChar(0) + u"UL"_s, u"GL"_s, u"3.00"_s).toLatin1() + "\r\n"},
+                          linhaDeDados(u"A2"_s, u"AZUL"_s, u"GL"_s, u"2.00"_s).toUtf8() + "\r\n" +
+                          linhaDeDados(u"A3"_s, u"AZÿ"_s, u"GL"_s, u"3.00"_s).toLatin1() + "\r\n"},
+      {"nul.txt",
+       inicio + linhaDeDados(u"A2"_s, u"AZUL"_s, u"GL"_s, u"2.00"_s).toLatin1() + "\r\n" +
+           linhaDeDados(u"A3"_s, u"AZ"_s + QChar(0) + u"UL"_s, u"GL"_s, u"3.00"_s).toLatin1() +
+           "\r\n"},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -390,7 +395,8 @@ TEST_P(ImportarArquivosTest, TextoQueNaoPodeSerChaveParaNaSuaLinha) {
     pasta().escrever(u"tabelas/"_s + nome, caso.conteudo);
     importar({{nome}});
     EXPECT_EQ(janela_.erroEm, QStringList({u"13 em tabelas/%1:18"_s.arg(nome)}));
-    EXPECT_EQ(linhas(), QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|10000"_s, u"FOSCO SEDOSO|A2|AZUL|GL|20000"_s}));
+    EXPECT_EQ(linhas(), QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|10000"_s,
+                                     u"FOSCO SEDOSO|A2|AZUL|GL|20000"_s}));
     executarComoOutroPrograma(porMotor(u"DELETE FROM PRODUTOS"_s, u"DELETE FROM \"PRODUTOS\""_s));
   }
 }

@@ -101,7 +101,9 @@ TEST(LeitorLinhas, BlocosPequenosCortamSequenciasEFins) {
     QStringList esperadas;
     bool erro;  // 13 after the lines expected
   } casos[] = {
-      {"A\xc3\x87\r\n\xe2\x82\xac\n\rZ\xf0\x9f\x8e\xa8\r\n", {u"AÇ"_s, u"€"_s, u""_s, u"Z🎨"_s}, false},
+      {"A\xc3\x87\r\n\xe2\x82\xac\n\rZ\xf0\x9f\x8e\xa8\r\n",
+       {u"AÇ"_s, u"€"_s, u""_s, u"Z🎨"_s},
+       false},
       // The mark decides for UTF-8: bytes of the code page after it are no UTF-8, and the line
       // holding them stops the reading, wherever the chunks end; a replacement character
       // written as UTF-8 is a character like any other.

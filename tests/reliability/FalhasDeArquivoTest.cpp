@@ -1,6 +1,6 @@
 #include "PastaDeTrabalho.h"
-#include "database/DBEngine.h"
 #include "base/Erro.h"
+#include "database/DBEngine.h"
 #include "import/LeitorLinhas.h"
 #include "produtos/GravarProduto.h"
 

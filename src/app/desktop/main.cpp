@@ -2,8 +2,8 @@
 // database --banco, TARVO_BANCO or the settings name.
 
 #include "Versao.h"
-#include "configuracoes/Configuracoes.h"
 #include "base/Erro.h"
+#include "configuracoes/Configuracoes.h"
 #include "database/motores/Motores.h"
 #include "import/ImportarArquivos.h"
 #include "ui/Converte.h"
@@ -92,8 +92,8 @@ Argumentos lerArgumentos(int argc, char* argv[], QTranslator& traducoes) {
 // Qt aborts, in English, when it cannot reach a display; the user is told here instead. A
 // platform asked for by name (offscreen, say) is left to Qt.
 bool haTela() {
-  return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
-         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "comparacao/formatos/RelatorioHtml.h"
 
+#include "base/Erro.h"
+#include "base/Erros.h"
 #include "comparacao/formatos/EscaparHtml.h"
 #include "comparacao/formatos/Formatacao.h"
 #include "comparacao/formatos/HistogramaSvg.h"
-#include "base/Erro.h"
-#include "base/Erros.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,8 +1,8 @@
 #include "comparacao/formatos/RelatorioTerminal.h"
 
-#include "comparacao/formatos/Formatacao.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "comparacao/formatos/Formatacao.h"
 
 #include <algorithm>
 #include <string>

@@ -207,8 +207,12 @@ namespace {
 Conexao conectarAoLibpq(const QString& destino, const char* outroBanco = nullptr) {
   // The destination comes after these and is expanded in place: what it sets itself wins.
   const QByteArray texto = destino.toUtf8();
-  const char* const palavras[] = {"keepalives", "keepalives_idle", "keepalives_interval",
-                                  "keepalives_count", "dbname", outroBanco ? "dbname" : nullptr,
+  const char* const palavras[] = {"keepalives",
+                                  "keepalives_idle",
+                                  "keepalives_interval",
+                                  "keepalives_count",
+                                  "dbname",
+                                  outroBanco ? "dbname" : nullptr,
                                   nullptr};
   const char* const valores[] = {"1", "60", "10", "6", texto.constData(), outroBanco, nullptr};
   return Conexao(PQconnectdbParams(palavras, valores, 1));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Erro.h"
 #include "database/CamposDaTabela.h"
 #include "database/Dialeto.h"
-#include "base/Erro.h"
 
 #include <QByteArray>
 #include <QString>

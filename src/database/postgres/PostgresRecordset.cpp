@@ -226,7 +226,7 @@ std::optional<Erro> PostgresRecordset::lerEntrada(PGconn* conexao,
     falha = mensagens::registroDescartado(tabela_, mensagens::Escrita::PorChave, chavesDe(entrada));
   } else {
     ++(*PQgetvalue(linha.get(), 0, 0) == 't' ? contagemDoGrupo_.incluidos
-                                              : contagemDoGrupo_.atualizados);
+                                             : contagemDoGrupo_.atualizados);
     return std::nullopt;
   }
   const QString chavesDaLinha = chavesDe(entrada);
@@ -271,7 +271,8 @@ std::optional<Erro> PostgresRecordset::confirmarNoServidor(PGconn* conexao) {
   sincronizar(conexao);
   Resultado fim = lerInstrucao(conexao, nullptr);
   std::optional<Erro> falha;
-  if (PQresultStatus(fim.get()) != PGRES_COMMAND_OK) falha = erroDoServidor(conexao, fim.get(), tabela_);
+  if (PQresultStatus(fim.get()) != PGRES_COMMAND_OK)
+    falha = erroDoServidor(conexao, fim.get(), tabela_);
   lerSincronia(conexao);
   return falha;
 }

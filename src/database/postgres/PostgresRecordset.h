@@ -27,8 +27,9 @@ class PostgresDatabase;
 // import's upsert (GravarPorChave) is one statement per entry, sent in libpq's pipeline mode
 // without waiting for each round trip: up to kJanela entries are in flight. The entries of a
 // group share one transaction (BEGIN, the entries, COMMIT); each entry's result is checked
-// before the COMMIT is sent, and a group holds a lock that only other writers wait for. When an entry fails, the group is rolled back and the entries
-// before it are sent again in a group of their own, so that they are stored and none after.
+// before the COMMIT is sent, and a group holds a lock that only other writers wait for. When an
+// entry fails, the group is rolled back and the entries before it are sent again in a group of
+// their own, so that they are stored and none after.
 class PostgresRecordset final : public Recordset {
  public:
   PostgresRecordset(PostgresDatabase& banco, QString tabela);

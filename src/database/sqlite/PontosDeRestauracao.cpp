@@ -64,7 +64,8 @@ QString arquivoReal(const QString& banco) {
 }
 
 std::optional<NomeLido> lerNome(const QString& nome) {
-  static const QRegularExpression kNome(u"^(\\d{1,18})_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)Z$"_s);
+  static const QRegularExpression kNome(
+      u"^(\\d{1,18})_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)Z$"_s);
   static const QRegularExpression kNomeAntigo(
       u"^(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?$"_s);
   const QString formato = QString::fromUtf16(kFormatoDoNome);
@@ -230,13 +231,13 @@ Arquivo escolher(const std::vector<Arquivo>& todos, const QString& nome, const Q
   if (procurado.endsWith(QString::fromUtf16(kExtensao))) procurado.chop(4);
   bool ehNumero = false;
   const int64_t ordem = procurado.toLongLong(&ehNumero);
-  const auto escolhido =
-      procurado.isEmpty() ? todos.begin()
-                          : std::find_if(todos.begin(), todos.end(), [&](const Arquivo& a) {
-                              if (a.ponto.nome == procurado) return true;
-                              const auto lido = lerNome(a.ponto.nome);
-                              return ehNumero && ordem > 0 && lido && lido->ordem == ordem;
-                            });
+  const auto escolhido = procurado.isEmpty()
+                             ? todos.begin()
+                             : std::find_if(todos.begin(), todos.end(), [&](const Arquivo& a) {
+                                 if (a.ponto.nome == procurado) return true;
+                                 const auto lido = lerNome(a.ponto.nome);
+                                 return ehNumero && ordem > 0 && lido && lido->ordem == ordem;
+                               });
   if (escolhido == todos.end()) {
     throw mensagens::semPonto(procurado, u"'"_s + pasta + u"'"_s, QDir(pasta).filePath(procurado));
   }
@@ -354,8 +355,7 @@ DBEngine::Restauracao restaurarPonto(const QString& banco, const QString& nome,
   executar(conexao, u"BEGIN IMMEDIATE"_s, arquivo);
   try {
     executar(conexao, sql::apagarTudo(dialeto(), atual), arquivo);
-    executar(conexao,
-             sql::copiarLinhas(dialeto(), atual, sql::Relacao(tabela, u"ponto"_s), campos),
+    executar(conexao, sql::copiarLinhas(dialeto(), atual, sql::Relacao(tabela, u"ponto"_s), campos),
              arquivo);
     // A trigger of the table that discards rows must not leave a table short of the point's.
     const int64_t postas = sqlite3_changes64(conexao);

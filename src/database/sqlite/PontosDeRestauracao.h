@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/DBEngine.h"
 #include "base/Yielder.h"
+#include "database/DBEngine.h"
 #include "database/sqlite/SqliteDatabase.h"
 
 #include <QString>

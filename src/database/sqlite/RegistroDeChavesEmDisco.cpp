@@ -16,8 +16,9 @@ class RegistroDeChavesEmDisco final : public RegistroDeChaves {
       : conexao_(abrirRascunho(u"CREATE TABLE vistos (chave TEXT PRIMARY KEY, arquivo INTEGER, "
                                u"linha INTEGER, preco INTEGER) WITHOUT ROWID; BEGIN;"_s,
                                kNome)) {
-    incluir_ = preparar(conexao_.get(),
-                        u"INSERT INTO vistos VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING"_s, kNome);
+    incluir_ =
+        preparar(conexao_.get(),
+                 u"INSERT INTO vistos VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING"_s, kNome);
     ler_ = preparar(conexao_.get(), u"SELECT arquivo, linha, preco FROM vistos WHERE chave = ?1"_s,
                     kNome);
     trocar_ = preparar(conexao_.get(),

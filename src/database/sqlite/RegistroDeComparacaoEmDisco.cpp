@@ -26,10 +26,11 @@ class RegistroDeComparacaoEmDisco final : public RegistroDeComparacao {
     const QString inserir =
         u"INSERT INTO produtos (dobrada, a, b, c, d, %1) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
         u"ON CONFLICT (dobrada) DO UPDATE SET %1 = excluded.%1"_s;
-    registrarAntes_ = preparar(
-        conexao_.get(),
-        inserir.arg(u"antes"_s) + u", a = excluded.a, b = excluded.b, c = excluded.c, d = excluded.d"_s,
-        kNome);
+    registrarAntes_ =
+        preparar(conexao_.get(),
+                 inserir.arg(u"antes"_s) +
+                     u", a = excluded.a, b = excluded.b, c = excluded.c, d = excluded.d"_s,
+                 kNome);
     registrarDepois_ = preparar(conexao_.get(), inserir.arg(u"depois"_s), kNome);
   }
 
@@ -62,8 +63,8 @@ class RegistroDeComparacaoEmDisco final : public RegistroDeComparacao {
 
   double mediaPercentual(Classe classe) override {
     Instrucao consulta =
-        consultar(u"SELECT coalesce(avg(%1), 0) FROM produtos WHERE %2 = %3"_s.arg(
-            QString::fromUtf16(kPercentual), QString::fromUtf16(kClasse))
+        consultar(u"SELECT coalesce(avg(%1), 0) FROM produtos WHERE %2 = %3"_s
+                      .arg(QString::fromUtf16(kPercentual), QString::fromUtf16(kClasse))
                       .arg(static_cast<int>(classe)));
     return passo(consulta.get()) ? sqlite3_column_double(consulta.get(), 0) : 0;
   }
@@ -87,9 +88,9 @@ class RegistroDeComparacaoEmDisco final : public RegistroDeComparacao {
     while (passo(linha)) {
       item.classe = static_cast<Classe>(sqlite3_column_int(linha, 0));
       for (int i = 0; i < 4; ++i) {
-        item.chave[static_cast<size_t>(i)] = QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(linha, i + 1)),
-            sqlite3_column_bytes(linha, i + 1));
+        item.chave[static_cast<size_t>(i)] =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(linha, i + 1)),
+                              sqlite3_column_bytes(linha, i + 1));
       }
       item.antes = precoDaColuna(linha, 5);
       item.depois = precoDaColuna(linha, 6);
@@ -106,7 +107,8 @@ class RegistroDeComparacaoEmDisco final : public RegistroDeComparacao {
       const double valor = sqlite3_column_double(consulta.get(), 0);
       for (size_t i = 0; i < quantos.size(); ++i) {
         const bool ultimo = i + 1 == quantos.size();
-        if (valor >= limites[i] && (valor < limites[i + 1] || (ultimo && valor <= limites[i + 1]))) {
+        if (valor >= limites[i] &&
+            (valor < limites[i + 1] || (ultimo && valor <= limites[i + 1]))) {
           ++quantos[i];
           break;
         }

@@ -42,8 +42,6 @@ void SqliteDatabase::definirInterrupcao(std::function<bool()> parar) {
       interrupcao_.get());
 }
 
-void SqliteDatabase::Close() {
-  conexao_.reset();
-}
+void SqliteDatabase::Close() { conexao_.reset(); }
 
 }  // namespace sqlite

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -516,18 +517,19 @@ QStringList SqliteRecordset::chavesPendentes() const {
 
 void SqliteRecordset::Close() {
   conexaoAberta();
-  std::optional<Erro> falha;
+  // Closed even when the group's commit fails, whose error still comes out.
+  std::exception_ptr falha;
   try {
     confirmarGrupo();
-  } catch (const Erro& erro) {
-    falha = erro;
+  } catch (const Erro&) {
+    falha = std::current_exception();
   }
   transacao_.reset();
   gravacoes_.clear();
   buscas_.clear();
   leitura_.reset();
   conexao_ = nullptr;
-  if (falha) throw *falha;
+  if (falha) std::rethrow_exception(falha);
 }
 
 void SqliteRecordset::MoveFirst() {

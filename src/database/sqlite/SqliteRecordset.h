@@ -120,7 +120,7 @@ class SqliteRecordset final : public Recordset {
   bool chavesSoAscii_ = false;
   int64_t versaoVerificada_ = 0;
   Instrucao versaoDosDados_;
-  QStringList ultimasChaves_;                 // the last seek's keys, for error messages
+  QStringList ultimasChaves_;  // the last seek's keys, for error messages
   bool semResultado_ = true;
   std::optional<int64_t> linhaAtual_;
 

@@ -157,8 +157,8 @@ void HospedeTest::avisosDasChavesNaMensagemDeSucesso() {
   c.hospede.arquivoConcluido({u"/t/a.txt"_s, 7, 7, 0, 0, 0});
   c.hospede.arquivoConcluido({u"/t/b.txt"_s, 107, 1, 7, 7, 1});
   for (int linha = 1; linha <= 7; ++linha) repetir(linha);
-  c.hospede.chaveCortada({u"(FOSCO, ABCDEFGHIJKLMNOPQRST, AZUL, GL)"_s, {u"Codigo"_s},
-                          u"/t/b.txt"_s, 30});
+  c.hospede.chaveCortada(
+      {u"(FOSCO, ABCDEFGHIJKLMNOPQRST, AZUL, GL)"_s, {u"Codigo"_s}, u"/t/b.txt"_s, 30});
   c.hospede.mostrarMensagem(u"Importação realizada com sucesso."_s, IconeDaMensagem::Informacao);
   QCOMPARE(c.mensageiro.mensagens.size(), 1);
   const QString texto = c.mensageiro.mensagens[0].texto;
@@ -172,7 +172,8 @@ void HospedeTest::avisosDasChavesNaMensagemDeSucesso() {
   QVERIFY(texto.contains(u"(FOSCO, A5, AZUL, GL)"_s));
   QVERIFY(!texto.contains(u"(FOSCO, A6, AZUL, GL)"_s));
   QVERIFY(texto.contains(u"\ne mais 2."_s));
-  QVERIFY(texto.contains(u"\n• (FOSCO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) (Codigo), em b.txt, linha 30"_s));
+  QVERIFY(texto.contains(
+      u"\n• (FOSCO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) (Codigo), em b.txt, linha 30"_s));
 
   // The next run starts with none; an error box never carries them.
   c.hospede.pHabilitarControles(false);

@@ -2,14 +2,14 @@
 #include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
 #include "Versao.h"
-#include "configuracoes/Configuracoes.h"
 #include "base/Erro.h"
+#include "configuracoes/Configuracoes.h"
 #include "database/postgres/PostgresEngine.h"
 #include "database/sqlite/Sqlite.h"
 #include "database/sqlite/SqliteEngine.h"
 #include "produtos/Produtos.h"
-#include "ui/FiguraClicavel.h"
 #include "ui/Converte.h"
+#include "ui/FiguraClicavel.h"
 #include "ui/HospedeDaImportacao.h"
 #include "ui/ListaDeArquivos.h"
 #include "ui/ListaDePastas.h"
@@ -846,8 +846,7 @@ void JanelaTest::mensagemDeSucesso() {
   QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Informacao);
   // Only a run that changed the table made a point to undo it with.
   const bool mudou = zerar || selecao == kAmostras;
-  QCOMPARE(mensageiro_.mensagens[0].texto.endsWith(u"\n\nCtrl+Z desfaz esta importação."_s),
-           mudou);
+  QCOMPARE(mensageiro_.mensagens[0].texto.endsWith(u"\n\nCtrl+Z desfaz esta importação."_s), mudou);
   QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)).size(), zerar ? 0 : antes);
 }
 
@@ -899,8 +898,7 @@ void JanelaTest::desfazerComCtrlZ() {
   }
   mensageiro_.mensagens.clear();
   mensageiro_.resposta = [&] { return caso != u"não"_s; };
-  const qsizetype pontosAntes =
-      motor_.listarPontos(produtos::tabela()).size();
+  const qsizetype pontosAntes = motor_.listarPontos(produtos::tabela()).size();
 
   const auto ctrlZ = [&] {
     QVERIFY(QTest::qWaitForWindowActive(aberta));
@@ -993,8 +991,8 @@ void JanelaTest::servidor() {
   const bool carregou = janela_->carregar();
 
   QCOMPARE(carregou, caso == u"alcançável"_s);
-  const QString legenda = ::legendaComVersao(u"Tarvo - Paletra"_s, kVersaoMaior, kVersaoMenor,
-                                           kVersaoRevisao);
+  const QString legenda =
+      ::legendaComVersao(u"Tarvo - Paletra"_s, kVersaoMaior, kVersaoMenor, kVersaoRevisao);
   if (carregou) {
     QVERIFY(mensageiro_.mensagens.isEmpty());
     QCOMPARE(janela_->windowTitle(), legenda + u" - "_s + motor->nome());
@@ -1005,8 +1003,8 @@ void JanelaTest::servidor() {
   const QString texto = mensageiro_.mensagens[0].texto;
   if (caso == u"sem tabela"_s) {
     QCOMPARE(texto, u"O banco de dados "_s + motor->nome() + u" não tem a tabela PRODUTOS!\n"_s +
-                        u"Para criá-la, use: tarvo-paletra-cli --banco "_s +
-                        motor->nome() + u" criar-banco"_s);
+                        u"Para criá-la, use: tarvo-paletra-cli --banco "_s + motor->nome() +
+                        u" criar-banco"_s);
   } else {
     // Ours first, naming the server; libpq's reason after; no word of a file.
     QVERIFY2(texto.startsWith(u"O servidor do banco de dados 127.0.0.1:1/precos não respondeu!\n"
@@ -1027,10 +1025,14 @@ void JanelaTest::nomesAcessiveis() {
     QAccessible::Role papel;
   };
   const QList<Esperado> esperados = {
-      {u"txtCaminho"_s, QAccessible::EditableText}, {u"imgAbrir"_s, QAccessible::Button},
-      {u"File1"_s, QAccessible::List},              {u"Dir1"_s, QAccessible::List},
-      {u"botMarcar"_s, QAccessible::Button},        {u"BotaoImportar"_s, QAccessible::Button},
-      {u"chkApagar"_s, QAccessible::CheckBox},      {u"lblProgresso"_s, QAccessible::StaticText},
+      {u"txtCaminho"_s, QAccessible::EditableText},
+      {u"imgAbrir"_s, QAccessible::Button},
+      {u"File1"_s, QAccessible::List},
+      {u"Dir1"_s, QAccessible::List},
+      {u"botMarcar"_s, QAccessible::Button},
+      {u"BotaoImportar"_s, QAccessible::Button},
+      {u"chkApagar"_s, QAccessible::CheckBox},
+      {u"lblProgresso"_s, QAccessible::StaticText},
   };
   QStringList nomesVistos;
   for (const Esperado& esperado : esperados) {
@@ -1085,7 +1087,8 @@ void JanelaTest::listasAcompanhamAPasta() {
               QDir(tabelas()).filePath(u"nova.txt"_s));
   QDir(tabelas()).mkdir(u"arquivo morto"_s);
 
-  QTRY_COMPARE(nomes(*File1), QStringList({u"nova.txt"_s, kAmostras[0], kAmostras[1], kAmostras[2]}));
+  QTRY_COMPARE(nomes(*File1),
+               QStringList({u"nova.txt"_s, kAmostras[0], kAmostras[1], kAmostras[2]}));
   QTRY_VERIFY(nomes(*Dir1).contains(u"arquivo morto"_s));
   // The selection stays on the list it was on.
   QCOMPARE(selecionados(*File1), QList<int>{2});
