@@ -57,21 +57,6 @@ class Lista:
     def estado(self, inicio=None, n=None):
         return vb.aplicar(inicio or {}, self.entradas[:n] if n is not None else self.entradas)
 
-    def apos_transacoes(self, inicio, k):
-        """The table once the run has committed k transactions: each entry that changes it (a
-        new key, or another price) is one; one that gives a row the price it has writes
-        nothing, SQLite leaving an unchanged record's page clean."""
-        estado = dict(inicio or {})
-        if k <= 0:
-            return estado
-        for chave, preco in self.entradas:
-            if estado.get(chave) != preco:
-                estado[chave] = preco
-                k -= 1
-                if k == 0:
-                    break
-        return estado
-
 
 @dataclasses.dataclass(frozen=True)
 class Ambiente:
@@ -318,6 +303,18 @@ class Conferencia:
             self.falhas.append(nota)
         return indice
 
+    def prefixo(self, caminho, inicio, lista, minimo=0):
+        """The table is `inicio` plus a prefix of `lista`'s entries, changing at least `minimo`
+        rows (those of the groups known to be committed); the prefix's length."""
+        perdidas, corrompidos, p, nota = vb.conferir_prefixo(caminho, inicio, lista.entradas,
+                                                             minimo)
+        self.perdidas += perdidas
+        self.corrompidos += corrompidos
+        if perdidas or corrompidos:
+            self.falhas.append(nota)
+        self.desfecho = self.desfecho or nota
+        return p
+
     def backup(self, pasta, md5_antigo=None, estados=(), ausente=False):
         """Paletra.BAK as it was (md5_antigo), or holding exactly one of `estados`, or gone
         when `ausente`; anything else is a corrupt file."""
@@ -392,11 +389,11 @@ def falha_de_alvo(fim, morte):
 # ---- kills during an import and its compaction ---------------------------------------------------
 
 def matar_gravando(amb, chamada, arquivo, vez, quando, transacao=0):
-    """SIGKILL while an import writes its rows. At a write of the log's N-th transaction:
-    exactly the rows of the transactions before it are in the file (and its own, once its
-    commit frame is written). At a write or sync of the database file itself, a checkpoint
-    copying the log into it: exactly the rows of the transactions the log held whole by then,
-    as the mark counts them."""
+    """SIGKILL while an import writes its rows, a group of entries to a transaction. At a write
+    of the log's N-th transaction: the rows as before the run plus a prefix of the list, holding
+    every group before it (and its own, once its commit frame is written). At a write or sync
+    of the database file itself, a checkpoint copying the log into it: a prefix holding every
+    group the log held whole by then, as the mark counts them."""
     pasta = nova_pasta(amb)
     md5_backup = md5(os.path.join(pasta, BACKUP))
     morte = Morte(chamada, "/" + arquivo, vez, transacao, quando)
@@ -410,25 +407,49 @@ def matar_gravando(amb, chamada, arquivo, vez, quando, transacao=0):
         alvo = alvo and feitas > 0
     c = Conferencia()
     c.exigir(alvo, falha_de_alvo(fim, morte))
-    c.banco(os.path.join(pasta, BANCO), [amb.grande.apos_transacoes(amb.antes, feitas)])
+    # Each committed group changed one row at least, or it wrote nothing to the log.
+    c.prefixo(os.path.join(pasta, BANCO), amb.antes, amb.grande, minimo=feitas)
     c.backup(pasta, md5_backup)
-    c.desfecho = f"{feitas} transações gravadas"
+    c.desfecho = f"{feitas} grupos gravados; " + c.desfecho
     recuperar(amb, pasta, c)
     return c.tentativa(alvo)
 
 
-def matar_apos_zerar(amb, entrada):
-    """SIGKILL as the N-th row after the clearing starts its write: the table holds exactly the
-    rows before it."""
+def sinal_gravando(amb, sinal):
+    """SIGINT, SIGTERM or SIGHUP while a group commits: the run ends with 128+N and every entry
+    it read is stored, the group it was committing and those read after it included, never
+    fewer than the table held while it was stopped there."""
+    pasta = nova_pasta(amb)
+    banco = os.path.join(pasta, BANCO)
+    c = Conferencia()
+    a = parar_em(amb, pasta, ["importar", amb.grande.txt],
+                 Morte("escrever", "/" + LOG, "1", 3, "antes"))
+    if not c.exigir(a is not None, "a importação não parou no ponto marcado"):
+        return c.tentativa(False)
+    parada = c.prefixo(banco, amb.antes, amb.grande, minimo=2)
+    a.sinal(sinal)
+    a.continuar()
+    fim = a.esperar()
+    c.exigir(fim.status == 128 + sinal, "esperado 128+N: " + fim.resumo())
+    final = c.prefixo(banco, amb.antes, amb.grande, minimo=3)
+    c.exigir(parada is not None and final is not None and final > parada,
+             f"o grupo em andamento se perdeu: {parada} entradas parada, {final} no fim")
+    c.desfecho = f"{parada} entradas com a execução parada, {final} no fim"
+    return c.tentativa(True)
+
+
+def matar_apos_zerar(amb, grupo):
+    """SIGKILL as the N-th group of rows after the clearing starts its write: the table holds
+    a prefix of the list, every group before it included, and nothing of the rows before."""
     pasta = nova_pasta(amb)
     md5_backup = md5(os.path.join(pasta, BACKUP))
-    # The clearing is the log's first transaction; each row written is one more.
-    morte = Morte("escrever", "/" + LOG, "1", 1 + entrada, "antes")
-    fim = rodar(amb, pasta, "importar", "--zerar", amb.media.txt, morte=morte)
+    # The clearing is the log's first transaction; each group of rows written is one more.
+    morte = Morte("escrever", "/" + LOG, "1", 1 + grupo, "antes")
+    fim = rodar(amb, pasta, "importar", "--zerar", amb.grande.txt, morte=morte)
     alvo = no_alvo(fim, morte)
     c = Conferencia()
     c.exigir(alvo, falha_de_alvo(fim, morte))
-    c.banco(os.path.join(pasta, BANCO), [amb.media.apos_transacoes({}, entrada - 1)])
+    c.prefixo(os.path.join(pasta, BANCO), {}, amb.grande, minimo=grupo - 1)
     c.backup(pasta, md5_backup)
     recuperar(amb, pasta, c)
     return c.tentativa(alvo)
@@ -661,15 +682,15 @@ def restaurar_em_uso(amb, modo):
         c.sem_resto(pasta, RESTAURACAO)
         return c.tentativa(True)
     if modo == "importacao":
+        # Stopped at its first group's commit, holding the write lock.
         a = parar_em(amb, pasta, ["importar", amb.outra.txt],
-                     Morte("escrever", "/" + LOG, "1", 100, "antes"))
+                     Morte("escrever", "/" + LOG, "1", 1, "antes"))
         if not c.exigir(a is not None, "a importação não parou no ponto marcado"):
             return c.tentativa(False)
         # The import's own point is made before its first row, so it is one of the points now.
         pontos = pontos_no_disco(pasta)
         fim = rodar(amb, pasta, "restaurar", restaurado)
-        durante = amb.outra.apos_transacoes(atual, 99)
-        c.banco(banco, [durante])
+        c.banco(banco, [atual])
         a.continuar()
         fim_a = a.esperar()
         c.exigir(fim_a.status == 0, "a importação não terminou: " + fim_a.resumo())
@@ -700,6 +721,14 @@ def recusada(fim):
     return fim.status == 1 and "3045" in fim.erros and fim.erro() == 3045
 
 
+@dataclasses.dataclass(frozen=True)
+class Prefixo:
+    """A table as before a run plus a prefix of its list, changing `minimo` rows at least."""
+    inicio: dict
+    lista: Lista
+    minimo: int = 0
+
+
 def lado_a_lado(amb, primeira, morte, segunda, final_primeira, durante):
     """The first run stopped at `morte`, the second run whole meanwhile: it must be refused
     (3045) before it changes anything, the table holding `durante`; then the first finishes
@@ -711,7 +740,10 @@ def lado_a_lado(amb, primeira, morte, segunda, final_primeira, durante):
         return c.tentativa(False)
     fim_b = rodar(amb, pasta, *segunda)
     c.exigir(recusada(fim_b), "a segunda não foi recusada com 3045: " + fim_b.resumo())
-    c.banco(os.path.join(pasta, BANCO), [durante])
+    if isinstance(durante, Prefixo):
+        c.prefixo(os.path.join(pasta, BANCO), durante.inicio, durante.lista, durante.minimo)
+    else:
+        c.banco(os.path.join(pasta, BANCO), [durante])
     a.continuar()
     fim_a = a.esperar()
     c.exigir(fim_a.status == 0, "a primeira não terminou: " + fim_a.resumo())
@@ -748,10 +780,10 @@ def duas_zerando(amb, modo):
             amb, ["importar", "--zerar", amb.media.txt], ["importar", "--zerar", amb.outra.txt],
             {(True, False): [media], (False, True): [outra], (True, True): [media, outra]})
     if modo == "apos-zerar":
+        # Stopped at its first group's commit, after the clearing's: the table empty.
         return lado_a_lado(amb, ["importar", "--zerar", amb.media.txt],
-                           Morte("escrever", "/" + LOG, "1", 1 + 1000, "antes"),
-                           ["importar", "--zerar", amb.outra.txt], media,
-                           amb.media.apos_transacoes({}, 999))
+                           Morte("escrever", "/" + LOG, "1", 1 + 1, "antes"),
+                           ["importar", "--zerar", amb.outra.txt], media, {})
     return lado_a_lado(amb, ["importar", "--zerar", amb.media.txt],
                        Morte("escrever", ".parcial", "1", 0, "antes"),
                        ["importar", "--zerar", amb.outra.txt], media, dict(amb.antes))
@@ -761,15 +793,14 @@ def zerando_ao_lado(amb, modo):
     """A clearing run beside an import."""
     if modo == "importacao-parada":
         return lado_a_lado(amb, ["importar", amb.grande.txt],
-                           Morte("escrever", "/" + LOG, "1", 2000, "antes"),
+                           Morte("escrever", "/" + LOG, "1", 2, "antes"),
                            ["importar", "--zerar", amb.outra.txt],
                            amb.grande.estado(amb.antes),
-                           amb.grande.apos_transacoes(amb.antes, 1999))
+                           Prefixo(dict(amb.antes), amb.grande, 1))
     if modo == "zerar-parado":
         return lado_a_lado(amb, ["importar", "--zerar", amb.media.txt],
-                           Morte("escrever", "/" + LOG, "1", 1 + 1000, "antes"),
-                           ["importar", amb.outra.txt], amb.media.estado(),
-                           amb.media.apos_transacoes({}, 999))
+                           Morte("escrever", "/" + LOG, "1", 1 + 1, "antes"),
+                           ["importar", amb.outra.txt], amb.media.estado(), {})
     media = amb.media.estado()
     return juntas_livres(
         amb, ["importar", amb.outra.txt], ["importar", "--zerar", amb.media.txt],
@@ -783,10 +814,10 @@ def duas_importacoes(amb, modo):
     pasta = nova_pasta(amb)
     c = Conferencia()
     if modo == "trava-parada":
-        # The first stopped in the middle of a row's transaction, holding the write lock: the
+        # The first stopped in the middle of a group's commit, holding the write lock: the
         # second waits its time and gives up, having written nothing.
         a = parar_em(amb, pasta, ["importar", amb.grande.txt],
-                     Morte("escrever", "/" + LOG, "2", 500, "antes"))
+                     Morte("escrever", "/" + LOG, "2", 2, "antes"))
         if not c.exigir(a is not None, "a primeira não parou no ponto marcado"):
             return c.tentativa(False)
         fim_b = rodar(amb, pasta, "importar", amb.outra.txt)
@@ -1290,7 +1321,7 @@ CORPOS_SEM_FIM = {
 
 def gatilho_sem_fim(amb, corpo, sinal):
     """A trigger that never ends on one key, then Ctrl+C or SIGTERM: the run stops within a few
-    seconds with 128+N, the rows before it kept."""
+    seconds with 128+N, every row before it stored (the group the stop undid, written again)."""
     pasta = nova_pasta(amb)
     banco = os.path.join(pasta, BANCO)
     entradas = amb.outra.entradas
@@ -1302,7 +1333,8 @@ def gatilho_sem_fim(amb, corpo, sinal):
     esperado = vb.aplicar(amb.antes, entradas[:primeira])
     processo = Processo(amb, pasta, ["importar", amb.outra.txt])
     c = Conferencia()
-    # In the trigger: every row before it committed, and the file still for a moment.
+    # In the trigger: the groups before it committed, its own held open, and the file still
+    # for a moment.
     prazo = time.monotonic() + ESPERA
     visto, desde = None, time.monotonic()
     while time.monotonic() < prazo and processo.vivo():
@@ -1312,7 +1344,7 @@ def gatilho_sem_fim(amb, corpo, sinal):
             contagem = None
         if contagem != visto:
             visto, desde = contagem, time.monotonic()
-        elif contagem == len(esperado) and time.monotonic() - desde > 0.5:
+        elif contagem is not None and time.monotonic() - desde > 1:
             break
         time.sleep(0.05)
     c.exigir(processo.vivo(), "a importação terminou antes do sinal")
@@ -1468,18 +1500,21 @@ def t(**parametros):
 SIGNAIS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 CASOS = (
-    Caso("SIGKILL while rows are written", matar_gravando,
-         (t(chamada="escrever", arquivo=LOG, transacao=2000, vez="1", quando="antes"),
-          t(chamada="escrever", arquivo=LOG, transacao=25000, vez="ultima", quando="depois"),
-          t(chamada="escrever", arquivo=LOG, transacao=50000, vez="ultima", quando="antes"),
+    Caso("SIGKILL while rows are written (inside a group, in its commit, between groups)",
+         matar_gravando,
+         (t(chamada="escrever", arquivo=LOG, transacao=2, vez="1", quando="antes"),
+          t(chamada="escrever", arquivo=LOG, transacao=3, vez="ultima", quando="depois"),
+          t(chamada="escrever", arquivo=LOG, transacao=4, vez="ultima", quando="antes"),
           t(chamada="escrever", arquivo=BANCO, vez="1", quando="antes"),
           t(chamada="escrever", arquivo=BANCO, vez="300", quando="antes"),
           t(chamada="sincronizar", arquivo=BANCO, vez="2", quando="antes")),
-         (t(chamada="escrever", arquivo=LOG, transacao=2000, vez="1", quando="antes"),
-          t(chamada="escrever", arquivo=LOG, transacao=25000, vez="ultima", quando="depois"),
+         (t(chamada="escrever", arquivo=LOG, transacao=2, vez="1", quando="antes"),
+          t(chamada="escrever", arquivo=LOG, transacao=3, vez="ultima", quando="depois"),
           t(chamada="escrever", arquivo=BANCO, vez="300", quando="antes"))),
+    Caso("SIGINT, SIGTERM, SIGHUP while a group commits", sinal_gravando,
+         tuple(t(sinal=s) for s in SIGNAIS), (t(sinal=signal.SIGTERM),)),
     Caso("SIGKILL after clearing, rows written", matar_apos_zerar,
-         (t(entrada=1), t(entrada=1000), t(entrada=15000)), (t(entrada=1), t(entrada=15000))),
+         (t(grupo=1), t(grupo=2), t(grupo=4)), (t(grupo=1), t(grupo=2))),
     Caso("SIGKILL during the clearing", matar_zerando,
          (t(vez="1", quando="antes"), t(vez="2", quando="antes"), t(vez="400", quando="antes"),
           t(vez="ultima", quando="antes"), t(vez="ultima", quando="depois")),

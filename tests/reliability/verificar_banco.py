@@ -105,6 +105,47 @@ def conferir_exato(caminho, estados, ausente=False):
     return faltam, 1 if sobram else 0, indice, nota
 
 
+def prefixos(inicio, entradas, real):
+    """[(p, changes)]: every p for which `real` holds exactly `inicio` with the first p
+    entries applied, and how many of those entries changed a row (a new key, another price)."""
+    atual = dict(inicio)
+    diferentes = {c for c in set(atual) | set(real) if atual.get(c) != real.get(c)}
+    achados = [(0, 0)] if not diferentes else []
+    mudancas = 0
+    for p, (chave, preco) in enumerate(entradas, 1):
+        if atual.get(chave) != preco:
+            mudancas += 1
+        atual[chave] = preco
+        if atual.get(chave) != real.get(chave):
+            diferentes.add(chave)
+        else:
+            diferentes.discard(chave)
+        if not diferentes:
+            achados.append((p, mudancas))
+    return achados
+
+
+def conferir_prefixo(caminho, inicio, entradas, minimo=0):
+    """(lost, corrupt, p, note) for the database file `caminho`, which must hold `inicio` with
+    a prefix of `entradas` applied, the prefix changing at least `minimo` rows; p the longest
+    such prefix (None when there is none)."""
+    real, inteiro = ler_estado(caminho)
+    nome = os.path.basename(caminho)
+    if real is None:
+        return len(inicio), 1, None, f"{nome} ausente ou falha no integrity_check"
+    achados = prefixos(inicio, entradas, real)
+    if not achados:
+        faltam, sobram = diferencas(dict(inicio), real)
+        return faltam, 1, None, (f"{nome}: {len(real)} linhas, que não são o estado de antes "
+                                 f"mais um prefixo da lista")
+    p, mudancas = achados[-1]
+    nota = f"{nome}: o estado de antes mais as {p} primeiras entradas ({mudancas} mudanças)"
+    if mudancas < minimo:
+        # Rows that committed groups held are gone.
+        return minimo - mudancas, 0, p, nota + f", menos que as {minimo} já confirmadas"
+    return 0, 0, p, nota
+
+
 def aplicar(inicio, entradas):
     estado = dict(inicio)
     for chave, preco in entradas:
