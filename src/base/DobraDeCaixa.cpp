@@ -25,9 +25,18 @@ void acrescentar(QString& texto, char32_t c) {
 
 QString dobrarCaixa(QStringView texto) {
   QString dobrado;
-  dobrado.reserve(texto.size());
-  for (qsizetype i = 0; i < texto.size();) {
-    caixa::acrescentar(dobrado, QChar::toCaseFolded(caixa::proximo(texto, i)));
-  }
+  acrescentarDobrado(dobrado, texto);
   return dobrado;
+}
+
+void acrescentarDobrado(QString& destino, QStringView texto) {
+  for (qsizetype i = 0; i < texto.size();) {
+    // ASCII, which most keys are, folds without a table look-up.
+    if (const char16_t c = texto[i].unicode(); c < 0x80) {
+      destino.append(QChar(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c));
+      ++i;
+      continue;
+    }
+    caixa::acrescentar(destino, QChar::toCaseFolded(caixa::proximo(texto, i)));
+  }
 }

@@ -8,6 +8,8 @@
 
 // `texto` with simple case folding applied to every character.
 QString dobrarCaixa(QStringView texto);
+// The same, appended to `destino`.
+void acrescentarDobrado(QString& destino, QStringView texto);
 
 namespace caixa {
 

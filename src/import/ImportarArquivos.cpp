@@ -47,6 +47,8 @@ class Importacao {
  private:
   void garantirPonto(Database& banco);
   void importarArquivo(const QString& nome, Recordset& tabela, Database& banco);
+  void lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset& tabela, Database& banco,
+                  JanelaImportacao::ResumoArquivo& resumo);
 
   JanelaImportacao& janela_;
   DBEngine& motor_;
@@ -117,11 +119,8 @@ void Importacao::garantirPonto(Database& banco) {
   banco.criarPonto(produtos::tabela(), manter);
 }
 
-void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Database& banco) {
-  LeitorLinhas leitor(caminho_);
-  janela_.arquivoIniciado(caminho_, leitor.tamanho());
-  JanelaImportacao::ResumoArquivo resumo{caminho_};
-  const Recordset::Contagem antes = tabela.contagem();
+void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset& tabela,
+                            Database& banco, JanelaImportacao::ResumoArquivo& resumo) {
   tpColunas colunas;
   // One buffer for the per-line progress text: a host that keeps the text shares it, one that
   // does not costs no allocation per line.
@@ -149,6 +148,14 @@ void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Databas
     janela_.linhaLida(leitor.bytesLidos());
     if (linha_ == 1 || linha_ % kLinhasEntreTurnos == 0) janela_.yieldToEvents();
   }
+}
+
+void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Database& banco) {
+  LeitorLinhas leitor(caminho_);
+  janela_.arquivoIniciado(caminho_, leitor.tamanho());
+  JanelaImportacao::ResumoArquivo resumo{caminho_};
+  const Recordset::Contagem antes = tabela.contagem();
+  lerArquivo(leitor, nome, tabela, banco, resumo);
   linha_ = resumo.linhas;
   // Every row of the file stored before it is reported.
   tabela.confirmar();

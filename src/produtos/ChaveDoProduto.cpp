@@ -57,7 +57,7 @@ QString textoDaChave(const std::array<QStringView, 4>& chave) {
 QString chaveDobrada(const std::array<QStringView, 4>& chave) {
   QString dobrada;
   for (QStringView campo : chave) {
-    dobrada += dobrarCaixa(campo);
+    acrescentarDobrado(dobrada, campo);
     dobrada += QChar(u'\x1f');
   }
   return dobrada;

@@ -246,15 +246,14 @@ TEST_P(ServidorTest, ServidorParadoNoMeioDaImportacao) {
   EXPECT_EQ(erros.size(), 1) << importacao->erros().toStdString();
 }
 
-// A server that ends idle sessions, in a transaction or not (as a firewall that drops quiet
-// connections would) while a station imports: the run's reservation must last exactly as long
-// as the session it writes through, so that a clearing run of another station is either
-// refused or makes the first run fail; never both succeed with the first run's rows gone.
+// A server that ends idle sessions (as a firewall that drops quiet connections would) while a
+// station imports: the run's reservation must last exactly as long as the session it writes
+// through, so that a clearing run of another station is either refused or makes the first run fail;
+// never both succeed with the first run's rows gone.
 TEST_P(ServidorTest, ReservaPerdidaNuncaDeixaDuasExecucoesTerminaremBem) {
   servidor().executar(
       u"DROP ROLE IF EXISTS tarvo_ocioso; CREATE ROLE tarvo_ocioso LOGIN SUPERUSER; "
-      u"ALTER ROLE tarvo_ocioso SET idle_session_timeout = '1s'; "
-      u"ALTER ROLE tarvo_ocioso SET idle_in_transaction_session_timeout = '1s'"_s);
+      u"ALTER ROLE tarvo_ocioso SET idle_session_timeout = '1s'"_s);
   const QString comoOcioso = servidor().destino(bancoNoServidor().nome(), u"tarvo_ocioso"_s);
   // Entry 300 of the first list waits, inside its insert, until the test lets it go.
   consultar(
@@ -299,7 +298,13 @@ TEST_P(ServidorTest, ReservaPerdidaNuncaDeixaDuasExecucoesTerminaremBem) {
       a->sinalizar(SIGSTOP);
     }
     // Whatever session of the first run the server could end is gone: an idle one while it
-    // waits on the server, every one while it is stopped.
+    // waits on the server; every one once the station is stopped, as a firewall drops quiet
+    // connections (a session stopped mid-message is no idle one to the server's timeouts).
+    if (!caso.paradaNoServidor) {
+      consultar(
+          u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+          u"WHERE usename = 'tarvo_ocioso'"_s);
+    }
     ASSERT_TRUE(esperarQue(
         [&] { return sessoes(caso.paradaNoServidor ? u"state = 'idle'"_s : u"true"_s) == 0; }));
 

@@ -155,6 +155,11 @@ void JanelaConsole::avisar(const QString& aviso) {
 }
 
 void JanelaConsole::chaveRepetida(const ChaveRepetida& repetida) {
+  // Past the ones shown, a warning is only counted: no text is made for it.
+  if (avisos_.size() >= kAvisosPorArquivo) {
+    ++avisosNaoMostrados_;
+    return;
+  }
   avisar(
       u"%1:%2: a chave %3 já foi gravada nesta importação em %4:%5 com o preço %6; fica o "
       u"preço %7"_s.arg(comoFoiDado(repetida.caminho))
@@ -165,6 +170,10 @@ void JanelaConsole::chaveRepetida(const ChaveRepetida& repetida) {
 }
 
 void JanelaConsole::chaveCortada(const ChaveCortada& cortada) {
+  if (avisos_.size() >= kAvisosPorArquivo) {
+    ++avisosNaoMostrados_;
+    return;
+  }
   avisar(u"%1:%2: a chave foi cortada ao tamanho dos campos (%3) e gravada como %4"_s
              .arg(comoFoiDado(cortada.caminho))
              .arg(cortada.linha)

@@ -145,6 +145,7 @@ void PostgresRecordset::abrirGrupo(PGconn* conexao) {
   grupoAberto_ = true;
   inicioPorLer_ = true;
   lidas_ = 0;
+  sincronias_.clear();
   inicioDoGrupo_ = std::chrono::steady_clock::now();
 }
 
@@ -171,17 +172,36 @@ void PostgresRecordset::enviarEntrada(PGconn* conexao, size_t entrada) {
   valores_.clear();
   for (const size_t inicio : inicios_) valores_.push_back(parametros_.data() + inicio);
   if (!PQsendQueryPrepared(conexao, nomeDaGravacao_.constData(), static_cast<int>(valores_.size()),
-                           valores_.data(), nullptr, nullptr, 0) ||
-      !PQpipelineSync(conexao)) {
+                           valores_.data(), nullptr, nullptr, 0)) {
     throw erroDoServidor(conexao, nullptr, tabela_).comReferencia(grupo_.referencia(entrada));
   }
+  const size_t ultima = sincronias_.empty() ? lidas_ : sincronias_.back();
+  if (grupo_.tamanho() - ultima >= kEntradasPorSincronia) sincronizarEntradas(conexao);
 }
 
 void PostgresRecordset::sincronizar(PGconn* conexao) {
-  // A sync after each statement, though the transaction goes on: the server answers at once,
-  // and a station that stops mid-group leaves its session idle in a transaction, which the
-  // server's idle timeouts can end, its locks with it.
   if (!PQpipelineSync(conexao)) throw erroDoServidor(conexao, nullptr, tabela_);
+}
+
+void PostgresRecordset::sincronizarEntradas(PGconn* conexao) {
+  // A sync every few entries, though the transaction goes on: the server answers them at once,
+  // and libpq sends them whole, so that a station stopped mid-group leaves its session idle in
+  // a transaction (what it had not sent still in its own buffer), which the server's idle
+  // timeouts can end, its locks with it.
+  sincronizar(conexao);
+  sincronias_.push_back(grupo_.tamanho());
+}
+
+void PostgresRecordset::lerSincroniaDaEntrada(PGconn* conexao, size_t entrada) {
+  if (!sincronias_.empty() && sincronias_.front() == entrada + 1) {
+    sincronias_.pop_front();
+    lerSincronia(conexao);
+  }
+}
+
+void PostgresRecordset::exigirSincroniaApos(PGconn* conexao, size_t entrada) {
+  // An answer comes only once a sync after its statement is sent.
+  if (sincronias_.empty() || sincronias_.back() <= entrada) sincronizarEntradas(conexao);
 }
 
 Resultado PostgresRecordset::lerInstrucao(PGconn* conexao, const std::function<bool()>* parar) {
@@ -217,8 +237,9 @@ std::optional<Erro> PostgresRecordset::lerEntrada(PGconn* conexao,
     if (falha) return falha;
   }
   const size_t entrada = lidas_++;
+  exigirSincroniaApos(conexao, entrada);
   Resultado linha = lerInstrucao(conexao, parar);
-  lerSincronia(conexao);
+  lerSincroniaDaEntrada(conexao, entrada);
   std::optional<Erro> falha;
   if (PQresultStatus(linha.get()) != PGRES_TUPLES_OK) {
     falha = erroDoServidor(conexao, linha.get(), tabela_);
@@ -318,9 +339,10 @@ void PostgresRecordset::desfazerNoServidor(PGconn* conexao) {
     lerSincronia(conexao);
     inicioPorLer_ = false;
   }
+  if (lidas_ < grupo_.tamanho()) exigirSincroniaApos(conexao, grupo_.tamanho() - 1);
   for (; lidas_ < grupo_.tamanho(); ++lidas_) {
     lerInstrucao(conexao, nullptr);
-    lerSincronia(conexao);
+    lerSincroniaDaEntrada(conexao, lidas_);
   }
   enviar(conexao, "ROLLBACK");
   sincronizar(conexao);
@@ -335,6 +357,7 @@ void PostgresRecordset::esquecerGrupo() {
   grupoAberto_ = false;
   lidas_ = 0;
   inicioPorLer_ = false;
+  sincronias_.clear();
 }
 
 QString PostgresRecordset::chavesDe(size_t entrada) const {

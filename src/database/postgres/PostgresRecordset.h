@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ class PostgresRecordset final : public Recordset {
 
   // Entries sent ahead of their results, at most.
   static constexpr size_t kJanela = 256;
+  // Entries between two syncs: few enough that libpq sends them in one piece.
+  static constexpr size_t kEntradasPorSincronia = 32;
   // The longest a group's transaction stays open, and the most entries it takes.
   static constexpr std::chrono::milliseconds kDuracaoDoGrupo{100};
   static constexpr size_t kEntradasPorGrupo = 50'000;
@@ -66,6 +69,9 @@ class PostgresRecordset final : public Recordset {
   void enviar(PGconn* conexao, const char* sql);
   void enviarEntrada(PGconn* conexao, size_t entrada);
   void sincronizar(PGconn* conexao);
+  void sincronizarEntradas(PGconn* conexao);
+  void lerSincroniaDaEntrada(PGconn* conexao, size_t entrada);
+  void exigirSincroniaApos(PGconn* conexao, size_t entrada);
   Resultado lerInstrucao(PGconn* conexao, const std::function<bool()>* parar);
   void lerSincronia(PGconn* conexao);
   std::optional<Erro> lerEntrada(PGconn* conexao, const std::function<bool()>* parar);
@@ -98,6 +104,7 @@ class PostgresRecordset final : public Recordset {
   GrupoDeEntradas grupo_;
   bool grupoAberto_ = false;
   size_t lidas_ = 0;
+  std::deque<size_t> sincronias_;  // the entries sent before each sync not yet read
   bool inicioPorLer_ = false;
   std::chrono::steady_clock::time_point inicioDoGrupo_;
   Contagem contagemDoGrupo_;

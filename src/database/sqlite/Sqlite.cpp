@@ -92,6 +92,12 @@ const Dialeto& dialeto() {
 }
 
 Conexao abrir(const QString& arquivo, int flags) {
+  // The tool reads none of SQLite's memory statistics, which cost a global lock per
+  // allocation.
+  static const bool configurado = [] {
+    return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  }();
+  static_cast<void>(configurado);
   sqlite3* bruto = nullptr;
   const int rc = sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &bruto,
                                  flags | SQLITE_OPEN_EXRESCODE, nullptr);

@@ -167,17 +167,43 @@ bool SqliteRecordset::buscar(const std::vector<QStringView>& chaves) {
 bool SqliteRecordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves) {
   // The index compares ignoring the case of ASCII letters only; a key that differs from a
   // stored one in the case of another letter is looked for under each of its spellings.
-  std::vector<std::vector<QString>> grafias;
+  std::vector<std::vector<QString>> grafias(chaves.size());
   bool variantes = false;
-  for (QStringView chave : chaves) {
-    grafias.push_back(grafiasDeCaixa(chave, kLimiteDeGrafias));
-    if (grafias.back().empty()) return buscarPorVarredura(chaves);
-    variantes = variantes || grafias.back().size() > 1;
+  for (size_t i = 1; i < chaves.size(); ++i) {
+    grafias[i] = grafiasDeCaixa(chaves[i], kLimiteDeGrafias);
+    if (grafias[i].empty()) return buscarPorVarredura(chaves);
+    variantes = variantes || grafias[i].size() > 1;
   }
+  // The first field's spellings that some row holds. Entries share their first field by the
+  // thousand (a finish), so inside a group, whose lock keeps other writers out, they are kept.
+  const bool guardar = transacao_ && transacao_->aberta();
+  const QString primeira = chaves[0].toString();
+  auto guardadas = grafiasDoPrimeiro_.constFind(primeira);
+  if (!guardar || guardadas == grafiasDoPrimeiro_.constEnd()) {
+    const std::vector<QString> todas = grafiasDeCaixa(chaves[0], kLimiteDeGrafias);
+    if (todas.empty()) return buscarPorVarredura(chaves);
+    std::vector<QString> existentes;
+    for (const QString& grafia : todas) {
+      if (buscar({grafia})) existentes.push_back(grafia);
+    }
+    if (!guardar) grafiasDoPrimeiro_.clear();
+    guardadas = grafiasDoPrimeiro_.insert(primeira, std::move(existentes));
+  }
+  grafias[0] = *guardadas;
+  if (!guardar) grafiasDoPrimeiro_.clear();
   // The keys as given were sought already.
-  if (!variantes) return false;
+  if (!variantes && (grafias[0].empty() || (grafias[0].size() == 1 && grafias[0][0] == primeira))) {
+    return false;
+  }
   std::vector<QStringView> tentativa;
-  const bool achou = buscarPorPrefixos(grafias, tentativa);
+  bool achou = false;
+  for (const QString& grafia : grafias[0]) {
+    tentativa.assign(1, grafia);
+    if (chaves.size() == 1 ? buscar(tentativa) : buscarPorPrefixos(grafias, tentativa)) {
+      achou = true;
+      break;
+    }
+  }
   if (!achou) linhaAtual_.reset();
   return achou;
 }
@@ -374,11 +400,20 @@ void SqliteRecordset::Update() {
   const Edicao edicao = edicao_;
   edicao_ = Edicao::Nenhuma;
   check(db, rc, tabela_);
-  if (edicao == Edicao::Novo && chavesSoAscii_) {
-    for (int campo : camposDoIndice_) {
-      const auto& pendente = pendentes_[campo];
+  if (edicao == Edicao::Novo) {
+    // What is known of the table's keys takes the new row in.
+    for (size_t i = 0; i < camposDoIndice_.size(); ++i) {
+      const auto& pendente = pendentes_[camposDoIndice_[i]];
       const QString* texto = pendente ? std::get_if<QString>(&*pendente) : nullptr;
-      if (texto && !soAscii(*texto)) chavesSoAscii_ = false;
+      if (!texto) continue;
+      if (!soAscii(*texto)) chavesSoAscii_ = false;
+      if (i == 0 && !grafiasDoPrimeiro_.isEmpty()) {
+        const auto guardadas = grafiasDoPrimeiro_.constFind(*texto);
+        if (guardadas == grafiasDoPrimeiro_.constEnd() ||
+            std::find(guardadas->begin(), guardadas->end(), *texto) == guardadas->end()) {
+          grafiasDoPrimeiro_.clear();
+        }
+      }
     }
   }
   // Exactly one row must have changed: none means the row was deleted by another process
@@ -428,7 +463,11 @@ void SqliteRecordset::GravarPorChave(std::initializer_list<QStringView> chaves,
     inicioDoGrupo_ = std::chrono::steady_clock::now();
     campoDoGrupo_ = campo;
     // Another connection committed since the keys were checked: they may hold anything now.
-    if (chavesSoAscii_ && versaoDosDados() != versaoVerificada_) chavesSoAscii_ = false;
+    if (const int64_t versao = versaoDosDados(); versao != versaoVerificada_) {
+      chavesSoAscii_ = false;
+      grafiasDoPrimeiro_.clear();
+      versaoVerificada_ = versao;
+    }
   }
   chavesDaEntrada_.assign(chaves.begin(), chaves.end());
   try {

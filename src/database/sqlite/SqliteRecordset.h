@@ -9,6 +9,7 @@
 #include "database/sqlite/Sqlite.h"
 #include "database/sqlite/TransacaoDoGrupo.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -120,6 +121,8 @@ class SqliteRecordset final : public Recordset {
   bool chavesSoAscii_ = false;
   int64_t versaoVerificada_ = 0;
   Instrucao versaoDosDados_;
+  // Inside a group: for a first key field as given, the spellings of it some row holds.
+  QHash<QString, std::vector<QString>> grafiasDoPrimeiro_;
   QStringList ultimasChaves_;  // the last seek's keys, for error messages
   bool semResultado_ = true;
   std::optional<int64_t> linhaAtual_;
