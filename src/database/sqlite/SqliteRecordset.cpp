@@ -187,7 +187,7 @@ bool SqliteRecordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves)
       if (buscar({grafia})) existentes.push_back(grafia);
     }
     if (!guardar) grafiasDoPrimeiro_.clear();
-    guardadas = grafiasDoPrimeiro_.insert(primeira, std::move(existentes));
+    guardadas = grafiasDoPrimeiro_.insert(primeira, existentes);
   }
   grafias[0] = *guardadas;
   if (!guardar) grafiasDoPrimeiro_.clear();
