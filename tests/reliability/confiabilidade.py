@@ -1121,14 +1121,14 @@ def lista_nao_regular(amb, tipo):
 
 
 def lista_removida(amb):
-    """A list removed while it is read (the run paused as it writes its 3000th row): the open
-    file is read to its end."""
+    """A list removed while it is read (the run paused as it commits its first group of rows):
+    the open file is read to its end."""
     pasta = nova_pasta(amb)
     lista = os.path.join(pasta, "lista.txt")
     shutil.copyfile(amb.grande.txt, lista)
     c = Conferencia()
     a = parar_em(amb, pasta, ["importar", "lista.txt"],
-                 Morte("escrever", "/" + LOG, "1", 3000, "antes"))
+                 Morte("escrever", "/" + LOG, "1", 1, "antes"))
     if not c.exigir(a is not None, "não parou no ponto marcado"):
         return c.tentativa(False)
     os.remove(lista)
@@ -1154,9 +1154,9 @@ def entradas_antes_de(lista_txt, corte):
 
 
 def lista_truncada(amb, quartos):
-    """A list truncated while read (the run paused as it writes its 1000th row), in the middle
-    of a price: the run stops with error 57 and does not take the cut line; every entry before
-    it is in."""
+    """A list truncated while read (the run paused as it commits its first group of rows), in
+    the middle of a price: the run stops with error 57 and does not take the cut line; every
+    entry before it is in."""
     pasta = nova_pasta(amb)
     lista = os.path.join(pasta, "lista.txt")
     shutil.copyfile(amb.grande.txt, lista)
@@ -1165,7 +1165,7 @@ def lista_truncada(amb, quartos):
     corte = dados.index(b".", len(dados) * quartos // 4) + 1
     c = Conferencia()
     a = parar_em(amb, pasta, ["importar", "lista.txt"],
-                 Morte("escrever", "/" + LOG, "1", 1000, "antes"))
+                 Morte("escrever", "/" + LOG, "1", 1, "antes"))
     if not c.exigir(a is not None, "não parou no ponto marcado"):
         return c.tentativa(False)
     os.truncate(lista, corte)
