@@ -7,6 +7,7 @@
 #include "import/InterpretarLinha.h"
 #include "import/LeitorLinhas.h"
 #include "import/SessaoDeImportacao.h"
+#include "import/TextosDoProgresso.h"
 #include "produtos/GravarProduto.h"
 #include "produtos/Produtos.h"
 
@@ -24,13 +25,6 @@ std::unique_ptr<Database> gBancoDoPrograma;
 namespace {
 
 constexpr int32_t kLinhasEntreTurnos = 500;
-
-// The phases' texts keep the wording users have always seen, misspellings included: people
-// and scripts look for them as they are.
-constexpr char16_t kZerando[] = u"Zerando informações existentes...";
-constexpr char16_t kImportando[] = u"Importando arquivo...";
-constexpr char16_t kCompactando[] = u"Compactando e raparando o bando de dados...";
-constexpr char16_t kCriandoPonto[] = u"Criando ponto de restauração...";
 
 // One run of the import: its host, its database, and where it is, for the error report.
 class Importacao {
@@ -74,10 +68,10 @@ void Importacao::executar() {
         [this] { return janela_.encerramentoPedido(); });
     if (apagar) {
       garantirPonto(sessao.banco());
-      janela_.definirProgresso(QString::fromUtf16(kZerando), true);
+      janela_.definirProgresso(textos_do_progresso::zerando(), true);
       pZerarProdutos(sessao.banco());
     }
-    janela_.definirProgresso(QString::fromUtf16(kImportando), true);
+    janela_.definirProgresso(textos_do_progresso::importando(), true);
 
     const int quantidade = janela_.quantidadeDeArquivos();
     for (int i = 0; i < quantidade; ++i) {
@@ -97,7 +91,7 @@ void Importacao::executar() {
 
     sessao.fecharBanco();
     if (apagar) {
-      janela_.definirProgresso(QString::fromUtf16(kCompactando), true);
+      janela_.definirProgresso(textos_do_progresso::compactando(), true);
       compactando_ = true;
       motor_.compactar(produtos::tabela(), janela_, janela_.relogio());
     }
@@ -115,7 +109,7 @@ void Importacao::garantirPonto(Database& banco) {
   pontoFeito_ = true;
   const int manter = janela_.pontosDeRestauracao();
   if (manter < 1) return;
-  janela_.definirProgresso(QString::fromUtf16(kCriandoPonto), true);
+  janela_.definirProgresso(textos_do_progresso::criandoPonto(), true);
   banco.criarPonto(produtos::tabela(), manter);
 }
 
@@ -124,7 +118,7 @@ void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset
   tpColunas colunas;
   // One buffer for the per-line progress text: a host that keeps the text shares it, one that
   // does not costs no allocation per line.
-  QString progresso = u"Importando arquivo "_s + nome + u"... linha "_s;
+  QString progresso = textos_do_progresso::prefixoDaLinha(nome);
   const qsizetype tamanhoDoPrefixo = progresso.size();
   QString linha;
   char numero[16];

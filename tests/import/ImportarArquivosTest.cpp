@@ -4,6 +4,7 @@
 #include "database/sqlite/Sqlite.h"
 #include "import/BancoDoPrograma.h"
 #include "import/ImportarArquivos.h"
+#include "import/TextosDoProgresso.h"
 #include "produtos/ExportarCsv.h"
 
 #include <QDir>
@@ -164,17 +165,17 @@ TEST_P(ImportarArquivosTest, ImportaOsSelecionadosComProgressoEMensagem) {
 
   pImportarArquivos(janela_, motor());
 
-  EXPECT_EQ(janela_.registro,
-            QStringList({u"ampulheta"_s, u"travar"_s, u"fase: Importando arquivo..."_s,
-                         u"destravar"_s, u"seta"_s, kSucesso}));
+  EXPECT_EQ(janela_.registro, QStringList({u"ampulheta"_s, u"travar"_s,
+                                           u"fase: "_s + textos_do_progresso::importando(),
+                                           u"destravar"_s, u"seta"_s, kSucesso}));
   EXPECT_EQ(linhas(), QStringList({u"ACRÍLICO FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
                                    u"ACRÍLICO FOSCO SEDOSO|A2|AZUL|GL|25000"_s,
                                    u"ESMALTE BRILHANTE|B1|AZUL|GL|15000"_s}));
   // One text per line, counted from 1 again in each file; 13 heading lines + 3 + entries.
   ASSERT_EQ(janela_.progressoDeLinhas.size(), 18 + 17);
-  EXPECT_EQ(janela_.progressoDeLinhas.first(), u"Importando arquivo a.txt... linha 1");
-  EXPECT_EQ(janela_.progressoDeLinhas[17], u"Importando arquivo a.txt... linha 18");
-  EXPECT_EQ(janela_.progressoDeLinhas.last(), u"Importando arquivo b.txt... linha 17");
+  EXPECT_EQ(janela_.progressoDeLinhas.first(), textos_do_progresso::daLinha(u"a.txt", 1));
+  EXPECT_EQ(janela_.progressoDeLinhas[17], textos_do_progresso::daLinha(u"a.txt", 18));
+  EXPECT_EQ(janela_.progressoDeLinhas.last(), textos_do_progresso::daLinha(u"b.txt", 17));
   EXPECT_EQ(janela_.resumos, QStringList({u"a.txt: 18 linhas, 2 incluídos, 0 atualizados"_s,
                                           u"b.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
   EXPECT_EQ(gBancoDoPrograma, nullptr) << "the database is left open";
@@ -197,9 +198,9 @@ TEST_P(ImportarArquivosTest, CedeTurnoNaPrimeiraLinhaEACada500) {
   };
   pImportarArquivos(janela_, motor());
   // The database check and the file check yield once each, before any line.
-  EXPECT_EQ(linhasNosTurnos, QStringList({u"-"_s, u"-"_s, u"Importando arquivo a.txt... linha 1"_s,
-                                          u"Importando arquivo a.txt... linha 500"_s,
-                                          u"Importando arquivo a.txt... linha 1000"_s}));
+  EXPECT_EQ(linhasNosTurnos, QStringList({u"-"_s, u"-"_s, textos_do_progresso::daLinha(u"a.txt", 1),
+                                          textos_do_progresso::daLinha(u"a.txt", 500),
+                                          textos_do_progresso::daLinha(u"a.txt", 1000)}));
   EXPECT_EQ(linhas().size(), 1200 - 16);
 }
 
@@ -211,9 +212,9 @@ TEST_P(ImportarArquivosTest, ZerarEsvaziaAntesECompactaDepois) {
   importar({{u"b.txt"_s}}, true);
 
   EXPECT_EQ(janela_.registro,
-            QStringList({u"ampulheta"_s, u"travar"_s, u"fase: Zerando informações existentes..."_s,
-                         u"fase: Importando arquivo..."_s,
-                         u"fase: Compactando e raparando o bando de dados..."_s, u"destravar"_s,
+            QStringList({u"ampulheta"_s, u"travar"_s, u"fase: "_s + textos_do_progresso::zerando(),
+                         u"fase: "_s + textos_do_progresso::importando(),
+                         u"fase: "_s + textos_do_progresso::compactando(), u"destravar"_s,
                          u"seta"_s, kSucesso}));
   EXPECT_EQ(linhas(), QStringList({u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s}));
   EXPECT_EQ(compactacoes(), 1);
@@ -524,7 +525,7 @@ TEST_P(ImportarArquivosTest, PontoDeRestauracaoAntesDaPrimeiraMudanca) {
   importarComPontos(u"a.txt"_s, false, 3);
   ASSERT_EQ(pontos().size(), 1u);
   EXPECT_EQ(pontos()[0].linhas, 0) << "the point holds the table as it was before the run";
-  EXPECT_TRUE(janela_.registro.contains(u"fase: Criando ponto de restauração..."_s));
+  EXPECT_TRUE(janela_.registro.contains(u"fase: "_s + textos_do_progresso::criandoPonto()));
 
   importarComPontos(u"vazia.txt"_s, false, 3);
   EXPECT_EQ(pontos().size(), 1u) << "a run that changed nothing";
@@ -534,8 +535,8 @@ TEST_P(ImportarArquivosTest, PontoDeRestauracaoAntesDaPrimeiraMudanca) {
   ASSERT_EQ(pontos().size(), 2u);
   EXPECT_EQ(pontos()[0].linhas, 2);
   EXPECT_EQ(linhas().size(), 0);
-  EXPECT_LT(janela_.registro.indexOf(u"fase: Criando ponto de restauração..."_s),
-            janela_.registro.indexOf(u"fase: Zerando informações existentes..."_s));
+  EXPECT_LT(janela_.registro.indexOf(u"fase: "_s + textos_do_progresso::criandoPonto()),
+            janela_.registro.indexOf(u"fase: "_s + textos_do_progresso::zerando()));
 
   for (int i = 0; i < 3; ++i) importarComPontos(u"a.txt"_s, false, 3);
   EXPECT_EQ(pontos().size(), 3u) << "only the newest are kept";
@@ -647,6 +648,19 @@ TEST_F(ImportarArquivosArquivoTest, BancoInvalidoDaErroDoMotor) {
         << janela_.registro.last().toStdString();
     EXPECT_EQ(QFile(u"Paletra.mdb"_s).size(), conteudo.size()) << "the file was changed";
   }
+}
+
+// The tests above take the texts from the header the run uses; here they are held, byte for
+// byte, to what users and scripts have always seen, misspellings included.
+TEST(TextosDoProgressoTest, SaoOsDeSempre) {
+  EXPECT_EQ(textos_do_progresso::zerando(), u"Zerando informações existentes..."_s);
+  EXPECT_EQ(textos_do_progresso::importando(), u"Importando arquivo..."_s);
+  EXPECT_EQ(textos_do_progresso::compactando(), u"Compactando e raparando o bando de dados..."_s);
+  EXPECT_EQ(textos_do_progresso::criandoPonto(), u"Criando ponto de restauração..."_s);
+  EXPECT_EQ(textos_do_progresso::prefixoDaLinha(u"a b.txt"),
+            u"Importando arquivo a b.txt... linha "_s);
+  EXPECT_EQ(textos_do_progresso::daLinha(u"a.txt", 1000),
+            u"Importando arquivo a.txt... linha 1000"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ImportarArquivosTest, ::testing::ValuesIn(kMotores), nomeDoMotor);

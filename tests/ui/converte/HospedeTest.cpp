@@ -3,6 +3,7 @@
 
 #include "Falsos.h"
 #include "PastaDeTrabalho.h"
+#include "import/TextosDoProgresso.h"
 #include "ui/HospedeDaImportacao.h"
 #include "ui/ListaDeArquivos.h"
 #include "ui/ListaDePastas.h"
@@ -73,13 +74,13 @@ void HospedeTest::progressoAteDezVezesPorSegundo() {
   c.hospede.pHabilitarControles(false);
 
   // A stage's text shows at once, with no turn of the event loop.
-  c.hospede.definirProgresso(u"Importando arquivo..."_s, true);
-  QCOMPARE(rotulo.text(), u"Importando arquivo..."_s);
+  c.hospede.definirProgresso(textos_do_progresso::importando(), true);
+  QCOMPARE(rotulo.text(), textos_do_progresso::importando());
 
   // A line's text waits for a turn, and the first turn in a file shows it.
   c.hospede.arquivoIniciado(u"/tabelas/a.txt"_s, 100);
   c.hospede.definirProgresso(u"a.txt linha 1"_s, false);
-  QCOMPARE(rotulo.text(), u"Importando arquivo..."_s);
+  QCOMPARE(rotulo.text(), textos_do_progresso::importando());
   c.hospede.yieldToEvents();
   QCOMPARE(rotulo.text(), u"a.txt linha 1"_s);
 

@@ -7,6 +7,7 @@
 #include "database/postgres/PostgresEngine.h"
 #include "database/sqlite/Sqlite.h"
 #include "database/sqlite/SqliteEngine.h"
+#include "import/TextosDoProgresso.h"
 #include "produtos/Produtos.h"
 #include "ui/Converte.h"
 #include "ui/FiguraClicavel.h"
@@ -538,11 +539,11 @@ void JanelaTest::importarDaJanela() {
   QVERIFY(destravadaNaMensagem);
   QCOMPARE(janela.travas, QList<bool>({false, true}));
   for (const QString& nome : kAmostras) {
-    QVERIFY2(vistos.contains(u"Importando arquivo "_s + nome + u"... linha 1"_s),
+    QVERIFY2(vistos.contains(textos_do_progresso::daLinha(nome, 1)),
              qPrintable(vistos.join(u'\n')));
   }
   // The last line's text, set without a repaint, is what the hidden label holds at the end.
-  QCOMPARE(lblProgresso->text(), u"Importando arquivo tabela-xtonale.txt... linha 46"_s);
+  QCOMPARE(lblProgresso->text(), textos_do_progresso::daLinha(u"tabela-xtonale.txt", 46));
   QVERIFY(!lblProgresso->isVisible());
   const QStringList linhas = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
   QVERIFY(!linhas.isEmpty());
@@ -648,7 +649,8 @@ int processoFilho(int argc, char** argv) {
   // line of the second file.
   const int sinal = argc > 2 ? std::atoi(argv[2]) : 0;
   janela.antesDeCeder = [&] {
-    if (janela.ultimoProgresso.startsWith(u"Importando arquivo tabela-esmaltes.txt"_s)) {
+    if (janela.ultimoProgresso.startsWith(
+            textos_do_progresso::prefixoDaLinha(u"tabela-esmaltes.txt"))) {
       if (sinal != 0) {
         ::raise(sinal);
       } else {
@@ -1108,15 +1110,17 @@ void JanelaTest::progressoLongoPerdeOMeio() {
   janela.show();
   auto* lblProgresso = controle<RotuloDeProgresso>(janela, u"lblProgresso"_s);
   const QString texto =
-      u"Importando arquivo tabela de preços de "_s + QString(80, u'x') + u".txt... linha 12"_s;
+      textos_do_progresso::daLinha(u"tabela de preços de "_s + QString(80, u'x') + u".txt"_s, 12);
 
   janela.hospede().pHabilitarControles(false);
   janela.hospede().definirProgresso(texto, true);
 
   QCOMPARE(lblProgresso->text(), texto);
   const QString visto = lblProgresso->textoMostrado();
-  QVERIFY2(visto.startsWith(u"Importando arquivo"_s), qPrintable(visto));
-  QVERIFY2(visto.endsWith(u".txt... linha 12"_s), qPrintable(visto));
+  QVERIFY2(visto.startsWith(QStringView(textos_do_progresso::kAntesDoNome)), qPrintable(visto));
+  QVERIFY2(
+      visto.endsWith(u".txt"_s + QString::fromUtf16(textos_do_progresso::kDepoisDoNome) + u"12"_s),
+      qPrintable(visto));
   QVERIFY2(visto.contains(u'…'), qPrintable(visto));
   QVERIFY(lblProgresso->fontMetrics().horizontalAdvance(visto) <= lblProgresso->width());
   // Whoever cannot see it hears the whole text.

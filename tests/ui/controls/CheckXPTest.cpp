@@ -608,4 +608,4 @@ void TestCheckXP::propertiesSurviveWriteAndRead() {
 }
 
 QTEST_MAIN(TestCheckXP)
-#include "tst_checkxp.moc"
+#include "CheckXPTest.moc"
