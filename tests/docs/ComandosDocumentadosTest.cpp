@@ -4,6 +4,8 @@
 
 #include "app/cli/Comandos.h"
 
+#include "TextoDoProjeto.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -14,15 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString lerTexto(const QString& caminho) {
-  QFile arquivo(QStringLiteral(TARVO_FONTES) + u'/' + caminho);
-  if (!arquivo.open(QIODevice::ReadOnly)) {
-    ADD_FAILURE() << "cannot read " << caminho.toStdString();
-    return {};
-  }
-  return QString::fromUtf8(arquivo.readAll());
-}
 
 // From the line `titulo` to the next line starting with ".SH ".
 QString secao(const QString& texto, const QString& titulo) {

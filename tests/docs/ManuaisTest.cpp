@@ -2,6 +2,8 @@
 // the lists the tool reads, the files beside the database and the variables both programs
 // read, and the exit codes. A manual page that falls behind the README fails here.
 
+#include "TextoDoProjeto.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -12,15 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString lerTexto(const QString& caminho) {
-  QFile arquivo(QStringLiteral(TARVO_FONTES) + u'/' + caminho);
-  if (!arquivo.open(QIODevice::ReadOnly)) {
-    ADD_FAILURE() << "cannot read " << caminho.toStdString();
-    return {};
-  }
-  return QString::fromUtf8(arquivo.readAll());
-}
 
 // From the line `titulo` to the next line starting with `proximo`.
 QString secao(const QString& texto, const QString& titulo, const QString& proximo) {
