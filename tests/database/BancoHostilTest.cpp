@@ -108,9 +108,7 @@ class GatilhoAlheioTest : public TesteComBanco {
  protected:
   // The table as the import opens it; each call a connection of its own.
   std::pair<std::unique_ptr<Database>, std::unique_ptr<Recordset>> abrir() {
-    auto banco = motor().OpenDatabase(false, false);
-    auto tabela = banco->OpenRecordset(produtos::tabela());
-    tabela->setIndex(produtos::indice());
+    auto [banco, tabela] = abrirTabela();
     return {std::move(banco), std::move(tabela)};
   }
   // One entry, confirmed: an engine that sends rows ahead has stored it, or failed, on return.

@@ -22,20 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The product table of a fresh database of each engine, opened as the import opens it.
-class EngineTest : public TesteComBanco {
- protected:
-  void SetUp() override {
-    TesteComBanco::SetUp();
-    if (IsSkipped()) return;
-    banco_ = motor().OpenDatabase(false, false);
-    tabela_ = banco_->OpenRecordset(produtos::tabela());
-    tabela_->setIndex(produtos::indice());
-  }
-
-  // Declared in this order so that the recordset is closed first.
-  std::unique_ptr<Database> banco_;
-  std::unique_ptr<Recordset> tabela_;
-};
+class EngineTest : public TesteComTabela {};
 
 // One entry by key, committed.
 void gravar(Recordset& tabela, QStringView codigo, int64_t preco = 0) {

@@ -9,16 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class GravarProdutoTest : public TesteComBanco {
+class GravarProdutoTest : public TesteComTabela {
  protected:
-  void SetUp() override {
-    TesteComBanco::SetUp();
-    if (IsSkipped()) return;
-    banco_ = motor().OpenDatabase(false, false);
-    tabela_ = banco_->OpenRecordset(produtos::tabela());
-    tabela_->setIndex(produtos::indice());
-  }
-
   // Writes one entry and waits for the engine to store it; tells whether it added a row (else
   // it updated one), by the recordset's own count.
   bool gravar(const QString& acabamento, const QString& codigo, const QString& cor,
@@ -30,10 +22,6 @@ class GravarProdutoTest : public TesteComBanco {
     EXPECT_EQ(depois.incluidos + depois.atualizados, antes.incluidos + antes.atualizados + 1);
     return depois.incluidos > antes.incluidos;
   }
-
-  // Declared in this order so that the recordset is closed first.
-  std::unique_ptr<Database> banco_;
-  std::unique_ptr<Recordset> tabela_;
 };
 
 TEST_P(GravarProdutoTest, ChaveNovaIncluiChaveConhecidaAtualizaOPreco) {

@@ -83,3 +83,19 @@ void TesteComBanco::esvaziarBanco() {
   }
   for (const QString& sufixo : {u""_s, u"-wal"_s, u"-shm"_s}) QFile::remove(destino_ + sufixo);
 }
+
+TesteComBanco::TabelaDoMotor TesteComBanco::abrirTabela() {
+  TabelaDoMotor aberta;
+  aberta.banco = motor().OpenDatabase(false, false);
+  aberta.tabela = aberta.banco->OpenRecordset(produtos::tabela());
+  aberta.tabela->setIndex(produtos::indice());
+  return aberta;
+}
+
+void TesteComTabela::SetUp() {
+  TesteComBanco::SetUp();
+  if (IsSkipped()) return;
+  auto [banco, tabela] = abrirTabela();
+  banco_ = std::move(banco);
+  tabela_ = std::move(tabela);
+}

@@ -49,6 +49,14 @@ class TesteComBanco : public ::testing::TestWithParam<const char*> {
 
   QStringList linhas() { return linhasDoMotor(*motor_); }
 
+  // The product table as the import opens it, on a connection of its own: the database and a
+  // recordset with its index set, declared in that order so that the recordset closes first.
+  struct TabelaDoMotor {
+    std::unique_ptr<Database> banco;
+    std::unique_ptr<Recordset> tabela;
+  };
+  TabelaDoMotor abrirTabela();
+
   // Runs `sql` as another program would: on a connection of its own, with that program's
   // settings rather than the tool's (for the file, SQLite's defaults: no defensive mode,
   // the schema trusted). The file is created when missing.
@@ -65,6 +73,15 @@ class TesteComBanco : public ::testing::TestWithParam<const char*> {
   std::unique_ptr<ServidorPostgres::Banco> bancoNoServidor_;
   QString destino_;
   std::unique_ptr<DBEngine> motor_;
+};
+
+// A test of the product table of each engine, opened as the import opens it (abrirTabela).
+class TesteComTabela : public TesteComBanco {
+ protected:
+  void SetUp() override;
+
+  std::unique_ptr<Database> banco_;
+  std::unique_ptr<Recordset> tabela_;
 };
 
 // A test of one engine on the same set-up: the file engine, for what only a file has.
