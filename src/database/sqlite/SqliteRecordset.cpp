@@ -135,7 +135,6 @@ void SqliteRecordset::setIndex(const QString& indice) {
   // The full-key seek is the one every import row uses: prepare it now, so that an index the
   // engine cannot use fails here rather than at the first row.
   instrucaoDeBusca(camposDoIndice_.size());
-  verificarChavesSoAscii();
 }
 
 sqlite3_stmt* SqliteRecordset::instrucaoDeBusca(size_t chaves) {
@@ -176,21 +175,19 @@ bool SqliteRecordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves)
   }
   // The first field's spellings that some row holds. Entries share their first field by the
   // thousand (a finish), so inside a group, whose lock keeps other writers out, they are kept.
-  const bool guardar = transacao_ && transacao_->aberta();
   const QString primeira = chaves[0].toString();
-  auto guardadas = grafiasDoPrimeiro_.constFind(primeira);
-  if (!guardar || guardadas == grafiasDoPrimeiro_.constEnd()) {
+  const bool guardar = transacao_ && transacao_->aberta();
+  if (const auto guardadas = grafiasDoPrimeiro_.constFind(primeira);
+      guardar && guardadas != grafiasDoPrimeiro_.constEnd()) {
+    grafias[0] = *guardadas;
+  } else {
     const std::vector<QString> todas = grafiasDeCaixa(chaves[0], kLimiteDeGrafias);
     if (todas.empty()) return buscarPorVarredura(chaves);
-    std::vector<QString> existentes;
     for (const QString& grafia : todas) {
-      if (buscar({grafia})) existentes.push_back(grafia);
+      if (buscar({grafia})) grafias[0].push_back(grafia);
     }
-    if (!guardar) grafiasDoPrimeiro_.clear();
-    guardadas = grafiasDoPrimeiro_.insert(primeira, existentes);
+    if (guardar) grafiasDoPrimeiro_.insert(primeira, grafias[0]);
   }
-  grafias[0] = *guardadas;
-  if (!guardar) grafiasDoPrimeiro_.clear();
   // The keys as given were sought already.
   if (!variantes && (grafias[0].empty() || (grafias[0].size() == 1 && grafias[0][0] == primeira))) {
     return false;
@@ -273,41 +270,7 @@ void SqliteRecordset::buscarChaves(const std::vector<QStringView>& chaves) {
     ultimasChaves_[static_cast<qsizetype>(i)].truncate(0);
     ultimasChaves_[static_cast<qsizetype>(i)].append(cortadas[i]);
   }
-  semResultado_ = !buscar(cortadas) && (bastaOIndice(cortadas) || !buscarEmOutraCaixa(cortadas));
-}
-
-namespace {
-
-bool soAscii(QStringView texto) {
-  return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-}  // namespace
-
-bool SqliteRecordset::bastaOIndice(const std::vector<QStringView>& chaves) const {
-  // The index folds ASCII letters only. Keys of ASCII alone, sought in a table whose keys are
-  // all ASCII, need no other spelling: nothing else can fold to them. That is known inside a
-  // group, whose lock keeps other writers out, and only while no other connection has
-  // committed since it was checked.
-  return chavesSoAscii_ && transacao_ && transacao_->aberta() &&
-         std::all_of(chaves.begin(), chaves.end(), soAscii);
-}
-
-void SqliteRecordset::verificarChavesSoAscii() {
-  // Text whose length in bytes differs from its length in characters holds more than ASCII.
-  QStringList condicao;
-  for (int campo : camposDoIndice_) {
-    const QString nome = identificador(campos_[campo].nome);
-    condicao << u"length(CAST("_s + nome + u" AS BLOB)) <> length("_s + nome + u")"_s;
-  }
-  Instrucao busca = preparar(conexao_,
-                             u"SELECT 1 FROM "_s + identificador(tabela_) + u" WHERE "_s +
-                                 condicao.join(u" OR "_s) + u" LIMIT 1"_s,
-                             tabela_);
-  const int rc = sqlite3_step(busca.get());
-  check(conexao_, rc, tabela_);
-  chavesSoAscii_ = rc == SQLITE_DONE;
-  versaoVerificada_ = versaoDosDados();
+  semResultado_ = !buscar(cortadas) && !buscarEmOutraCaixa(cortadas);
 }
 
 int64_t SqliteRecordset::versaoDosDados() {
@@ -400,20 +363,15 @@ void SqliteRecordset::Update() {
   const Edicao edicao = edicao_;
   edicao_ = Edicao::Nenhuma;
   check(db, rc, tabela_);
-  if (edicao == Edicao::Novo) {
-    // What is known of the table's keys takes the new row in.
-    for (size_t i = 0; i < camposDoIndice_.size(); ++i) {
-      const auto& pendente = pendentes_[camposDoIndice_[i]];
-      const QString* texto = pendente ? std::get_if<QString>(&*pendente) : nullptr;
-      if (!texto) continue;
-      if (!soAscii(*texto)) chavesSoAscii_ = false;
-      if (i == 0 && !grafiasDoPrimeiro_.isEmpty()) {
-        const auto guardadas = grafiasDoPrimeiro_.constFind(*texto);
-        if (guardadas == grafiasDoPrimeiro_.constEnd() ||
-            std::find(guardadas->begin(), guardadas->end(), *texto) == guardadas->end()) {
-          grafiasDoPrimeiro_.clear();
-        }
-      }
+  // A new first field the kept spellings do not hold makes them stale.
+  if (edicao == Edicao::Novo && !grafiasDoPrimeiro_.isEmpty()) {
+    const auto& pendente = pendentes_[camposDoIndice_[0]];
+    const QString* texto = pendente ? std::get_if<QString>(&*pendente) : nullptr;
+    const auto guardadas =
+        texto ? grafiasDoPrimeiro_.constFind(*texto) : grafiasDoPrimeiro_.constEnd();
+    if (guardadas == grafiasDoPrimeiro_.constEnd() ||
+        std::find(guardadas->begin(), guardadas->end(), *texto) == guardadas->end()) {
+      grafiasDoPrimeiro_.clear();
     }
   }
   // Exactly one row must have changed: none means the row was deleted by another process
@@ -462,9 +420,8 @@ void SqliteRecordset::GravarPorChave(std::initializer_list<QStringView> chaves,
     }
     inicioDoGrupo_ = std::chrono::steady_clock::now();
     campoDoGrupo_ = campo;
-    // Another connection committed since the keys were checked: they may hold anything now.
+    // Another connection committed since the spellings were kept: they may have changed.
     if (const int64_t versao = versaoDosDados(); versao != versaoVerificada_) {
-      chavesSoAscii_ = false;
       grafiasDoPrimeiro_.clear();
       versaoVerificada_ = versao;
     }

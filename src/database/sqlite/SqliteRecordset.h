@@ -97,8 +97,6 @@ class SqliteRecordset final : public Recordset {
   bool buscarEmOutraCaixa(const std::vector<QStringView>& chaves);
   bool buscarPorPrefixos(const std::vector<std::vector<QString>>& grafias,
                          std::vector<QStringView>& tentativa);
-  bool bastaOIndice(const std::vector<QStringView>& chaves) const;
-  void verificarChavesSoAscii();
   int64_t versaoDosDados();
   bool buscarPorVarredura(const std::vector<QStringView>& chaves);
   void lerProxima();
@@ -116,10 +114,7 @@ class SqliteRecordset final : public Recordset {
   std::vector<QString> ordemDoIndice_;        // "field COLLATE c", in the index's order
   std::vector<Instrucao> buscas_;             // by the number of keys given, at first use
   std::vector<QStringView> chavesDaBusca_;    // kept from seek to seek, to allocate nothing
-  // Every key in the index's fields is ASCII, as checked at setIndex (data_version then) and
-  // kept by this recordset's own inserts.
-  bool chavesSoAscii_ = false;
-  int64_t versaoVerificada_ = 0;
+  int64_t versaoVerificada_ = 0;  // data_version when the kept spellings were last trusted
   Instrucao versaoDosDados_;
   // Inside a group: for a first key field as given, the spellings of it some row holds.
   QHash<QString, std::vector<QString>> grafiasDoPrimeiro_;
