@@ -1561,7 +1561,9 @@ CASOS = (
     Caso("compaction, database open elsewhere", aberto_em_outro,
          (t(modo="aberto"), t(modo="leitura"))),
     Caso("file-size limit (ulimit -f) during import", limite_de_tamanho,
-         (t(folga_kb=256), t(folga_kb=3072))),
+         # The limit holds for the run's stderr file too, which its warnings (up to 10,000 a
+         # list, some 2 MB) must fit under for the error line to be read.
+         (t(folga_kb=1536), t(folga_kb=3072))),
     Caso("full disk (tmpfs) during import", cheio_importando, (t(),)),
     Caso("full disk (tmpfs) during compaction", cheio_compactando, (t(),)),
     Caso("read-only folder (ro mount)", pasta_somente_leitura, (t(zerar=False), t(zerar=True))),
