@@ -38,7 +38,8 @@ QString criarTabela(const Dialeto& dialeto, const DefinicaoDeTabela& tabela) {
                                        dialeto.colacaoDoTexto + u" NOT NULL DEFAULT ''"_s
                                  : dialeto.tipoDoValor + u" NOT NULL DEFAULT 0"_s);
   }
-  return u"CREATE TABLE "_s + dialeto.citar(tabela.nome) + u" ("_s + campos.join(u", "_s) + u')';
+  return u"CREATE TABLE "_s + dialeto.citar(tabela.nome) + u" ("_s + campos.join(u", "_s) + u')' +
+         dialeto.opcoesDaTabela;
 }
 
 QString criarIndice(const Dialeto& dialeto, const DefinicaoDeTabela& tabela) {
@@ -52,18 +53,35 @@ QString inserir(const Dialeto& dialeto, const Relacao& tabela, const QStringList
          u") VALUES ("_s + parametros(dialeto, campos.size()) + u')';
 }
 
-QString inserir(const Dialeto& dialeto, const Relacao& tabela, const QStringList& campos,
-                const AoConflito& conflito) {
+namespace {
+
+QString aoConflito(const Dialeto& dialeto, const AoConflito& conflito) {
   QStringList atribuicoes;
   for (const QString& campo : conflito.atualizados) {
     atribuicoes << dialeto.citar(campo) + u" = EXCLUDED."_s + dialeto.citar(campo);
   }
   QString sql =
-      inserir(dialeto, tabela, campos) + u" ON CONFLICT ("_s + lista(dialeto, conflito.chaves) +
-      u") DO "_s +
+      u" ON CONFLICT ("_s + lista(dialeto, conflito.chaves) + u") DO "_s +
       (atribuicoes.isEmpty() ? u"NOTHING"_s : u"UPDATE SET "_s + atribuicoes.join(u", "_s));
   if (!conflito.retorno.isEmpty()) sql += u" RETURNING "_s + conflito.retorno;
   return sql;
+}
+
+}  // namespace
+
+QString inserir(const Dialeto& dialeto, const Relacao& tabela, const QStringList& campos,
+                const AoConflito& conflito) {
+  return inserir(dialeto, tabela, campos) + aoConflito(dialeto, conflito);
+}
+
+QString inserirDeListas(const Dialeto& dialeto, const Relacao& tabela, const QStringList& campos,
+                        const QStringList& tipos, const AoConflito& conflito) {
+  QStringList listas;
+  for (qsizetype i = 0; i < campos.size(); ++i) {
+    listas << dialeto.parametro(i + 1) + u"::"_s + tipos[i] + u"[]"_s;
+  }
+  return u"INSERT INTO "_s + nomeDe(dialeto, tabela) + u" ("_s + lista(dialeto, campos) +
+         u") SELECT * FROM unnest("_s + listas.join(u", "_s) + u')' + aoConflito(dialeto, conflito);
 }
 
 QString atualizar(const Dialeto& dialeto, const Relacao& tabela, const QStringList& campos,

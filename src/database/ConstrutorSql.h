@@ -51,6 +51,12 @@ struct AoConflito {
 QString inserir(const Dialeto& dialeto, const Relacao& tabela, const QStringList& campos,
                 const AoConflito& conflito);
 
+// The same upsert of one row per element of lists given as parameters 1 to n, one list per field
+// of `campos`, whose elements are of `tipos` (the fields' types, in the engine's SQL): for an
+// engine with arrays. One statement writes a row once: no two rows of the lists may share keys.
+QString inserirDeListas(const Dialeto& dialeto, const Relacao& tabela, const QStringList& campos,
+                        const QStringList& tipos, const AoConflito& conflito);
+
 // UPDATE of one row, found by its row id (`idDaLinha`, the SQL that names it; empty: the
 // dialect's), setting `campos` (parameters 1 to n; the row id is parameter n + 1). With no
 // field given the row is still written, rewriting the field `semCampos` (by name; empty: the

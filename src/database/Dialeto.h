@@ -21,6 +21,10 @@ struct Dialeto {
   QString tipoDoTexto;
   QString colacaoDoTexto;
   QString tipoDoValor;
+  // Said after the fields of a table the tool creates: on the server, room left in each page,
+  // so that an import, which gives most rows a new price, writes each row's new version beside
+  // the old one and leaves the index as it is.
+  QString opcoesDaTabela;
 
   QString parametro(qsizetype numero) const { return marca + QString::number(numero); }
   // Both engines quote names the SQL standard's way, doubling a quote inside.

@@ -14,11 +14,7 @@ std::vector<QStringView> GrupoDeEntradas::chaves(size_t entrada) const {
   const Entrada& e = entradas_[entrada];
   std::vector<QStringView> chaves;
   chaves.reserve(e.chaves);
-  for (size_t i = 0; i < e.chaves; ++i) {
-    const qsizetype inicio = limites_[e.primeiroLimite + i];
-    chaves.push_back(
-        QStringView(textos_).sliced(inicio, limites_[e.primeiroLimite + i + 1] - inicio));
-  }
+  for (size_t i = 0; i < e.chaves; ++i) chaves.push_back(chave(entrada, i));
   return chaves;
 }
 

@@ -22,6 +22,11 @@ class GrupoDeEntradas {
 
   // The keys of entry `entrada`, in the order given.
   std::vector<QStringView> chaves(size_t entrada) const;
+  // Its key `campo` alone.
+  QStringView chave(size_t entrada, size_t campo) const {
+    const size_t limite = entradas_[entrada].primeiroLimite + campo;
+    return QStringView(textos_).sliced(limites_[limite], limites_[limite + 1] - limites_[limite]);
+  }
   Moeda valor(size_t entrada) const { return entradas_[entrada].valor; }
   int64_t referencia(size_t entrada) const { return entradas_[entrada].referencia; }
 

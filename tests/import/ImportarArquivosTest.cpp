@@ -283,50 +283,42 @@ TEST_P(ImportarArquivosTest, ErroNoTerceiroArquivoMantemOQueFoiGravado) {
   EXPECT_EQ(gBancoDoPrograma, nullptr) << "the database is left open";
 }
 
-// The database refuses one row, while an engine that sends rows ahead has more in flight
-// behind it: the error names that row's line, every row before it stays, and of those after it
-// only rows already sent may be stored, each whole (the file engine stores none).
+// The database refuses one row in the middle of a group, while an engine that sends rows ahead
+// has more in flight behind it: the error names that row's line, every row before it stays and
+// none after it.
 TEST_P(ImportarArquivosTest, LinhaRecusadaPeloBancoNomeiaASuaLinha) {
   executarComoOutroPrograma(
-      porMotor(u"CREATE TRIGGER recusa BEFORE INSERT ON PRODUTOS WHEN NEW.Codigo = 'C2' BEGIN "
-               u"SELECT RAISE(ABORT, 'C2 recusado'); END"_s,
+      porMotor(u"CREATE TRIGGER recusa BEFORE INSERT ON PRODUTOS WHEN NEW.Codigo = 'C500' BEGIN "
+               u"SELECT RAISE(ABORT, 'C500 recusado'); END"_s,
                u"CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS "
-               u"'BEGIN IF NEW.\"Codigo\" = ''C2'' THEN RAISE EXCEPTION ''C2 recusado''; END IF; "
-               u"RETURN NEW; END';"
+               u"'BEGIN IF NEW.\"Codigo\" = ''C500'' THEN RAISE EXCEPTION ''C500 recusado''; "
+               u"END IF; RETURN NEW; END';"
                u"CREATE TRIGGER recusa BEFORE INSERT ON \"PRODUTOS\" FOR EACH ROW EXECUTE FUNCTION "
                u"recusa()"_s));
-  constexpr int kEntradas = 40;
+  constexpr int kEntradas = 700;
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
   tabelaSimples(u"c.txt"_s, u"FOSCO SEDOSO"_s, u"C"_s, kEntradas);
 
   importar({{u"a.txt"_s}, {u"c.txt"_s}});
 
-  // 13 heading lines, the finish and column titles, the separator: C2 is line 18.
-  EXPECT_EQ(janela_.erroEm, QStringList({u"3000 em tabelas/c.txt:18"_s}));
+  // 13 heading lines, the finish and column titles, the separator: C500 is line 516.
+  EXPECT_EQ(janela_.erroEm, QStringList({u"3000 em tabelas/c.txt:516"_s}));
   ASSERT_FALSE(janela_.registro.isEmpty());
   EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro 3000 - "_s));
-  EXPECT_TRUE(janela_.registro.last().contains(u"C2 recusado"_s));
-  EXPECT_TRUE(janela_.registro.last().endsWith(u"\nArquivo c.txt, linha 18"_s))
+  EXPECT_TRUE(janela_.registro.last().contains(u"C500 recusado"_s));
+  EXPECT_TRUE(janela_.registro.last().endsWith(u"\nArquivo c.txt, linha 516"_s))
       << janela_.registro.last().toStdString();
   EXPECT_EQ(janela_.resumos, QStringList({u"a.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
   EXPECT_EQ(gBancoDoPrograma, nullptr) << "the database is left open";
 
-  const QStringList antes = {u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
-                             u"FOSCO SEDOSO|C1|AZUL|GL|15000"_s};
-  QStringList depois;
-  for (int i = 3; i <= kEntradas; ++i) {
-    depois << u"FOSCO SEDOSO|C%1|AZUL|GL|%2"_s.arg(i).arg(i * 10'000 + 5'000);
+  QStringList antes = {u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s};
+  for (int i = 1; i < 500; ++i) {
+    antes << u"FOSCO SEDOSO|C%1|AZUL|GL|%2"_s.arg(i).arg(i * 10'000 + 5'000);
   }
   QStringList gravadas = linhas();
-  for (const QString& linha : antes) EXPECT_TRUE(gravadas.removeOne(linha)) << linha.toStdString();
-  if (!noServidor()) {
-    EXPECT_TRUE(gravadas.isEmpty()) << gravadas.join(u' ').toStdString();
-  }
-  for (const QString& linha : gravadas) {
-    EXPECT_TRUE(depois.contains(linha)) << "neither before nor after the refused row, or "
-                                           "with another price: "
-                                        << linha.toStdString();
-  }
+  gravadas.sort();
+  antes.sort();
+  EXPECT_EQ(gravadas, antes);
 }
 
 // The inherited rules that write one key twice (a finish title holding "EMBALAGEM" is no

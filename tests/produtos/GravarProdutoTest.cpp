@@ -113,6 +113,59 @@ TEST_P(GravarProdutoTest, IndiceDefinidoDeNovoContinuaGravando) {
   EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|12000"_s}));
 }
 
+// Many entries before one confirmation, as an import writes them: a key met again, in another
+// case, soon after or far away, and texts that a list of values could take for its own marks.
+// Every entry counts once, the last price of a key stays and the first spelling with it.
+TEST_P(GravarProdutoTest, MuitasEntradasAntesDeConfirmarFicamNaOrdemDada) {
+  const QString marcas[] = {u"A\"B"_s, u"\\N"_s, u"{1,2}"_s, u"NULL"_s, u" X "_s, QString()};
+  const QString cores[] = {u"AZUL"_s, u"azul"_s, u"Azul"_s};
+  const QString acabamentos[] = {u"AÇAFRÃO"_s, u"açafrão"_s, u"Açafrão"_s};
+  QStringList esperadas;
+  int entradas = 0;
+  for (int rodada = 0; rodada < 3; ++rodada) {
+    for (int produto = 0; produto < 300; ++produto) {
+      // Products 0 to 99 thrice in a row, the others once in each of the three passes.
+      const int vezes = produto < 100 ? 3 : 1;
+      for (int vez = 0; vez < vezes; ++vez) {
+        const int64_t preco = 10'000 * (produto + 1) + 100 * rodada + vez;
+        const QString codigo = marcas[produto % 6] + QString::number(produto);
+        pGravarProduto(*tabela_,
+                       {acabamentos[(rodada + vez) % 3], codigo, cores[(rodada + vez) % 3], u"GL"_s,
+                        Moeda::deDezMilesimos(preco)});
+        ++entradas;
+        if (rodada == 2 && vez == vezes - 1) {
+          esperadas << u"AÇAFRÃO|%1|AZUL|GL|%2"_s.arg(codigo).arg(preco);
+        }
+      }
+    }
+  }
+  tabela_->confirmar();
+  EXPECT_EQ(tabela_->contagem().incluidos, 300);
+  EXPECT_EQ(tabela_->contagem().atualizados, entradas - 300);
+  QStringList gravadas = linhas();
+  gravadas.sort();
+  esperadas.sort();
+  EXPECT_EQ(gravadas, esperadas);
+}
+
+// Two keys the folding tells apart but the server's collation takes as one (it ignores a soft
+// hyphen) are one row there; on the file they are two. Either way each entry counts once.
+TEST_P(GravarProdutoTest, ChavesQueSoOServidorIgualaSaoUmaLinhaLa) {
+  for (int i = 0; i < 10; ++i) {
+    pGravarProduto(*tabela_,
+                   {u"FOSCO"_s, u"B%1"_s.arg(i), u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(1)});
+  }
+  pGravarProduto(*tabela_, {u"FOSCO"_s, u"AB"_s, u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(10)});
+  pGravarProduto(*tabela_,
+                 {u"FOSCO"_s, u"A\u00ADB"_s, u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(20)});
+  tabela_->confirmar();
+  EXPECT_EQ(tabela_->contagem().incluidos + tabela_->contagem().atualizados, 12);
+  const QStringList gravadas = linhas();
+  EXPECT_TRUE(gravadas.contains(u"FOSCO|AB|AZUL|GL|%1"_s.arg(porMotor(10, 20))));
+  EXPECT_EQ(gravadas.contains(u"FOSCO|A\u00ADB|AZUL|GL|20"_s), !noServidor());
+  EXPECT_EQ(gravadas.size(), porMotor(12, 11));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, GravarProdutoTest, ::testing::ValuesIn(kMotores), nomeDoMotor);
 
 }  // namespace

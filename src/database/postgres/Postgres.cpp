@@ -196,7 +196,8 @@ const Dialeto& dialeto() {
                                  u"::tid"_s,
                                  u"varchar(%1)"_s,
                                  identificador(QString::fromUtf16(PostgresEngine::kColacao)),
-                                 u"numeric(19, 4)"_s};
+                                 u"numeric(19, 4)"_s,
+                                 u" WITH (fillfactor = 75)"_s};
   return kPostgres;
 }
 

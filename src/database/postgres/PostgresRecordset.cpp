@@ -1,5 +1,6 @@
 #include "database/postgres/PostgresRecordset.h"
 
+#include "base/DobraDeCaixa.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
 #include "database/ConstrutorSql.h"
@@ -29,6 +30,7 @@ PostgresRecordset::PostgresRecordset(PostgresDatabase& banco, QString tabela)
   // Prepared statements are per connection: each recordset names its own.
   static std::atomic<int> contador{0};
   nomeDaGravacao_ = "tarvo_" + QByteArray::number(++contador) + "_gravar";
+  nomeDaLista_ = nomeDaGravacao_ + "_listas";
   // Runs write one group at a time, as they do on a file: a group waits for another's commit
   // instead of taking rows in another order and meeting it in a deadlock. Readers never wait.
   bloqueioDoGrupo_ =
@@ -37,7 +39,8 @@ PostgresRecordset::PostgresRecordset(PostgresDatabase& banco, QString tabela)
       banco.conexao(),
       u"SELECT a.attname, CASE WHEN t.typcategory = 'S' AND a.atttypmod > 4 "
       u"THEN a.atttypmod - 4 END, a.attnotnull AND NOT a.atthasdef AND a.attidentity = '' "
-      u"AND a.attgenerated = '' FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+      u"AND a.attgenerated = '', format_type(a.atttypid, NULL) FROM pg_attribute a JOIN pg_type t "
+      u"ON t.oid = a.atttypid "
       u"WHERE a.attrelid = to_regclass(quote_ident($1)) AND a.attnum > 0 "
       u"AND NOT a.attisdropped ORDER BY a.attnum"_s,
       {tabela_.toUtf8()}, tabela_);
@@ -46,6 +49,7 @@ PostgresRecordset::PostgresRecordset(PostgresDatabase& banco, QString tabela)
     if (!PQgetisnull(colunas.get(), i, 1)) tamanho = postgres::texto(colunas.get(), i, 1).toInt();
     campos_.acrescentar({postgres::texto(colunas.get(), i, 0), tamanho,
                          postgres::texto(colunas.get(), i, 2) == u"t"});
+    tipos_ << postgres::texto(colunas.get(), i, 3);
   }
   if (campos_.empty()) throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela_);
 }
@@ -87,21 +91,32 @@ PostgresRecordset::~PostgresRecordset() {
 }
 
 void PostgresRecordset::prepararGravacao(PGconn* conexao, const QString& campo) {
-  // One statement per entry: the unique index decides between a new row and the one it holds,
-  // by its own comparison, and RETURNING tells which it was.
+  // One statement per entry, and one per list of entries: the unique index decides between a
+  // new row and the one it holds, by its own comparison, and RETURNING tells which it was.
   QStringList chaves;
-  for (int i : camposDoIndice_) chaves << campos_[i].nome;
-  const QString alvo = campos_[campos_.indice(campo)].nome;
-  const QString sql = sql::inserir(dialeto(), tabela_, chaves + QStringList{alvo},
-                                   sql::AoConflito{chaves, {alvo}, u"(xmax = 0)"_s});
-  // The statement of another field or index gives way: a name is prepared once per session.
-  if (std::exchange(gravacaoPreparada_, false)) {
-    executar(conexao, u"DEALLOCATE "_s + QString::fromLatin1(nomeDaGravacao_), tabela_);
+  QStringList tipos;
+  for (int i : camposDoIndice_) {
+    chaves << campos_[i].nome;
+    tipos << tipos_[i];
   }
-  Resultado preparado(
-      PQprepare(conexao, nomeDaGravacao_.constData(), sql.toUtf8().constData(), 0, nullptr));
-  if (PQresultStatus(preparado.get()) != PGRES_COMMAND_OK) {
-    throw erroDoServidor(conexao, preparado.get(), tabela_);
+  const int indiceDoAlvo = campos_.indice(campo);
+  const QString alvo = campos_[indiceDoAlvo].nome;
+  const sql::AoConflito conflito{chaves, {alvo}, u"(xmax = 0)"_s};
+  const QString uma = sql::inserir(dialeto(), tabela_, chaves + QStringList{alvo}, conflito);
+  const QString lista = sql::inserirDeListas(dialeto(), tabela_, chaves + QStringList{alvo},
+                                             tipos + QStringList{tipos_[indiceDoAlvo]}, conflito);
+  // The statements of another field or index give way: a name is prepared once per session.
+  if (std::exchange(gravacaoPreparada_, false)) {
+    for (const QByteArray& nome : {nomeDaGravacao_, nomeDaLista_}) {
+      executar(conexao, u"DEALLOCATE "_s + QString::fromLatin1(nome), tabela_);
+    }
+  }
+  for (const auto& [nome, sql] :
+       {std::pair{nomeDaGravacao_, uma}, std::pair{nomeDaLista_, lista}}) {
+    Resultado preparado(PQprepare(conexao, nome.constData(), sql.toUtf8().constData(), 0, nullptr));
+    if (PQresultStatus(preparado.get()) != PGRES_COMMAND_OK) {
+      throw erroDoServidor(conexao, preparado.get(), tabela_);
+    }
   }
   gravacaoPreparada_ = true;
   campoGravado_ = campo;
@@ -127,10 +142,13 @@ void PostgresRecordset::GravarPorChave(std::initializer_list<QStringView> chaves
     }
   }
   grupo_.acrescentar(chavesCortadas_, valor, referencia);
-  enviarEntrada(conexao, grupo_.tamanho() - 1);
-  if (grupo_.tamanho() - lidas_ >= kJanela) colherEntrada();
-  if (grupo_.tamanho() >= kEntradasPorGrupo ||
-      std::chrono::steady_clock::now() - inicioDoGrupo_ >= kDuracaoDoGrupo) {
+  anotarRodada();
+  if (grupo_.tamanho() - distribuidas_ >= kEntradasPorLista) {
+    enviarListas(conexao);
+    colherAte(kJanela);
+  }
+  if (grupoAberto_ && (grupo_.tamanho() >= kEntradasPorGrupo ||
+                       std::chrono::steady_clock::now() - inicioDoGrupo_ >= kDuracaoDoGrupo)) {
     confirmarGrupo();
   }
 }
@@ -144,8 +162,11 @@ void PostgresRecordset::abrirGrupo(PGconn* conexao) {
   sincronizar(conexao);
   grupoAberto_ = true;
   inicioPorLer_ = true;
-  lidas_ = 0;
-  sincronias_.clear();
+  ordemDeEnvio_.clear();
+  emVoo_.clear();
+  entradasEmVoo_ = 0;
+  semSincronia_ = 0;
+  contagemDoGrupo_ = {};
   inicioDoGrupo_ = std::chrono::steady_clock::now();
 }
 
@@ -153,6 +174,77 @@ void PostgresRecordset::enviar(PGconn* conexao, const char* sql) {
   if (!PQsendQueryParams(conexao, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)) {
     throw erroDoServidor(conexao, nullptr, tabela_);
   }
+}
+
+void PostgresRecordset::anotarRodada() {
+  // A statement writes a row once: the n-th entry of a key among those not sent yet goes in
+  // their n-th list, so that a key's entries still reach its row in the order given. Keys
+  // compare folded, as the table's collation does; should the server take two keys as one that
+  // the folding tells apart, the list fails and the group is written again entry by entry.
+  chaveDobrada_.truncate(0);
+  for (QStringView chave : chavesCortadas_) {
+    acrescentarDobrado(chaveDobrada_, chave);
+    chaveDobrada_ += QChar(u'\x1f');
+  }
+  const int rodada = vezesDaChave_[chaveDobrada_]++;
+  rodadas_.push_back(rodada);
+  maisRodadas_ = std::max(maisRodadas_, rodada + 1);
+}
+
+void PostgresRecordset::enviarListas(PGconn* conexao) {
+  for (int rodada = 0; rodada < maisRodadas_; ++rodada) {
+    const size_t inicio = ordemDeEnvio_.size();
+    for (size_t i = 0; i < rodadas_.size(); ++i) {
+      if (rodadas_[i] == rodada) ordemDeEnvio_.push_back(distribuidas_ + i);
+    }
+    enviarLista(conexao, inicio, ordemDeEnvio_.size());
+  }
+  distribuidas_ = grupo_.tamanho();
+  rodadas_.clear();
+  vezesDaChave_.clear();
+  maisRodadas_ = 0;
+}
+
+void PostgresRecordset::enviarLista(PGconn* conexao, size_t inicio, size_t fim) {
+  // Each field's list in the text form of an array: {"a","b"}, every element quoted.
+  parametros_.clear();
+  inicios_.clear();
+  for (size_t campo = 0; campo < camposDoIndice_.size(); ++campo) {
+    inicios_.push_back(parametros_.size());
+    parametros_.push_back('{');
+    for (size_t k = inicio; k < fim; ++k) {
+      if (k != inicio) parametros_.push_back(',');
+      acrescentarElemento(parametros_, grupo_.chave(ordemDeEnvio_[k], campo));
+    }
+    parametros_.append("}", 2);  // with its NUL
+  }
+  inicios_.push_back(parametros_.size());
+  parametros_.push_back('{');
+  for (size_t k = inicio; k < fim; ++k) {
+    if (k != inicio) parametros_.push_back(',');
+    acrescentarPreco(parametros_, grupo_.valor(ordemDeEnvio_[k]));
+    parametros_.pop_back();  // its NUL
+  }
+  parametros_.append("}", 2);
+  enviarPreparada(conexao, nomeDaLista_, {inicio, fim, true, false});
+  sincronizarEmVoo(conexao);
+}
+
+void PostgresRecordset::acrescentarElemento(std::string& destino, QStringView texto) {
+  destino.push_back('"');
+  const size_t inicio = destino.size();
+  destino.resize(inicio + static_cast<size_t>(utf8_.requiredSpace(texto.size())));
+  char* const fim = utf8_.appendToBuffer(destino.data() + inicio, texto);
+  destino.resize(static_cast<size_t>(fim - destino.data()));
+  if (destino.find_first_of("\"\\", inicio) != std::string::npos) {
+    const std::string trecho = destino.substr(inicio);
+    destino.resize(inicio);
+    for (const char c : trecho) {
+      if (c == '"' || c == '\\') destino.push_back('\\');
+      destino.push_back(c);
+    }
+  }
+  destino.push_back('"');
 }
 
 void PostgresRecordset::enviarEntrada(PGconn* conexao, size_t entrada) {
@@ -169,39 +261,37 @@ void PostgresRecordset::enviarEntrada(PGconn* conexao, size_t entrada) {
   }
   inicios_.push_back(parametros_.size());
   acrescentarPreco(parametros_, grupo_.valor(entrada));
+  ordemDeEnvio_.push_back(entrada);
+  enviarPreparada(conexao, nomeDaGravacao_,
+                  {ordemDeEnvio_.size() - 1, ordemDeEnvio_.size(), false, false});
+  if (++semSincronia_ >= kEntradasPorSincronia) sincronizarEmVoo(conexao);
+}
+
+void PostgresRecordset::enviarPreparada(PGconn* conexao, const QByteArray& nome,
+                                        const Envio& envio) {
   valores_.clear();
   for (const size_t inicio : inicios_) valores_.push_back(parametros_.data() + inicio);
-  if (!PQsendQueryPrepared(conexao, nomeDaGravacao_.constData(), static_cast<int>(valores_.size()),
+  if (!PQsendQueryPrepared(conexao, nome.constData(), static_cast<int>(valores_.size()),
                            valores_.data(), nullptr, nullptr, 0)) {
-    throw erroDoServidor(conexao, nullptr, tabela_).comReferencia(grupo_.referencia(entrada));
+    throw erroDoServidor(conexao, nullptr, tabela_)
+        .comReferencia(grupo_.referencia(ordemDeEnvio_[envio.inicio]));
   }
-  const size_t ultima = sincronias_.empty() ? lidas_ : sincronias_.back();
-  if (grupo_.tamanho() - ultima >= kEntradasPorSincronia) sincronizarEntradas(conexao);
+  emVoo_.push_back(envio);
+  entradasEmVoo_ += envio.fim - envio.inicio;
 }
 
 void PostgresRecordset::sincronizar(PGconn* conexao) {
   if (!PQpipelineSync(conexao)) throw erroDoServidor(conexao, nullptr, tabela_);
 }
 
-void PostgresRecordset::sincronizarEntradas(PGconn* conexao) {
-  // A sync every few entries, though the transaction goes on: the server answers them at once,
-  // and libpq sends them whole, so that a station stopped mid-group leaves its session idle in
-  // a transaction (what it had not sent still in its own buffer), which the server's idle
-  // timeouts can end, its locks with it.
+void PostgresRecordset::sincronizarEmVoo(PGconn* conexao) {
+  // A sync after every list and every few entries, though the transaction goes on: the server
+  // answers them at once, and libpq sends them whole, so that a station stopped mid-group
+  // leaves its session idle in a transaction (what it had not sent still in its own buffer),
+  // which the server's idle timeouts can end, its locks with it.
   sincronizar(conexao);
-  sincronias_.push_back(grupo_.tamanho());
-}
-
-void PostgresRecordset::lerSincroniaDaEntrada(PGconn* conexao, size_t entrada) {
-  if (!sincronias_.empty() && sincronias_.front() == entrada + 1) {
-    sincronias_.pop_front();
-    lerSincronia(conexao);
-  }
-}
-
-void PostgresRecordset::exigirSincroniaApos(PGconn* conexao, size_t entrada) {
-  // An answer comes only once a sync after its statement is sent.
-  if (sincronias_.empty() || sincronias_.back() <= entrada) sincronizarEntradas(conexao);
+  emVoo_.back().sincronia = true;
+  semSincronia_ = 0;
 }
 
 Resultado PostgresRecordset::lerInstrucao(PGconn* conexao, const std::function<bool()>* parar) {
@@ -222,54 +312,111 @@ void PostgresRecordset::lerSincronia(PGconn* conexao) {
   }
 }
 
-std::optional<Erro> PostgresRecordset::lerEntrada(PGconn* conexao,
-                                                  const std::function<bool()>* parar) {
-  if (inicioPorLer_) {
-    inicioPorLer_ = false;
-    std::optional<Erro> falha;
-    for (int i = 0; i < kInstrucoesDeInicio; ++i) {
-      Resultado inicio = lerInstrucao(conexao, parar);
-      if (!falha && PQresultStatus(inicio.get()) != PGRES_COMMAND_OK) {
-        falha = erroDoServidor(conexao, inicio.get(), tabela_).comReferencia(grupo_.referencia(0));
-      }
-    }
-    lerSincronia(conexao);
-    if (falha) return falha;
-  }
-  const size_t entrada = lidas_++;
-  exigirSincroniaApos(conexao, entrada);
-  Resultado linha = lerInstrucao(conexao, parar);
-  lerSincroniaDaEntrada(conexao, entrada);
+std::optional<Erro> PostgresRecordset::lerInicio(PGconn* conexao,
+                                                 const std::function<bool()>* parar) {
+  if (!inicioPorLer_) return std::nullopt;
+  inicioPorLer_ = false;
   std::optional<Erro> falha;
-  if (PQresultStatus(linha.get()) != PGRES_TUPLES_OK) {
-    falha = erroDoServidor(conexao, linha.get(), tabela_);
-  } else if (PQntuples(linha.get()) != 1) {
+  for (int i = 0; i < kInstrucoesDeInicio; ++i) {
+    Resultado inicio = lerInstrucao(conexao, parar);
+    if (!falha && PQresultStatus(inicio.get()) != PGRES_COMMAND_OK) {
+      falha = erroDoServidor(conexao, inicio.get(), tabela_).comReferencia(grupo_.referencia(0));
+    }
+  }
+  lerSincronia(conexao);
+  return falha;
+}
+
+std::optional<PostgresRecordset::Falha> PostgresRecordset::colher(
+    PGconn* conexao, const std::function<bool()>* parar) {
+  if (std::optional<Erro> falha = lerInicio(conexao, parar)) return Falha{false, 0, *falha};
+  if (emVoo_.empty()) return std::nullopt;
+  // An answer comes only once a sync after its statement is sent.
+  if (!emVoo_.back().sincronia) sincronizarEmVoo(conexao);
+  const Envio envio = emVoo_.front();
+  emVoo_.pop_front();
+  const size_t quantas = envio.fim - envio.inicio;
+  entradasEmVoo_ -= quantas;
+  Resultado linhas = lerInstrucao(conexao, parar);
+  if (envio.sincronia) lerSincronia(conexao);
+  const size_t entrada = ordemDeEnvio_[envio.inicio];
+  std::optional<Erro> falha;
+  if (PQresultStatus(linhas.get()) != PGRES_TUPLES_OK) {
+    falha = erroDoServidor(conexao, linhas.get(), tabela_);
+  } else if (static_cast<size_t>(PQntuples(linhas.get())) != quantas) {
     falha = mensagens::registroDescartado(tabela_, mensagens::Escrita::PorChave, chavesDe(entrada));
   } else {
-    ++(*PQgetvalue(linha.get(), 0, 0) == 't' ? contagemDoGrupo_.incluidos
-                                             : contagemDoGrupo_.atualizados);
+    for (int linha = 0; linha < PQntuples(linhas.get()); ++linha) {
+      ++(*PQgetvalue(linhas.get(), linha, 0) == 't' ? contagemDoGrupo_.incluidos
+                                                    : contagemDoGrupo_.atualizados);
+    }
     return std::nullopt;
   }
+  if (envio.emLista) return Falha{true, entrada, *falha};
   const QString chavesDaLinha = chavesDe(entrada);
   if (falha->numero() != erros::kTabelaNaoEncontrada && falha->numero() != erros::kCancelado &&
       !falha->descricao().contains(chavesDaLinha)) {
     falha = Erro(falha->numero(), falha->descricao() + u" Registro: ("_s + chavesDaLinha + u")."_s);
   }
-  return falha->comReferencia(grupo_.referencia(entrada));
+  return Falha{false, entrada, falha->comReferencia(grupo_.referencia(entrada))};
 }
 
-void PostgresRecordset::colherEntrada() {
+void PostgresRecordset::colherAte(size_t restantes) {
   PGconn* conexao = banco_->conexao();
-  const size_t entrada = lidas_;
-  if (std::optional<Erro> falha = lerEntrada(conexao, banco_->parar())) {
-    falharGrupo(entrada, *falha);
+  while (entradasEmVoo_ > restantes || (restantes == 0 && inicioPorLer_)) {
+    std::optional<Falha> falha = colher(conexao, banco_->parar());
+    if (!falha) continue;
+    if (!falha->daLista) falharGrupo(falha->entrada, std::move(falha->erro));
+    // A list stopped by a cancel: the entry that would not end is found again and stopped at
+    // once, without asking again whether to stop.
+    static const std::function<bool()> kParado = [] { return true; };
+    refazerUmAUm(falha->erro.numero() == erros::kCancelado ? &kParado : banco_->parar());
+    return;
   }
+}
+
+std::optional<PostgresRecordset::Falha> PostgresRecordset::escreverUmAUm(
+    PGconn* conexao, const std::function<bool()>* parar) {
+  // The group's entries in the order given, one statement each, every answer read.
+  abrirGrupo(conexao);
+  for (size_t i = 0; i < grupo_.tamanho(); ++i) {
+    enviarEntrada(conexao, i);
+    while (entradasEmVoo_ > kJanela) {
+      if (std::optional<Falha> falha = colher(conexao, parar)) return falha;
+    }
+  }
+  while (!emVoo_.empty()) {
+    if (std::optional<Falha> falha = colher(conexao, parar)) return falha;
+  }
+  return std::nullopt;
+}
+
+void PostgresRecordset::refazerUmAUm(const std::function<bool()>* parar) {
+  // A list the server refused or that wrote other than a row per entry (a trigger that drops a
+  // row, two keys the table's collation takes as one): the group is undone and written again
+  // entry by entry, which stores it whole or finds the entry that fails.
+  PGconn* conexao = banco_->conexao();
+  desfazerNoServidor(conexao);
+  distribuidas_ = grupo_.tamanho();
+  rodadas_.clear();
+  vezesDaChave_.clear();
+  maisRodadas_ = 0;
+  if (std::optional<Falha> falha = escreverUmAUm(conexao, parar)) {
+    falharGrupo(falha->entrada, std::move(falha->erro));
+  }
+  concluirGrupo(conexao);
 }
 
 void PostgresRecordset::confirmarGrupo() {
   if (!grupoAberto_) return;
-  while (lidas_ < grupo_.tamanho()) colherEntrada();
   PGconn* conexao = banco_->conexao();
+  if (distribuidas_ < grupo_.tamanho()) enviarListas(conexao);
+  colherAte(0);
+  // A group written again entry by entry is committed already.
+  if (grupoAberto_) concluirGrupo(conexao);
+}
+
+void PostgresRecordset::concluirGrupo(PGconn* conexao) {
   if (std::optional<Erro> falha = confirmarNoServidor(conexao)) {
     // Nothing of the group is stored: the error names its first entry, where the run stopped.
     const int64_t primeira = grupo_.referencia(0);
@@ -282,12 +429,7 @@ void PostgresRecordset::confirmarGrupo() {
 }
 
 std::optional<Erro> PostgresRecordset::confirmarNoServidor(PGconn* conexao) {
-  // Every entry's result was read and found right: only now may the group commit.
-  if (inicioPorLer_) {
-    // A group of no entry: nothing to keep.
-    desfazerNoServidor(conexao);
-    return std::nullopt;
-  }
+  // Every statement's result was read and found right: only now may the group commit.
   enviar(conexao, "COMMIT");
   sincronizar(conexao);
   Resultado fim = lerInstrucao(conexao, nullptr);
@@ -305,18 +447,11 @@ void PostgresRecordset::falharGrupo(size_t entrada, Erro falha) {
   // again, with no cancel this time, and committed. One that fails now moves the end back.
   for (;;) {
     grupo_.manter(entrada);
-    contagemDoGrupo_ = {};
     if (grupo_.vazio()) break;
-    abrirGrupo(conexao);
-    for (size_t i = 0; i < grupo_.tamanho(); ++i) enviarEntrada(conexao, i);
-    std::optional<Erro> outra;
-    while (!outra && lidas_ < grupo_.tamanho()) {
-      entrada = lidas_;
-      outra = lerEntrada(conexao, nullptr);
-    }
-    if (outra) {
+    if (std::optional<Falha> outra = escreverUmAUm(conexao, nullptr)) {
       desfazerNoServidor(conexao);
-      falha = *outra;
+      entrada = outra->entrada;
+      falha = std::move(outra->erro);
       continue;
     }
     if (std::optional<Erro> naConfirmacao = confirmarNoServidor(conexao)) {
@@ -339,11 +474,12 @@ void PostgresRecordset::desfazerNoServidor(PGconn* conexao) {
     lerSincronia(conexao);
     inicioPorLer_ = false;
   }
-  if (lidas_ < grupo_.tamanho()) exigirSincroniaApos(conexao, grupo_.tamanho() - 1);
-  for (; lidas_ < grupo_.tamanho(); ++lidas_) {
+  if (!emVoo_.empty() && !emVoo_.back().sincronia) sincronizarEmVoo(conexao);
+  for (; !emVoo_.empty(); emVoo_.pop_front()) {
     lerInstrucao(conexao, nullptr);
-    lerSincroniaDaEntrada(conexao, lidas_);
+    if (emVoo_.front().sincronia) lerSincronia(conexao);
   }
+  entradasEmVoo_ = 0;
   enviar(conexao, "ROLLBACK");
   sincronizar(conexao);
   lerInstrucao(conexao, nullptr);
@@ -355,9 +491,15 @@ void PostgresRecordset::esquecerGrupo() {
   grupo_.limpar();
   contagemDoGrupo_ = {};
   grupoAberto_ = false;
-  lidas_ = 0;
   inicioPorLer_ = false;
-  sincronias_.clear();
+  distribuidas_ = 0;
+  rodadas_.clear();
+  vezesDaChave_.clear();
+  maisRodadas_ = 0;
+  ordemDeEnvio_.clear();
+  emVoo_.clear();
+  entradasEmVoo_ = 0;
+  semSincronia_ = 0;
 }
 
 QString PostgresRecordset::chavesDe(size_t entrada) const {

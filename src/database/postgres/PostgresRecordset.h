@@ -7,6 +7,7 @@
 #include "database/Recordset.h"
 #include "database/postgres/Postgres.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringEncoder>
 #include <QStringList>
@@ -25,12 +26,14 @@ class PostgresDatabase;
 
 // A table-type recordset over the server. Texts compare as the table's columns do (created by
 // the tool with a collation that ignores the case of every letter, accents significant). The
-// import's upsert (GravarPorChave) is one statement per entry, sent in libpq's pipeline mode
-// without waiting for each round trip: up to kJanela entries are in flight. The entries of a
-// group share one transaction (BEGIN, the entries, COMMIT); each entry's result is checked
-// before the COMMIT is sent, and a group holds a lock that only other writers wait for. When an
-// entry fails, the group is rolled back and the entries before it are sent again in a group of
-// their own, so that they are stored and none after.
+// import's upsert (GravarPorChave) sends its entries in lists, one statement writing the rows of
+// many (an INSERT of the lists' elements, one row each), in libpq's pipeline mode without waiting
+// for each round trip: up to kJanela entries are in flight. The entries of a group share one
+// transaction (BEGIN, the lists, COMMIT); each statement's result is checked (one row written
+// per entry) before the COMMIT is sent, and a group holds a lock that only other writers wait
+// for. When a list fails, the group is rolled back and written again one statement per entry,
+// which stores it whole or finds the entry that fails; then the entries before that one are
+// sent again in a group of their own, so that they are stored and none after.
 class PostgresRecordset final : public Recordset {
  public:
   PostgresRecordset(PostgresDatabase& banco, QString tabela);
@@ -54,29 +57,53 @@ class PostgresRecordset final : public Recordset {
   void Close() override;
 
   // Entries sent ahead of their results, at most.
-  static constexpr size_t kJanela = 256;
-  // Entries between two syncs: few enough that libpq sends them in one piece.
+  static constexpr size_t kJanela = 1024;
+  // Entries gathered before they are sent in lists.
+  static constexpr size_t kEntradasPorLista = 256;
+  // Entries sent one by one between two syncs: few enough that libpq sends them in one piece.
   static constexpr size_t kEntradasPorSincronia = 32;
   // The longest a group's transaction stays open, and the most entries it takes.
   static constexpr std::chrono::milliseconds kDuracaoDoGrupo{100};
   static constexpr size_t kEntradasPorGrupo = 50'000;
 
  private:
+  // A statement sent whose answer is not read yet: the entries it writes (positions
+  // [inicio, fim) of ordemDeEnvio_), whether in a list, whether a sync follows it.
+  struct Envio {
+    size_t inicio;
+    size_t fim;
+    bool emLista;
+    bool sincronia;
+  };
+  // A statement that did not write what it should: the (first) entry it wrote and why.
+  struct Falha {
+    bool daLista;
+    size_t entrada;
+    Erro erro;
+  };
+
   PGconn* conexaoAberta() const;
   void semPipeline();
   void prepararGravacao(PGconn* conexao, const QString& campo);
   void abrirGrupo(PGconn* conexao);
   void enviar(PGconn* conexao, const char* sql);
+  void anotarRodada();
+  void enviarListas(PGconn* conexao);
+  void enviarLista(PGconn* conexao, size_t inicio, size_t fim);
+  void acrescentarElemento(std::string& destino, QStringView texto);
   void enviarEntrada(PGconn* conexao, size_t entrada);
+  void enviarPreparada(PGconn* conexao, const QByteArray& nome, const Envio& envio);
   void sincronizar(PGconn* conexao);
-  void sincronizarEntradas(PGconn* conexao);
-  void lerSincroniaDaEntrada(PGconn* conexao, size_t entrada);
-  void exigirSincroniaApos(PGconn* conexao, size_t entrada);
+  void sincronizarEmVoo(PGconn* conexao);
   Resultado lerInstrucao(PGconn* conexao, const std::function<bool()>* parar);
   void lerSincronia(PGconn* conexao);
-  std::optional<Erro> lerEntrada(PGconn* conexao, const std::function<bool()>* parar);
-  void colherEntrada();
+  std::optional<Erro> lerInicio(PGconn* conexao, const std::function<bool()>* parar);
+  std::optional<Falha> colher(PGconn* conexao, const std::function<bool()>* parar);
+  void colherAte(size_t restantes);
+  std::optional<Falha> escreverUmAUm(PGconn* conexao, const std::function<bool()>* parar);
+  void refazerUmAUm(const std::function<bool()>* parar);
   void confirmarGrupo();
+  void concluirGrupo(PGconn* conexao);
   std::optional<Erro> confirmarNoServidor(PGconn* conexao);
   [[noreturn]] void falharGrupo(size_t entrada, Erro falha);
   void desfazerNoServidor(PGconn* conexao);
@@ -87,28 +114,40 @@ class PostgresRecordset final : public Recordset {
   PostgresDatabase* banco_;
   QString tabela_;
   CamposDaTabela campos_;
+  QStringList tipos_;  // each field's type, as a list's elements are given
 
   std::vector<int> camposDoIndice_;
   QStringList nomesDoIndice_;
 
-  // GravarPorChave's statement, prepared for the field it sets and the current index.
+  // GravarPorChave's statements (one entry, and lists), prepared for the field it sets and the
+  // current index.
   QString campoGravado_;  // empty: to be prepared (again)
   bool gravacaoPreparada_ = false;
   QByteArray nomeDaGravacao_;  // prepared statements are per connection: each recordset its own
+  QByteArray nomeDaLista_;
   QByteArray bloqueioDoGrupo_;
   static constexpr int kInstrucoesDeInicio = 2;  // BEGIN and the table's lock
 
-  // The open group: its entries (keys cut to the fields), how many of their results were read,
-  // whether its opening statements' results are still to be read, when it began and what it
-  // added and updated.
+  // The open group: its entries (keys cut to the fields), whether its opening statements'
+  // results are still to be read, when it began and what it added and updated.
   GrupoDeEntradas grupo_;
   bool grupoAberto_ = false;
-  size_t lidas_ = 0;
-  std::deque<size_t> sincronias_;  // the entries sent before each sync not yet read
   bool inicioPorLer_ = false;
   std::chrono::steady_clock::time_point inicioDoGrupo_;
   Contagem contagemDoGrupo_;
-  // Kept from entry to entry, so that sending one allocates nothing.
+  // The entries not yet sent are those from distribuidas_ on; each one's list among them
+  // (rodadas_) follows from how many entries of its key came before it (vezesDaChave_).
+  size_t distribuidas_ = 0;
+  std::vector<int> rodadas_;
+  int maisRodadas_ = 0;
+  QHash<QString, int> vezesDaChave_;
+  QString chaveDobrada_;
+  // The entries sent, in the order sent; the statements whose answers are still to be read.
+  std::vector<size_t> ordemDeEnvio_;
+  std::deque<Envio> emVoo_;
+  size_t entradasEmVoo_ = 0;
+  size_t semSincronia_ = 0;  // entries sent one by one since the last sync
+  // Kept from statement to statement, so that sending one allocates little.
   std::vector<QStringView> chavesCortadas_;
   std::string parametros_;  // UTF-8, each parameter ended by a NUL
   std::vector<size_t> inicios_;
