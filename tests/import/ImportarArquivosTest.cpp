@@ -425,6 +425,35 @@ TEST_P(ImportarArquivosTest, BancoSemTabelaOuSemIndice) {
   }
 }
 
+// Another program's table whose fields are of other types than the tool's: the server takes
+// each entry as those types, with their sizes and precisions, as a single value would be taken.
+TEST_P(ImportarArquivosTest, TabelaDeOutrosTiposNoServidor) {
+  if (!noServidor()) GTEST_SKIP() << "the file takes any value in any field";
+  const std::pair<QString, QString> casos[] = {
+      {u"char(20)"_s, u"numeric(12, 2)"_s},
+      {u"text"_s, u"double precision"_s},
+      {u"codigo_alheio"_s, u"numeric"_s},
+  };
+  // One entry: a list of one, which no two keys of its own can make fail.
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
+  for (const auto& [chave, preco] : casos) {
+    SCOPED_TRACE(chave.toStdString());
+    esvaziarBanco();
+    executarComoOutroPrograma(
+        u"CREATE DOMAIN codigo_alheio AS varchar(20);"
+        u"CREATE TABLE \"PRODUTOS\" (\"Acabamento\" %1, \"Codigo\" %1, \"Cor\" %1, "
+        u"\"Embalagem\" %1, \"Preco\" %2);"
+        u"CREATE UNIQUE INDEX \"ID_PRODUTO\" ON \"PRODUTOS\" (\"Acabamento\", \"Codigo\", "
+        u"\"Cor\", \"Embalagem\")"_s.arg(chave, preco));
+    importar({{u"a.txt"_s}});
+    EXPECT_EQ(janela_.registro.last(), kSucesso);
+    EXPECT_EQ(servidor().consultar(u"SELECT count(*) || ' ' || sum(\"Preco\")::float8 || ' ' || "
+                                   u"max(length(rtrim(\"Codigo\"))) FROM \"PRODUTOS\""_s,
+                                   bancoNoServidor().nome()),
+              u"1 1.5 2"_s);
+  }
+}
+
 TEST_P(ImportarArquivosTest, TabelaQueNaoRecebeAsLinhasFalhaAntesDeZerar) {
   struct Caso {
     QString campos;  // those beside the four keys, in the engine's terms

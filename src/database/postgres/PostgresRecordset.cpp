@@ -39,8 +39,9 @@ PostgresRecordset::PostgresRecordset(PostgresDatabase& banco, QString tabela)
       banco.conexao(),
       u"SELECT a.attname, CASE WHEN t.typcategory = 'S' AND a.atttypmod > 4 "
       u"THEN a.atttypmod - 4 END, a.attnotnull AND NOT a.atthasdef AND a.attidentity = '' "
-      u"AND a.attgenerated = '', format_type(a.atttypid, NULL) FROM pg_attribute a JOIN pg_type t "
-      u"ON t.oid = a.atttypid "
+      u"AND a.attgenerated = '', quote_ident(n.nspname) || '.' || quote_ident(t.typname) "
+      u"FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+      u"JOIN pg_namespace n ON n.oid = t.typnamespace "
       u"WHERE a.attrelid = to_regclass(quote_ident($1)) AND a.attnum > 0 "
       u"AND NOT a.attisdropped ORDER BY a.attnum"_s,
       {tabela_.toUtf8()}, tabela_);

@@ -114,7 +114,10 @@ class PostgresRecordset final : public Recordset {
   PostgresDatabase* banco_;
   QString tabela_;
   CamposDaTabela campos_;
-  QStringList tipos_;  // each field's type, as a list's elements are given
+  // Each field's type by its name alone, which a list's elements are given as: they take the
+  // field's size or precision when stored, as a single value does ("character" would be
+  // character(1), and cut every element to one letter).
+  QStringList tipos_;
 
   std::vector<int> camposDoIndice_;
   QStringList nomesDoIndice_;
