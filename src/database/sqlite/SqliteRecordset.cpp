@@ -163,35 +163,56 @@ bool SqliteRecordset::buscar(const std::vector<QStringView>& chaves) {
   return rc == SQLITE_ROW;
 }
 
+namespace {
+
+bool soAscii(QStringView texto) {
+  return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+}  // namespace
+
+const std::vector<QString>* SqliteRecordset::grafiasGuardadasDoPrimeiro(QStringView primeira) {
+  // The first field's spellings that some row holds. Entries share their first field by the
+  // thousand (a finish), so inside a group, whose lock keeps other writers out, they are kept.
+  primeira_.truncate(0);
+  primeira_.append(primeira);
+  const bool guardar = transacao_ && transacao_->aberta();
+  if (const auto guardadas = grafiasDoPrimeiro_.constFind(primeira_);
+      guardar && guardadas != grafiasDoPrimeiro_.constEnd()) {
+    return &*guardadas;
+  }
+  const std::vector<QString> todas = grafiasDeCaixa(primeira, kLimiteDeGrafias);
+  if (todas.empty()) return nullptr;
+  std::vector<QString> achadas;
+  for (const QString& grafia : todas) {
+    if (buscar({grafia})) achadas.push_back(grafia);
+  }
+  if (!guardar) {
+    grafiasAvulsas_ = std::move(achadas);
+    return &grafiasAvulsas_;
+  }
+  return &*grafiasDoPrimeiro_.insert(primeira_, std::move(achadas));
+}
+
 bool SqliteRecordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves) {
   // The index compares ignoring the case of ASCII letters only; a key that differs from a
   // stored one in the case of another letter is looked for under each of its spellings.
+  const std::vector<QString>* primeiras = grafiasGuardadasDoPrimeiro(chaves[0]);
+  if (!primeiras) return buscarPorVarredura(chaves);
+  // The keys as given were sought already: with no other spelling of the first field stored
+  // and the other fields of ASCII alone (the common case), there is nothing more to seek.
+  const bool soADada =
+      primeiras->empty() || (primeiras->size() == 1 && (*primeiras)[0] == chaves[0]);
+  if (soADada && std::all_of(chaves.begin() + 1, chaves.end(), soAscii)) return false;
   std::vector<std::vector<QString>> grafias(chaves.size());
+  grafias[0] = *primeiras;
   bool variantes = false;
   for (size_t i = 1; i < chaves.size(); ++i) {
     grafias[i] = grafiasDeCaixa(chaves[i], kLimiteDeGrafias);
     if (grafias[i].empty()) return buscarPorVarredura(chaves);
     variantes = variantes || grafias[i].size() > 1;
   }
-  // The first field's spellings that some row holds. Entries share their first field by the
-  // thousand (a finish), so inside a group, whose lock keeps other writers out, they are kept.
-  const QString primeira = chaves[0].toString();
-  const bool guardar = transacao_ && transacao_->aberta();
-  if (const auto guardadas = grafiasDoPrimeiro_.constFind(primeira);
-      guardar && guardadas != grafiasDoPrimeiro_.constEnd()) {
-    grafias[0] = *guardadas;
-  } else {
-    const std::vector<QString> todas = grafiasDeCaixa(chaves[0], kLimiteDeGrafias);
-    if (todas.empty()) return buscarPorVarredura(chaves);
-    for (const QString& grafia : todas) {
-      if (buscar({grafia})) grafias[0].push_back(grafia);
-    }
-    if (guardar) grafiasDoPrimeiro_.insert(primeira, grafias[0]);
-  }
-  // The keys as given were sought already.
-  if (!variantes && (grafias[0].empty() || (grafias[0].size() == 1 && grafias[0][0] == primeira))) {
-    return false;
-  }
+  if (!variantes && soADada) return false;
   std::vector<QStringView> tentativa;
   bool achou = false;
   for (const QString& grafia : grafias[0]) {

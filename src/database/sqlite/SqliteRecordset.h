@@ -95,6 +95,7 @@ class SqliteRecordset final : public Recordset {
   void esquecerGrupo();
   bool buscar(const std::vector<QStringView>& chaves);
   bool buscarEmOutraCaixa(const std::vector<QStringView>& chaves);
+  const std::vector<QString>* grafiasGuardadasDoPrimeiro(QStringView primeira);
   bool buscarPorPrefixos(const std::vector<std::vector<QString>>& grafias,
                          std::vector<QStringView>& tentativa);
   int64_t versaoDosDados();
@@ -118,7 +119,9 @@ class SqliteRecordset final : public Recordset {
   Instrucao versaoDosDados_;
   // Inside a group: for a first key field as given, the spellings of it some row holds.
   QHash<QString, std::vector<QString>> grafiasDoPrimeiro_;
-  QStringList ultimasChaves_;  // the last seek's keys, for error messages
+  std::vector<QString> grafiasAvulsas_;  // outside a group, those of the last seek
+  QString primeira_;                     // the first key field sought, its room kept
+  QStringList ultimasChaves_;            // the last seek's keys, for error messages
   bool semResultado_ = true;
   std::optional<int64_t> linhaAtual_;
 
