@@ -197,7 +197,7 @@ const Dialeto& dialeto() {
                                  u"varchar(%1)"_s,
                                  identificador(QString::fromUtf16(PostgresEngine::kColacao)),
                                  u"numeric(19, 4)"_s,
-                                 u" WITH (fillfactor = 75)"_s};
+                                 u" WITH (fillfactor = 60)"_s};
   return kPostgres;
 }
 
