@@ -24,16 +24,17 @@ class RegistroDeChaves {
   // millions of keys; tests choose small ones to reach the disk and the filter's mistakes.
   struct Limites {
     int chavesNaMemoria = 1 << 14;  // the newest keys, written to the file together when full
-    int log2BitsDoFiltro = 25;      // 2^25 bits (4 MiB); at least 9
+    int log2BitsDoFiltro = 25;      // 2^25 bits (4 MiB); from 9 to 32
   };
 
   virtual ~RegistroDeChaves() = default;
 
   // Remembers `visto` under `chave` (compared exactly: the caller folds it first) and gives
-  // back what the key had before, when it was met already.
+  // back what the key had before, when it was met already. Throws 3026/3043 when the file
+  // cannot be written or read.
   virtual std::optional<Visto> registrar(QStringView chave, const Visto& visto) = 0;
 };
 
-// A new, empty record. Throws 3026/3043 when the temporary file cannot be made or written.
+// A new, empty record. Throws 3026/3043 when the temporary file cannot be made.
 std::unique_ptr<RegistroDeChaves> novoRegistroDeChaves(
     const RegistroDeChaves::Limites& limites = {});

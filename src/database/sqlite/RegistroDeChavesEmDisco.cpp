@@ -71,7 +71,7 @@ uint64_t espalhar(std::string_view bytes) {
 class FiltroDePresenca {
  public:
   explicit FiltroDePresenca(int log2Bits)
-      : palavras_(size_t{1} << (std::clamp(log2Bits, 9, 40) - 6)),
+      : palavras_(size_t{1} << (std::clamp(log2Bits, 9, 32) - 6)),
         mascaraDoBloco_((palavras_.size() / kPalavrasPorBloco) - 1) {}
 
   // Sets the bits of `hash`; true when all were set already (the key may have been met).
