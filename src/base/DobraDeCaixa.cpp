@@ -31,12 +31,21 @@ QString dobrarCaixa(QStringView texto) {
 
 void acrescentarDobrado(QString& destino, QStringView texto) {
   for (qsizetype i = 0; i < texto.size();) {
-    // ASCII, which most keys are, folds without a table look-up.
-    if (const char16_t c = texto[i].unicode(); c < 0x80) {
-      destino.append(QChar(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c));
-      ++i;
-      continue;
+    // A run of ASCII, which most keys are, folds without a table look-up, written in place: a
+    // key folded per entry would otherwise pay an append per letter.
+    qsizetype fim = i;
+    while (fim < texto.size() && texto[fim].unicode() < 0x80) ++fim;
+    if (fim > i) {
+      const qsizetype antes = destino.size();
+      destino.resize(antes + (fim - i));
+      char16_t* saida = reinterpret_cast<char16_t*>(destino.data()) + antes;
+      for (; i < fim; ++i) {
+        const char16_t c = texto[i].unicode();
+        *saida++ = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+      }
     }
-    caixa::acrescentar(destino, QChar::toCaseFolded(caixa::proximo(texto, i)));
+    if (i < texto.size()) {
+      caixa::acrescentar(destino, QChar::toCaseFolded(caixa::proximo(texto, i)));
+    }
   }
 }

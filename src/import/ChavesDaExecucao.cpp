@@ -14,7 +14,8 @@ void ChavesDaExecucao::registrar(const tpProduto& produto, const QString& caminh
   }
   const RegistroDeChaves::Visto visto{static_cast<int32_t>(caminhos_.size() - 1), linha,
                                       produto.Preco};
-  const auto anterior = registro_->registrar(produtos::chaveDobrada(chave), visto);
+  produtos::chaveDobrada(chave, dobrada_);
+  const auto anterior = registro_->registrar(dobrada_, visto);
   if (anterior && anterior->preco != produto.Preco) {
     ++resumo.repetidas;
     janela.chaveRepetida({produtos::textoDaChave(chave), caminhos_.value(anterior->arquivo),

@@ -23,4 +23,5 @@ class ChavesDaExecucao {
  private:
   std::unique_ptr<RegistroDeChaves> registro_;  // made at the first entry
   QStringList caminhos_;                        // the run's files, by their number in it
+  QString dobrada_;                             // the entry's key folded, its memory reused
 };

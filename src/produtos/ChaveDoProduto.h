@@ -28,5 +28,8 @@ QString textoDaChave(const std::array<QStringView, 4>& chave);
 // The key folded for comparing as the table compares keys: the case of every letter ignored,
 // accents significant; the fields apart, so that no two keys fold alike.
 QString chaveDobrada(const std::array<QStringView, 4>& chave);
+// The same, written over `dobrada`, whose memory is kept: a caller folding a key per entry
+// allocates once.
+void chaveDobrada(const std::array<QStringView, 4>& chave, QString& dobrada);
 
 }  // namespace produtos
