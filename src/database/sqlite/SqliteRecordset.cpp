@@ -191,7 +191,7 @@ const std::vector<QString>* SqliteRecordset::grafiasGuardadasDoPrimeiro(QStringV
     grafiasAvulsas_ = std::move(achadas);
     return &grafiasAvulsas_;
   }
-  return &*grafiasDoPrimeiro_.insert(primeira_, std::move(achadas));
+  return &*grafiasDoPrimeiro_.insert(primeira_, achadas);
 }
 
 bool SqliteRecordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves) {
