@@ -61,14 +61,7 @@ QString chaveDobrada(const std::array<QStringView, 4>& chave) {
 }
 
 void chaveDobrada(const std::array<QStringView, 4>& chave, QString& dobrada) {
-  dobrada.resize(0);  // keeps the memory, unlike clear()
-  qsizetype tamanho = 0;
-  for (QStringView campo : chave) tamanho += campo.size() + 1;
-  dobrada.reserve(tamanho);
-  for (QStringView campo : chave) {
-    acrescentarDobrado(dobrada, campo);
-    dobrada += QChar(u'\x1f');
-  }
+  dobrarCampos(chave, dobrada);
 }
 
 }  // namespace produtos

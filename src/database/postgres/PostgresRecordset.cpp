@@ -182,11 +182,7 @@ void PostgresRecordset::anotarRodada() {
   // their n-th list, so that a key's entries still reach its row in the order given. Keys
   // compare folded, as the table's collation does; should the server take two keys as one that
   // the folding tells apart, the list fails and the group is written again entry by entry.
-  chaveDobrada_.truncate(0);
-  for (QStringView chave : chavesCortadas_) {
-    acrescentarDobrado(chaveDobrada_, chave);
-    chaveDobrada_ += QChar(u'\x1f');
-  }
+  dobrarCampos(chavesCortadas_, chaveDobrada_);
   const int rodada = vezesDaChave_[chaveDobrada_]++;
   rodadas_.push_back(rodada);
   maisRodadas_ = std::max(maisRodadas_, rodada + 1);
@@ -231,12 +227,17 @@ void PostgresRecordset::enviarLista(PGconn* conexao, size_t inicio, size_t fim) 
   sincronizarEmVoo(conexao);
 }
 
-void PostgresRecordset::acrescentarElemento(std::string& destino, QStringView texto) {
-  destino.push_back('"');
+void PostgresRecordset::acrescentarUtf8(std::string& destino, QStringView texto) {
   const size_t inicio = destino.size();
   destino.resize(inicio + static_cast<size_t>(utf8_.requiredSpace(texto.size())));
   char* const fim = utf8_.appendToBuffer(destino.data() + inicio, texto);
   destino.resize(static_cast<size_t>(fim - destino.data()));
+}
+
+void PostgresRecordset::acrescentarElemento(std::string& destino, QStringView texto) {
+  destino.push_back('"');
+  const size_t inicio = destino.size();
+  acrescentarUtf8(destino, texto);
   if (destino.find_first_of("\"\\", inicio) != std::string::npos) {
     const std::string trecho = destino.substr(inicio);
     destino.resize(inicio);
@@ -252,13 +253,10 @@ void PostgresRecordset::enviarEntrada(PGconn* conexao, size_t entrada) {
   // libpq copies the parameters out at once: one buffer serves every entry.
   parametros_.clear();
   inicios_.clear();
-  for (QStringView chave : grupo_.chaves(entrada)) {
-    const size_t inicio = parametros_.size();
-    inicios_.push_back(inicio);
-    parametros_.resize(inicio + static_cast<size_t>(utf8_.requiredSpace(chave.size())) + 1);
-    char* const fim = utf8_.appendToBuffer(parametros_.data() + inicio, chave);
-    *fim = '\0';
-    parametros_.resize(static_cast<size_t>(fim - parametros_.data()) + 1);
+  for (size_t campo = 0; campo < camposDoIndice_.size(); ++campo) {
+    inicios_.push_back(parametros_.size());
+    acrescentarUtf8(parametros_, grupo_.chave(entrada, campo));
+    parametros_.push_back('\0');
   }
   inicios_.push_back(parametros_.size());
   acrescentarPreco(parametros_, grupo_.valor(entrada));

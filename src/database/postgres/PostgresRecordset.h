@@ -90,6 +90,7 @@ class PostgresRecordset final : public Recordset {
   void anotarRodada();
   void enviarListas(PGconn* conexao);
   void enviarLista(PGconn* conexao, size_t inicio, size_t fim);
+  void acrescentarUtf8(std::string& destino, QStringView texto);
   void acrescentarElemento(std::string& destino, QStringView texto);
   void enviarEntrada(PGconn* conexao, size_t entrada);
   void enviarPreparada(PGconn* conexao, const QByteArray& nome, const Envio& envio);
