@@ -43,8 +43,12 @@ QString criarTabela(const Dialeto& dialeto, const DefinicaoDeTabela& tabela) {
 }
 
 QString criarIndice(const Dialeto& dialeto, const DefinicaoDeTabela& tabela) {
+  QStringList chaves;
+  for (const QString& campo : tabela.camposDoIndice) {
+    chaves << dialeto.chaveDoIndice.arg(dialeto.citar(campo));
+  }
   return u"CREATE UNIQUE INDEX "_s + dialeto.citar(tabela.indice) + u" ON "_s +
-         dialeto.citar(tabela.nome) + u" ("_s + lista(dialeto, tabela.camposDoIndice) + u')';
+         dialeto.citar(tabela.nome) + u" ("_s + chaves.join(u", "_s) + u')';
 }
 
 QString inserir(const Dialeto& dialeto, const Relacao& tabela, const QStringList& campos) {
@@ -61,7 +65,7 @@ QString aoConflito(const Dialeto& dialeto, const AoConflito& conflito) {
     atribuicoes << dialeto.citar(campo) + u" = EXCLUDED."_s + dialeto.citar(campo);
   }
   QString sql =
-      u" ON CONFLICT ("_s + lista(dialeto, conflito.chaves) + u") DO "_s +
+      u" ON CONFLICT ("_s + conflito.chaves.join(u", "_s) + u") DO "_s +
       (atribuicoes.isEmpty() ? u"NOTHING"_s : u"UPDATE SET "_s + atribuicoes.join(u", "_s));
   if (!conflito.retorno.isEmpty()) sql += u" RETURNING "_s + conflito.retorno;
   return sql;

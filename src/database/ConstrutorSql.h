@@ -33,15 +33,17 @@ QString igual(const Dialeto& dialeto, const QString& campo, qsizetype numero);
 // CREATE TABLE for `tabela`: its texts of their sizes in the dialect's collation, its amounts,
 // every field NOT NULL with an empty default.
 QString criarTabela(const Dialeto& dialeto, const DefinicaoDeTabela& tabela);
-// CREATE UNIQUE INDEX of `tabela`'s index over its fields, in their order.
+// CREATE UNIQUE INDEX of `tabela`'s index over its fields, in their order, each taken as the
+// dialect's `chaveDoIndice` takes it.
 QString criarIndice(const Dialeto& dialeto, const DefinicaoDeTabela& tabela);
 
 // INSERT of one row giving `campos` (parameters 1 to n); with none, a row of defaults.
 QString inserir(const Dialeto& dialeto, const Relacao& tabela, const QStringList& campos);
 
-// What an insert does when the unique index over `chaves` holds the row already: it sets
-// `atualizados` to the values proposed instead; `retorno`, when given, is what the statement
-// returns for the row (an expression of the engine's SQL).
+// What an insert does when the unique index holds the row already: it sets `atualizados` to
+// the values proposed instead; `retorno`, when given, is what the statement returns for the row
+// (an expression of the engine's SQL). The index is named by its columns, `chaves`: the fields,
+// or the expressions it is over, as the engine's SQL writes them.
 struct AoConflito {
   QStringList chaves;
   QStringList atualizados;

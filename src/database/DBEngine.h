@@ -45,6 +45,11 @@ class DBEngine {
   // Creates the database with the empty table `tabela`; never touches an existing one (3204).
   virtual void criar(const DefinicaoDeTabela& tabela) = 0;
 
+  // Brings the table `tabela` made by an earlier version to the way this one compares its keys,
+  // keeping every row; false when it needed nothing. Throws 3078 when the table is missing, and
+  // as criar for a server that lacks what the table needs.
+  virtual bool atualizar(const DefinicaoDeTabela& tabela) = 0;
+
   // Held by a run for as long as it may change the table: any number of shared ones side by
   // side, an exclusive one (a run that clears the table) alone. A conflict throws 3045 at once.
   class Reserva {

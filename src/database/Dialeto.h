@@ -21,6 +21,9 @@ struct Dialeto {
   QString tipoDoTexto;
   QString colacaoDoTexto;
   QString tipoDoValor;
+  // How the unique index of a table the tool creates takes each key field (%1, quoted): as it
+  // is, when the collation compares as the tool does, or folded by a function that does.
+  QString chaveDoIndice;
   // Said after the fields of a table the tool creates: on the server, room left in each page,
   // so that an import, which gives most rows a new price, writes each row's new version beside
   // the old one and leaves the index as it is.

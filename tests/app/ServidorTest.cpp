@@ -7,6 +7,7 @@
 #include "PastaDeTrabalho.h"
 #include "Programa.h"
 #include "TesteComBanco.h"
+#include "base/DobraDeCaixa.h"
 
 #include <QDir>
 #include <QFile>
@@ -392,16 +393,17 @@ TEST_P(ServidorTest, PontosCopiamERestauramPorNomeDeCampo) {
   auto primeira = cli({u"importar"_s, u"a.txt"_s});
   ASSERT_EQ(primeira->esperar(), 0) << primeira->erros().toStdString();
   consultar(
-      u"CREATE TABLE novo (\"Acabamento\" varchar(50) COLLATE tarvo_sem_caixa NOT NULL "
-      u"DEFAULT '', \"Codigo\" varchar(20) COLLATE tarvo_sem_caixa NOT NULL DEFAULT '', "
-      u"\"Embalagem\" varchar(12) COLLATE tarvo_sem_caixa NOT NULL DEFAULT '', "
-      u"\"Cor\" varchar(20) COLLATE tarvo_sem_caixa NOT NULL DEFAULT '', "
+      u"CREATE TABLE novo (\"Acabamento\" varchar(50) COLLATE \"C\" NOT NULL "
+      u"DEFAULT '', \"Codigo\" varchar(20) COLLATE \"C\" NOT NULL DEFAULT '', "
+      u"\"Embalagem\" varchar(12) COLLATE \"C\" NOT NULL DEFAULT '', "
+      u"\"Cor\" varchar(20) COLLATE \"C\" NOT NULL DEFAULT '', "
       u"\"Preco\" numeric(19, 4) NOT NULL DEFAULT 0);"
       u"INSERT INTO novo (\"Acabamento\", \"Codigo\", \"Cor\", \"Embalagem\", \"Preco\") "
       u"SELECT \"Acabamento\", \"Codigo\", \"Cor\", \"Embalagem\", \"Preco\" FROM \"PRODUTOS\";"
       u"DROP TABLE \"PRODUTOS\"; ALTER TABLE novo RENAME TO \"PRODUTOS\";"
-      u"CREATE UNIQUE INDEX \"ID_PRODUTO\" ON \"PRODUTOS\" (\"Acabamento\", \"Codigo\", "
-      u"\"Cor\", \"Embalagem\")"_s);
+      u"CREATE UNIQUE INDEX \"ID_PRODUTO\" ON \"PRODUTOS\" "
+      u"(tarvo_dobrar_caixa(\"Acabamento\"), tarvo_dobrar_caixa(\"Codigo\"), "
+      u"tarvo_dobrar_caixa(\"Cor\"), tarvo_dobrar_caixa(\"Embalagem\"))"_s);
   const QString antes = linhasPorCampo();
   ASSERT_TRUE(antes.contains(u"|AZUL|GL|"_s)) << antes.toStdString();
 
@@ -678,7 +680,7 @@ TEST_P(ServidorTest, DestinoDeServidorMalEscritoNaoViraArquivo) {
   EXPECT_EQ(consultar(u"SELECT count(*) FROM \"PRODUTOS\""_s), u"0");
 }
 
-// criar-banco on a server that cannot make the tool's collation: one clear line, nothing made.
+// criar-banco on a server that cannot make the tool's key folding: one clear line, nothing made.
 // A server built without ICU cannot be had here; the database's catalogue losing its ICU
 // collations is what the tool checks for, and a role that may not create the collation is the
 // other way the creation fails.
@@ -710,9 +712,79 @@ TEST_P(ServidorTest, CriarBancoSemAColacaoDizPorque) {
     EXPECT_TRUE(erros.contains(caso.esperado)) << erros.toStdString();
     EXPECT_EQ(consultar(u"SELECT count(*) FROM pg_class WHERE relname LIKE 'PRODUTOS%'"_s), u"0")
         << "something was made";
-    EXPECT_EQ(consultar(u"SELECT count(*) FROM pg_collation WHERE collname = 'tarvo_sem_caixa'"_s),
+    EXPECT_EQ(consultar(u"SELECT count(*) FROM pg_proc WHERE proname = 'tarvo_dobrar_caixa'"_s),
               u"0");
   }
+}
+
+// The server folds every character as the tool does: the function the table's index is over
+// against the tool's own folding, one code point at a time.
+TEST_P(ServidorTest, OServidorDobraCadaCaractereComoAFerramenta) {
+  // "code point:folded code point" for each one the folding changes, on each side.
+  const QStringList noServidor =
+      consultar(
+          u"SELECT string_agg(i || ':' || ascii(tarvo_dobrar_caixa(chr(i))), ',' ORDER BY "
+          u"i) FROM generate_series(1, 1114111) AS i WHERE i NOT BETWEEN 55296 AND 57343 "
+          u"AND tarvo_dobrar_caixa(chr(i)) IS DISTINCT FROM chr(i)"_s)
+          .split(u',');
+  QStringList naFerramenta;
+  for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+    if (QChar::isSurrogate(c)) continue;
+    const QString texto = QString::fromUcs4(&c, 1);
+    const QString dobrado = dobrarCaixa(texto);
+    if (dobrado != texto) {
+      naFerramenta << QString::number(c) + u':' + QString::number(dobrado.toUcs4().value(0));
+    }
+  }
+  EXPECT_EQ(noServidor, naFerramenta);
+}
+
+// A table an earlier criar-banco made compares keys through an ICU collation that merges more
+// than letter case: the import refuses it before changing anything and names the command that
+// brings it up to date; reading goes on; criar-banco --atualizar changes it in place, every row
+// kept, and from then on the keys compare as on a file.
+TEST_P(ServidorTest, TabelaDaColacaoAntigaSoSeImportaDepoisDeAtualizada) {
+  esvaziarBanco();
+  consultar(
+      u"CREATE COLLATION IF NOT EXISTS tarvo_sem_caixa (provider = icu, locale = "
+      u"'und-u-ks-level2', "
+      u"deterministic = false);"
+      u"CREATE TABLE \"PRODUTOS\" (\"Acabamento\" varchar(50) COLLATE tarvo_sem_caixa NOT "
+      u"NULL DEFAULT '', \"Codigo\" varchar(20) COLLATE tarvo_sem_caixa NOT NULL DEFAULT '', "
+      u"\"Cor\" varchar(20) COLLATE tarvo_sem_caixa NOT NULL DEFAULT '', \"Embalagem\" "
+      u"varchar(12) COLLATE tarvo_sem_caixa NOT NULL DEFAULT '', \"Preco\" numeric(19, 4) NOT "
+      u"NULL DEFAULT 0);"
+      u"CREATE UNIQUE INDEX \"ID_PRODUTO\" ON \"PRODUTOS\" (\"Acabamento\", \"Codigo\", "
+      u"\"Cor\", \"Embalagem\");"
+      u"INSERT INTO \"PRODUTOS\" VALUES ('FOSCO SEDOSO', 'A000001', 'AZ' || chr(173) || 'UL', "
+      u"'GL', 7)"_s);
+  lista(u"a.txt"_s, u"A"_s, 2, 50);
+
+  auto recusada = cli({u"importar"_s, u"a.txt"_s});
+  EXPECT_EQ(recusada->esperar(), 1);
+  const QString erros = QString::fromUtf8(recusada->erros());
+  EXPECT_TRUE(erros.contains(u"criar-banco --atualizar"_s)) << erros.toStdString();
+  EXPECT_EQ(contar(), 1);
+  auto comparada = cli({u"comparar"_s, u"a.txt"_s});
+  EXPECT_EQ(comparada->esperar(), 0) << comparada->erros().toStdString();
+
+  auto atualizada = cli({u"criar-banco"_s, u"--atualizar"_s});
+  ASSERT_EQ(atualizada->esperar(), 0) << atualizada->erros().toStdString();
+  EXPECT_TRUE(atualizada->saida().contains("atualizada")) << atualizada->saida().toStdString();
+  EXPECT_EQ(contar(), 1);
+
+  // The soft hyphen now tells two keys apart; letter case still does not.
+  auto importada = cli({u"importar"_s, u"a.txt"_s});
+  ASSERT_EQ(importada->esperar(), 0) << importada->erros().toStdString();
+  EXPECT_EQ(contar(), 3);
+  auto deNovo = cli({u"importar"_s, u"a.txt"_s});
+  ASSERT_EQ(deNovo->esperar(), 0) << deNovo->erros().toStdString();
+  EXPECT_EQ(resumoDe(deNovo->saida(), u"a.txt"_s).atualizados, 2);
+  EXPECT_EQ(contar(), 3);
+
+  auto semNada = cli({u"criar-banco"_s, u"--atualizar"_s});
+  ASSERT_EQ(semNada->esperar(), 0) << semNada->erros().toStdString();
+  EXPECT_TRUE(semNada->saida().contains("nada mudou")) << semNada->saida().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servidor, ServidorTest, ::testing::Values("postgres"), nomeDoMotor);

@@ -82,6 +82,24 @@ class PrevisaoExataTest : public TesteComBanco {
     return u"tabelas/"_s + nome;
   }
 
+  // A list in UTF-8 (marked), for letters Windows-1252 lacks: `linhas` are
+  // "CODIGO|COR|EMB|PRECO", or "!ACABAMENTO" to begin a finish.
+  QString listaUtf8(const QString& nome, const QStringList& linhas) {
+    QStringList texto;
+    for (int i = 1; i <= 13; ++i) texto << u"CABEÇALHO, LINHA %1"_s.arg(i);
+    for (const QString& linha : linhas) {
+      if (linha.startsWith(u'!')) {
+        texto << linha.mid(1) << colunasPadrao();
+        continue;
+      }
+      const QStringList p = linha.split(u'|');
+      texto << linhaDeDados(p[0], p[1], p[2], p[3]);
+    }
+    pasta().escrever(u"tabelas/"_s + nome,
+                     "\xEF\xBB\xBF" + (texto.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+    return u"tabelas/"_s + nome;
+  }
+
   void importar(const QStringList& listas, bool zerar) {
     HospedeDeTeste hospede(listas, zerar);
     pImportarArquivos(hospede, motor());
@@ -166,6 +184,82 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
       EXPECT_TRUE(gravadas.contains(esperada)) << esperada.toStdString();
     }
     EXPECT_EQ(gravadas.size(), esperadas.size() + prevista->resumo().de(comparacao::Tipo::Igual));
+  }
+}
+
+// Two keys are one product exactly when they are equal ignoring the case of every letter (the
+// simple case folding), and nothing else: the engine's seek, the run's record of keys written
+// twice, the comparison and the report of what a run did agree on every pair, whichever comes
+// first, in one list or across runs.
+TEST_P(PrevisaoExataTest, CadaParDeChavesEhOMesmoProdutoEmTudoOuEmNada) {
+  const struct Par {
+    const char* nome;
+    QString a;
+    QString b;
+    bool umProduto;
+    bool noAcabamento;  // the two differ in the finish (the first key field), not the colour
+  } pares[] = {
+      {"caixa", u"AZUL"_s, u"azul"_s, true, false},
+      {"caixa com acentos", u"AÇAÍ"_s, u"açaí"_s, true, false},
+      {"s longo", u"SUL ESPECIAL"_s, u"\u017FUL E\u017FPECIAL"_s, true, false},
+      {"s longo no acabamento", u"ESMALTE SINTETICO"_s, u"E\u017FMALTE \u017FINTETICO"_s, true,
+       true},
+      {"sinal de kelvin", u"KAKI"_s, u"\u212AAKI"_s, true, false},
+      {"ß e SS", u"MAßA"_s, u"MASSA"_s, false, false},
+      {"ß maiúsculo", u"MA\u1E9EA"_s, u"maßa"_s, true, false},
+      {"hífen invisível", u"AZ\u00ADUL"_s, u"AZUL"_s, false, false},
+      {"largura dupla", u"\uFF21\uFF3A\uFF35\uFF2C"_s, u"AZUL"_s, false, false},
+      {"largura dupla em outra caixa", u"\uFF21\uFF3A\uFF35\uFF2C"_s, u"\uFF41\uFF5A\uFF55\uFF4C"_s,
+       true, false},
+      {"ligadura", u"\uFB01NO"_s, u"FINO"_s, false, false},
+      {"i com ponto", u"\u0130RIS"_s, u"IRIS"_s, false, false},
+      {"i com ponto e minúsculo", u"\u0130RIS"_s, u"iris"_s, false, false},
+      {"i sem ponto", u"\u0131RIS"_s, u"IRIS"_s, false, false},
+      {"sigma final", u"\u039F\u0394\u039F\u03A3"_s, u"\u03BF\u03B4\u03BF\u03C2"_s, true, false},
+      {"micro e mi", u"\u00B5M"_s, u"\u039CM"_s, true, false},
+      {"dígrafo", u"\u01C5"_s, u"\u01C4"_s, true, false},
+  };
+  int n = 0;
+  for (const Par& par : pares) {
+    ASSERT_EQ(dobrarCaixa(par.a) == dobrarCaixa(par.b), par.umProduto) << par.nome;
+    for (const auto& [primeira, segunda] : {std::pair{par.a, par.b}, std::pair{par.b, par.a}}) {
+      for (const bool numaLista : {true, false}) {
+        SCOPED_TRACE(std::string(par.nome) + (primeira == par.a ? ", a antes" : ", b antes") +
+                     (numaLista ? ", numa lista" : ", em duas importações"));
+        executarComoOutroPrograma(
+            porMotor(u"DELETE FROM PRODUTOS"_s, u"DELETE FROM \"PRODUTOS\""_s));
+        // The key under its finish: the two differ in one or the other.
+        const auto entrada = [&](const QString& chave, const QString& preco) {
+          return par.noAcabamento
+                     ? QStringList{u"!"_s + chave, u"A1|AZUL|GL|"_s + preco}
+                     : QStringList{u"!FOSCO ACETINADO"_s, u"A1|"_s + chave + u"|GL|"_s + preco};
+        };
+        QStringList listas;
+        if (numaLista) {
+          listas << listaUtf8(u"ambas%1.txt"_s.arg(n),
+                              entrada(primeira, u"10.00"_s) + entrada(segunda, u"12.00"_s));
+        } else {
+          importar({listaUtf8(u"antes%1.txt"_s.arg(n), entrada(primeira, u"10.00"_s))}, false);
+          listas << listaUtf8(u"depois%1.txt"_s.arg(n), entrada(segunda, u"12.00"_s));
+        }
+        ++n;
+        SemEventos eventos;
+        const auto prevista = comparacao::compararListas(motor(), listas, false, eventos);
+        importar(listas, false);
+        const auto feita = comparacao::diferencasDoPonto(motor(), QString(), eventos);
+
+        const QStringList tabela = linhas();
+        EXPECT_EQ(tabela.size(), par.umProduto ? 1 : 2) << tabela.join(u'\n').toStdString();
+        // One product keeps the spelling it was first stored with, and the last price.
+        if (par.umProduto && tabela.size() == 1) {
+          EXPECT_TRUE(tabela[0].contains(primeira) && tabela[0].endsWith(u"|120000"_s))
+              << tabela[0].toStdString();
+        }
+        const int novos = numaLista ? (par.umProduto ? 1 : 2) : (par.umProduto ? 0 : 1);
+        EXPECT_EQ(prevista->resumo().de(comparacao::Tipo::Novo), novos);
+        EXPECT_EQ(mudancas(*prevista, true), mudancas(*feita, false));
+      }
+    }
   }
 }
 

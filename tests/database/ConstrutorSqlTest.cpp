@@ -63,7 +63,10 @@ TEST_P(ConstrutorSqlTest, CadaInstrucaoFazOMesmoNosDoisMotores) {
   const QString tabela = produtos::tabela();
   const QStringList chaves = produtos::definicao().camposDoIndice;
   const QStringList todos = chaves + QStringList{produtos::preco()};
-  const sql::AoConflito atualizaPreco{chaves, {produtos::preco()}, {}};
+  // The unique index's columns, as the engine's table holds them.
+  QStringList alvos;
+  for (const QString& chave : chaves) alvos << d.chaveDoIndice.arg(d.citar(chave));
+  const sql::AoConflito atualizaPreco{alvos, {produtos::preco()}, {}};
   struct Passo {
     const char* oQue;
     QString sql;

@@ -148,9 +148,16 @@ TEST_P(GravarProdutoTest, MuitasEntradasAntesDeConfirmarFicamNaOrdemDada) {
   EXPECT_EQ(gravadas, esperadas);
 }
 
-// Two keys the folding tells apart but the server's collation takes as one (it ignores a soft
-// hyphen) are one row there; on the file they are two. Either way each entry counts once.
-TEST_P(GravarProdutoTest, ChavesQueSoOServidorIgualaSaoUmaLinhaLa) {
+// Two keys the folding tells apart that another program's trigger makes one (it strips a soft
+// hyphen): one statement cannot write that row twice, so the server's list fails and the group
+// is written again entry by entry, which stores both entries in the one row, each counted once.
+TEST_P(GravarProdutoTest, ChavesQueUmGatilhoIgualaSaoUmaLinhaNoServidor) {
+  if (!noServidor()) GTEST_SKIP() << "only the server writes entries in lists";
+  executarComoOutroPrograma(
+      u"CREATE FUNCTION sem_hifen() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      u"NEW.\"Codigo\" := replace(NEW.\"Codigo\", chr(173), ''); RETURN NEW; END $$;"
+      u"CREATE TRIGGER sem_hifen BEFORE INSERT ON \"PRODUTOS\" FOR EACH ROW "
+      u"EXECUTE FUNCTION sem_hifen()"_s);
   for (int i = 0; i < 10; ++i) {
     pGravarProduto(*tabela_,
                    {u"FOSCO"_s, u"B%1"_s.arg(i), u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(1)});
@@ -161,9 +168,8 @@ TEST_P(GravarProdutoTest, ChavesQueSoOServidorIgualaSaoUmaLinhaLa) {
   tabela_->confirmar();
   EXPECT_EQ(tabela_->contagem().incluidos + tabela_->contagem().atualizados, 12);
   const QStringList gravadas = linhas();
-  EXPECT_TRUE(gravadas.contains(u"FOSCO|AB|AZUL|GL|%1"_s.arg(porMotor(10, 20))));
-  EXPECT_EQ(gravadas.contains(u"FOSCO|A\u00ADB|AZUL|GL|20"_s), !noServidor());
-  EXPECT_EQ(gravadas.size(), porMotor(12, 11));
+  EXPECT_TRUE(gravadas.contains(u"FOSCO|AB|AZUL|GL|20"_s)) << gravadas.join(u'\n').toStdString();
+  EXPECT_EQ(gravadas.size(), 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, GravarProdutoTest, ::testing::ValuesIn(kMotores), nomeDoMotor);

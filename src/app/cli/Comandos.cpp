@@ -10,6 +10,7 @@ namespace {
 
 using argumentos::Opcao;
 
+const Opcao kDeCriarBanco[] = {{u"atualizar"_s}};
 const Opcao kDeImportar[] = {{u"zerar"_s}};
 const Opcao kDeComparar[] = {{u"zerar"_s}, {u"csv"_s}, {u"json"_s}, {u"html"_s, {}, u"ARQUIVO"_s}};
 const Opcao kDeDiferencas[] = {{u"csv"_s}, {u"json"_s}, {u"html"_s, {}, u"ARQUIVO"_s}};
@@ -19,9 +20,16 @@ const Opcao kDePontos[] = {{u"json"_s}};
 const Comando kComandos[] = {
     {
         .nome = u"criar-banco",
+        .argumentos = u"[--atualizar]",
         .resumo = u"cria um Paletra.mdb vazio (recusa se já existir)",
         .ajuda = u"Cria na pasta atual um Paletra.mdb vazio, com a tabela PRODUTOS e o índice\n"
-                 u"ID_PRODUTO. Recusa se o arquivo já existir.\n",
+                 u"ID_PRODUTO. Recusa se o arquivo já existir.\n"
+                 u"\n"
+                 u"  --atualizar  num servidor, faz a tabela PRODUTOS criada por uma versão\n"
+                 u"               anterior comparar as chaves como esta (só maiúsculas e\n"
+                 u"               minúsculas ignoradas), sem perder linha; num arquivo, não\n"
+                 u"               há o que mudar\n",
+        .opcoes = kDeCriarBanco,
         .executar = criarBanco,
     },
     {

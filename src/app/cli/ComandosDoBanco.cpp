@@ -14,6 +14,21 @@ int criarBanco(Contexto& contexto, const Chamada& chamada) {
   if (!chamada.lidos.posicionais.isEmpty()) {
     return uso(chamada.nome + u" não leva argumentos"_s, chamada.nome);
   }
+  if (chamada.lidos.tem(u"atualizar"_s)) {
+    SemEventos semEventos;
+    if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
+    bool mudou = false;
+    try {
+      mudou = atualizarBancoProdutos(*contexto.motor);
+    } catch (const Erro& erro) {
+      return falhar(erro);
+    }
+    saida::linha(stdout, u"Tabela PRODUTOS de "_s + contexto.motor->nome() +
+                             (mudou ? u" atualizada: as chaves comparam-se ignorando só "
+                                      u"maiúsculas e minúsculas."_s
+                                    : u" já compara as chaves como esta versão; nada mudou."_s));
+    return kSucesso;
+  }
   try {
     criarBancoProdutos(*contexto.motor);
   } catch (const Erro& erro) {

@@ -1,6 +1,7 @@
 #include "database/postgres/Postgres.h"
 
 #include "base/Erros.h"
+#include "database/postgres/DobraNoServidor.h"
 #include "database/postgres/PostgresEngine.h"
 
 #include <QRegularExpression>
@@ -195,8 +196,9 @@ const Dialeto& dialeto() {
                                  u"ctid"_s,
                                  u"::tid"_s,
                                  u"varchar(%1)"_s,
-                                 identificador(QString::fromUtf16(PostgresEngine::kColacao)),
+                                 identificador(u"C"_s),
                                  u"numeric(19, 4)"_s,
+                                 dobra::dobrado(u"%1"_s),
                                  u" WITH (fillfactor = 60)"_s};
   return kPostgres;
 }
@@ -414,19 +416,42 @@ Resultado executarComParametros(PGconn* conexao, const QString& sql,
   return esperarTodos(conexao, objeto, parar);
 }
 
-QStringList camposDoIndice(PGconn* conexao, const QString& tabela, const QString& indice,
-                           const QString& objeto) {
+IndiceDaTabela lerIndice(PGconn* conexao, const QString& tabela, const QString& indice,
+                         const QString& objeto) {
+  // An expression column is a field folded when, its schema aside, it reads as the server
+  // writes a call of the function on that field (cast to text when it is a varchar).
   Resultado colunas = executarComParametros(
       conexao,
-      u"SELECT a.attname FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid "
+      u"SELECT coalesce(a.attname, e.attname), pg_get_indexdef(i.indexrelid, k.posicao::int, "
+      u"false), coalesce(NOT co.collisdeterministic, false), "
+      u"current_setting('default_transaction_read_only') = 'on', ic.relname, "
+      u"i.indexrelid::regclass::text FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid "
       u"CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, posicao) "
-      u"JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+      u"LEFT JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+      u"LEFT JOIN pg_collation co ON co.oid = i.indcollation[k.posicao - 1] "
+      u"LEFT JOIN pg_attribute e ON k.attnum = 0 AND e.attrelid = i.indrelid AND e.attnum > 0 "
+      u"AND NOT e.attisdropped AND regexp_replace(pg_get_indexdef(i.indexrelid, "
+      u"k.posicao::int, false), '^(.*\\.)?' || $3 || '\\(', '') "
+      u"IN (format('(%I)::text)', e.attname), format('%I)', e.attname)) "
       u"WHERE i.indrelid = to_regclass(quote_ident($1)) AND lower(ic.relname) = lower($2) "
       u"ORDER BY k.posicao"_s,
-      {tabela.toUtf8(), indice.toUtf8()}, objeto);
-  QStringList campos;
-  for (int i = 0; i < PQntuples(colunas.get()); ++i) campos << texto(colunas.get(), i, 0);
-  return campos;
+      {tabela.toUtf8(), indice.toUtf8(), QString::fromUtf16(dobra::kFuncao).toUtf8()}, objeto);
+  IndiceDaTabela lido;
+  for (int i = 0; i < PQntuples(colunas.get()); ++i) {
+    if (PQgetisnull(colunas.get(), i, 0)) return {};
+    lido.campos << texto(colunas.get(), i, 0);
+    lido.alvos << texto(colunas.get(), i, 1);
+    lido.colacaoNaoDeterministica |= texto(colunas.get(), i, 2) == u"t";
+    lido.somenteLeitura = texto(colunas.get(), i, 3) == u"t";
+    lido.nome = texto(colunas.get(), i, 4);
+    lido.referencia = texto(colunas.get(), i, 5);
+  }
+  return lido;
+}
+
+QStringList camposDoIndice(PGconn* conexao, const QString& tabela, const QString& indice,
+                           const QString& objeto) {
+  return lerIndice(conexao, tabela, indice, objeto).campos;
 }
 
 QString texto(const PGresult* resultado, int linha, int coluna) {

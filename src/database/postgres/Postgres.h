@@ -16,8 +16,8 @@
 // The few routines every part of the server engine shares.
 namespace postgres {
 
-// PostgreSQL's SQL: "$1" parameters, rows named by "ctid", texts in the tool's own collation
-// (PostgresEngine::kColacao), amounts numeric(19, 4).
+// PostgreSQL's SQL: "$1" parameters, rows named by "ctid", texts in collation "C" under a unique
+// index over the keys folded (postgres::dobra), amounts numeric(19, 4).
 const Dialeto& dialeto();
 
 // Closes the connection, forgetting what the engine noted about it.
@@ -108,8 +108,25 @@ Resultado executarComParametros(PGconn* conexao, const QString& sql,
                                 const std::vector<QByteArray>& parametros, const QString& objeto,
                                 const std::function<bool()>* parar = nullptr);
 
-// The fields of the index `indice` of `tabela` (its name compared ignoring case), in the
-// index's order; empty when the table has no such index.
+// The index `indice` of `tabela` (its name compared ignoring case), column by column in its
+// order: the field each holds, and how an ON CONFLICT names the column (the field, or the
+// expression the index is over: the field folded as dobra::kFuncao folds it). No fields when the
+// table has no such index, or one over an expression of another kind.
+struct IndiceDaTabela {
+  QString nome;        // as the catalogue holds it
+  QString referencia;  // as a statement names it, in its schema
+  QStringList campos;
+  QStringList alvos;
+  // A column compares by a collation that takes more than letter case for equal (an ICU
+  // collation, as tables made by earlier versions have): the tool cannot write by its keys.
+  bool colacaoNaoDeterministica = false;
+  // The session only reads (default_transaction_read_only).
+  bool somenteLeitura = false;
+};
+IndiceDaTabela lerIndice(PGconn* conexao, const QString& tabela, const QString& indice,
+                         const QString& objeto);
+
+// The fields of the index `indice` of `tabela`, as lerIndice finds them.
 QStringList camposDoIndice(PGconn* conexao, const QString& tabela, const QString& indice,
                            const QString& objeto);
 

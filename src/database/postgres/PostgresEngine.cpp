@@ -4,6 +4,7 @@
 #include "base/Erros.h"
 #include "database/ConstrutorSql.h"
 #include "database/MensagensDosMotores.h"
+#include "database/postgres/DobraNoServidor.h"
 #include "database/postgres/PontosDeRestauracao.h"
 #include "database/postgres/Postgres.h"
 #include "database/postgres/PostgresDatabase.h"
@@ -74,33 +75,91 @@ std::unique_ptr<Database> PostgresEngine::OpenDatabase(bool /*exclusivo*/, bool 
   return std::make_unique<PostgresDatabase>(std::move(conexao), nome_);
 }
 
-void PostgresEngine::criar(const DefinicaoDeTabela& tabela) {
-  Conexao conexao = conectar(destino_, nome_);
-  PGconn* c = conexao.get();
+namespace {
+
+bool existeTabela(PGconn* c, const QString& tabela, const QString& banco) {
+  Resultado existe = executarComParametros(c, u"SELECT to_regclass(quote_ident($1)) IS NOT NULL"_s,
+                                           {tabela.toUtf8()}, banco);
+  return texto(existe.get(), 0, 0) == u"t";
+}
+
+// The key folding needs ICU's lowercase of the Latin alphabets, and the function made once in
+// the database: a function some earlier table's index is over is never replaced.
+void exigirDobra(PGconn* c, const QString& banco) {
   Resultado icu =
-      executar(c, u"SELECT count(*) FROM pg_collation WHERE collprovider = 'i'"_s, nome_);
+      executar(c, u"SELECT count(*) FROM pg_collation WHERE collname = 'und-x-icu'"_s, banco);
   if (texto(icu.get(), 0, 0) == u"0") {
     throw Erro::comDetalhe(erros::kMotorGenerico,
                            u"o servidor não tem as colações ICU, de que a tabela precisa para "
                            u"comparar textos sem distinguir maiúsculas; use um servidor "
                            u"PostgreSQL compilado com ICU (o do Debian é)"_s,
-                           nome_);
+                           banco);
   }
-  Resultado existe = executarComParametros(c, u"SELECT to_regclass(quote_ident($1)) IS NOT NULL"_s,
-                                           {tabela.nome.toUtf8()}, nome_);
-  if (texto(existe.get(), 0, 0) == u"t") {
+  Resultado funcao =
+      executarComParametros(c, u"SELECT to_regprocedure($1) IS NULL"_s,
+                            {QString::fromUtf16(dobra::kFuncao).toUtf8() + "(text)"}, banco);
+  if (texto(funcao.get(), 0, 0) == u"t") executar(c, dobra::criarFuncao(), banco);
+}
+
+}  // namespace
+
+void PostgresEngine::criar(const DefinicaoDeTabela& tabela) {
+  Conexao conexao = conectar(destino_, nome_);
+  PGconn* c = conexao.get();
+  if (existeTabela(c, tabela.nome, nome_)) {
     throw Erro::doCatalogo(erros::kBancoJaExiste, nome_ + u'/' + tabela.nome);
   }
+  executar(c, u"BEGIN"_s, nome_);
+  exigirDobra(c, nome_);
   executar(c,
-           u"BEGIN;"
-           u"CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und-u-ks-level2', "
-           u"deterministic = false);"
-           u"%2;"
-           u"%3;"
-           u"COMMIT;"_s.arg(dialeto().colacaoDoTexto, sql::criarTabela(dialeto(), tabela),
-                            sql::criarIndice(dialeto(), tabela)),
+           sql::criarTabela(dialeto(), tabela) + u';' + sql::criarIndice(dialeto(), tabela) +
+               u";COMMIT"_s,
            nome_);
   pontos::exigirTabelas(c, tabela.nome, nome_);
+}
+
+bool PostgresEngine::atualizar(const DefinicaoDeTabela& tabela) {
+  Conexao conexao = conectar(destino_, nome_);
+  PGconn* c = conexao.get();
+  executar(c, u"BEGIN"_s, nome_);
+  if (!existeTabela(c, tabela.nome, nome_)) {
+    throw Erro::doCatalogo(erros::kTabelaNaoEncontrada, tabela.nome);
+  }
+  // Runs wait for the change, and the index read is the one changed.
+  executar(c, u"LOCK TABLE "_s + identificador(tabela.nome) + u" IN ACCESS EXCLUSIVE MODE"_s,
+           nome_);
+  const IndiceDaTabela indice = lerIndice(c, tabela.nome, tabela.indice, nome_);
+  if (indice.campos.isEmpty()) throw Erro::doCatalogo(erros::kNaoEhIndice, tabela.indice);
+  if (!indice.colacaoNaoDeterministica) {
+    executar(c, u"ROLLBACK"_s, nome_);
+    return false;
+  }
+  exigirDobra(c, nome_);
+  // Keys the old collation took for one are one under the folding too: the rows stay unique.
+  Resultado colunas =
+      executarComParametros(c,
+                            u"SELECT format('ALTER COLUMN %I TYPE %s COLLATE \"C\"', a.attname, "
+                            u"format_type(a.atttypid, a.atttypmod)) FROM pg_attribute a "
+                            u"JOIN pg_collation co ON co.oid = a.attcollation "
+                            u"WHERE a.attrelid = to_regclass(quote_ident($1)) AND a.attnum > 0 "
+                            u"AND NOT a.attisdropped AND NOT co.collisdeterministic"_s,
+                            {tabela.nome.toUtf8()}, nome_);
+  QStringList alteracoes;
+  for (int i = 0; i < PQntuples(colunas.get()); ++i) alteracoes << texto(colunas.get(), i, 0);
+  QStringList chaves;
+  for (const QString& campo : indice.campos) {
+    chaves << dialeto().chaveDoIndice.arg(identificador(campo));
+  }
+  executar(c, u"DROP INDEX "_s + indice.referencia, nome_);
+  if (!alteracoes.isEmpty()) {
+    executar(c, u"ALTER TABLE "_s + identificador(tabela.nome) + u' ' + alteracoes.join(u", "_s),
+             nome_);
+  }
+  executar(c,
+           u"CREATE UNIQUE INDEX %1 ON %2 (%3); COMMIT"_s.arg(
+               identificador(indice.nome), identificador(tabela.nome), chaves.join(u", "_s)),
+           nome_);
+  return true;
 }
 
 std::unique_ptr<DBEngine::Reserva> PostgresEngine::reservar(ModoDeReserva modo) {

@@ -11,8 +11,9 @@ namespace postgres {
 struct SessaoReservada;
 
 // The engine over a PostgreSQL server, for a price table that several stations share. The
-// table's texts use a nondeterministic ICU collation that ignores the case of every letter and
-// keeps accents significant, as the file engine compares them; amounts are numeric(19,4).
+// table's unique index is over its key fields folded by the server's copy of the tool's key
+// comparison (postgres::dobra), so that keys equal ignoring the case of every letter, and
+// nothing else, are one row, as on the file engine; amounts are numeric(19,4).
 // Restore points are copies of the table's rows kept in two tables beside it
 // (<table>_PONTOS and <table>_PONTOS_LINHAS); reservations are advisory locks, held by the
 // session the run then writes through.
@@ -27,6 +28,9 @@ class PostgresEngine final : public DBEngine {
   std::unique_ptr<Database> OpenDatabase(bool exclusivo, bool somenteLeitura,
                                          std::chrono::milliseconds espera) override;
   void criar(const DefinicaoDeTabela& tabela) override;
+  // A table whose keys compare by an ICU collation (earlier versions made them so) gets its key
+  // fields in collation "C" and its unique index over them folded (postgres::dobra).
+  bool atualizar(const DefinicaoDeTabela& tabela) override;
   std::unique_ptr<Reserva> reservar(ModoDeReserva modo) override;
   void compactar(const QString& tabela, Yielder& eventos, Clock& relogio) override;
   std::vector<Ponto> listarPontos(const QString& tabela) override;
@@ -35,9 +39,6 @@ class PostgresEngine final : public DBEngine {
   Ponto lerPonto(const QString& nome, const QString& tabela, const QString& indice,
                  const QString& campoDoPreco,
                  const std::function<void(const QStringList&, Moeda)>& cadaLinha) override;
-
-  // The collation the tool's texts compare with.
-  static constexpr char16_t kColacao[] = u"tarvo_sem_caixa";
 
  private:
   std::shared_ptr<SessaoReservada> reservarSessao(ModoDeReserva modo);

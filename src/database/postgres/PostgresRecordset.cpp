@@ -69,16 +69,26 @@ void PostgresRecordset::semPipeline() {
 void PostgresRecordset::setIndex(const QString& indice) {
   PGconn* conexao = conexaoAberta();
   semPipeline();
-  const QStringList doIndice = postgres::camposDoIndice(conexao, tabela_, indice, tabela_);
-  if (doIndice.isEmpty()) throw Erro::doCatalogo(erros::kNaoEhIndice, indice);
+  IndiceDaTabela lido = lerIndice(conexao, tabela_, indice, tabela_);
+  if (lido.campos.isEmpty()) throw Erro::doCatalogo(erros::kNaoEhIndice, indice);
+  // Written by such an index, keys the tool tells apart would be one row: reading goes on.
+  if (lido.colacaoNaoDeterministica && !lido.somenteLeitura) {
+    throw Erro::comDetalhe(
+        erros::kMotorGenerico,
+        u"a tabela %1 de %2 compara as chaves por uma colação que iguala mais do que maiúsculas "
+        u"e minúsculas (como as criadas por versões anteriores); atualize-a uma vez com "
+        u"'tarvo-paletra-cli criar-banco --atualizar', com o mesmo --banco"_s.arg(tabela_,
+                                                                                  banco_->nome()));
+  }
   std::vector<int> campos;
   QStringList nomes;
-  for (const QString& campo : doIndice) {
+  for (const QString& campo : lido.campos) {
     campos.push_back(campos_.indice(campo));
     nomes << campos_[campos.back()].nome;
   }
   camposDoIndice_ = std::move(campos);
   nomesDoIndice_ = std::move(nomes);
+  alvosDoIndice_ = std::move(lido.alvos);
   campoGravado_.clear();
 }
 
@@ -102,7 +112,7 @@ void PostgresRecordset::prepararGravacao(PGconn* conexao, const QString& campo) 
   }
   const int indiceDoAlvo = campos_.indice(campo);
   const QString alvo = campos_[indiceDoAlvo].nome;
-  const sql::AoConflito conflito{chaves, {alvo}, u"(xmax = 0)"_s};
+  const sql::AoConflito conflito{alvosDoIndice_, {alvo}, u"(xmax = 0)"_s};
   const QString uma = sql::inserir(dialeto(), tabela_, chaves + QStringList{alvo}, conflito);
   const QString lista = sql::inserirDeListas(dialeto(), tabela_, chaves + QStringList{alvo},
                                              tipos + QStringList{tipos_[indiceDoAlvo]}, conflito);
@@ -180,8 +190,9 @@ void PostgresRecordset::enviar(PGconn* conexao, const char* sql) {
 void PostgresRecordset::anotarRodada() {
   // A statement writes a row once: the n-th entry of a key among those not sent yet goes in
   // their n-th list, so that a key's entries still reach its row in the order given. Keys
-  // compare folded, as the table's collation does; should the server take two keys as one that
-  // the folding tells apart, the list fails and the group is written again entry by entry.
+  // compare folded, as the table's index does; should another program's index take two keys as
+  // one that the folding tells apart, the list fails and the group is written again entry by
+  // entry.
   dobrarCampos(chavesCortadas_, chaveDobrada_);
   const int rodada = vezesDaChave_[chaveDobrada_]++;
   rodadas_.push_back(rodada);
@@ -392,7 +403,7 @@ std::optional<PostgresRecordset::Falha> PostgresRecordset::escreverUmAUm(
 
 void PostgresRecordset::refazerUmAUm(const std::function<bool()>* parar) {
   // A list the server refused or that wrote other than a row per entry (a trigger that drops a
-  // row, two keys the table's collation takes as one): the group is undone and written again
+  // row, two keys another program's index takes as one): the group is undone and written again
   // entry by entry, which stores it whole or finds the entry that fails.
   PGconn* conexao = banco_->conexao();
   desfazerNoServidor(conexao);

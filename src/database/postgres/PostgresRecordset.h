@@ -24,8 +24,9 @@ namespace postgres {
 
 class PostgresDatabase;
 
-// A table-type recordset over the server. Texts compare as the table's columns do (created by
-// the tool with a collation that ignores the case of every letter, accents significant). The
+// A table-type recordset over the server. Keys compare as the table's unique index does (for a
+// table the tool creates, each field folded by the server's copy of the tool's folding: the case
+// of every letter ignored, accents significant, postgres::dobra). The
 // import's upsert (GravarPorChave) sends its entries in lists, one statement writing the rows of
 // many (an INSERT of the lists' elements, one row each), in libpq's pipeline mode without waiting
 // for each round trip: up to kJanela entries are in flight. The entries of a group share one
@@ -122,6 +123,7 @@ class PostgresRecordset final : public Recordset {
 
   std::vector<int> camposDoIndice_;
   QStringList nomesDoIndice_;
+  QStringList alvosDoIndice_;  // how ON CONFLICT names the index's columns
 
   // GravarPorChave's statements (one entry, and lists), prepared for the field it sets and the
   // current index.

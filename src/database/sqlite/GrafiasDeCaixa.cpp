@@ -39,23 +39,62 @@ const Classes& classesDeCaixa() {
   return classes;
 }
 
+// The class of `c` that gives it other spellings, or none.
+const std::vector<char32_t>* classeQueVaria(char32_t c, LetrasQueDobramParaAscii letras) {
+  if (c < 0x80 && letras == LetrasQueDobramParaAscii::Ignorar) return nullptr;
+  const Classes& classes = classesDeCaixa();
+  const auto classe = classes.constFind(QChar::toCaseFolded(c));
+  return classe == classes.cend() ? nullptr : &*classe;
+}
+
 using caixa::acrescentar;
 using caixa::proximo;
 
 }  // namespace
 
-std::vector<QString> grafiasDeCaixa(QStringView texto, size_t limite) {
-  if (limite == 0) return {};
-  // The common case, in a text of ASCII only: nothing to vary.
-  if (std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-    return {texto.toString()};
+const std::vector<QString>& letrasQueDobramParaAscii() {
+  static const std::vector<QString> letras = [] {
+    std::vector<QString> achadas;
+    for (char32_t c = 0x80; c <= QChar::LastValidCodePoint; ++c) {
+      if (!QChar::isSurrogate(c) && QChar::toCaseFolded(c) < 0x80) {
+        QString letra;
+        acrescentar(letra, c);
+        achadas.push_back(letra);
+      }
+    }
+    return achadas;
+  }();
+  return letras;
+}
+
+bool temLetraQueOutrasDobram(QStringView texto) {
+  return std::any_of(texto.begin(), texto.end(), [](QChar c) {
+    return c.unicode() < 0x80 && classeQueVaria(c.unicode(), LetrasQueDobramParaAscii::Incluir);
+  });
+}
+
+bool temOutrasGrafias(QStringView texto, LetrasQueDobramParaAscii letras) {
+  for (qsizetype i = 0; i < texto.size();) {
+    const char16_t unidade = texto[i].unicode();
+    // A run of ASCII that no letter outside it folds into: the common case, without a look-up.
+    if (unidade < 0x80 && letras == LetrasQueDobramParaAscii::Ignorar) {
+      ++i;
+      continue;
+    }
+    if (classeQueVaria(proximo(texto, i), letras)) return true;
   }
-  const Classes& classes = classesDeCaixa();
+  return false;
+}
+
+std::vector<QString> grafiasDeCaixa(QStringView texto, size_t limite,
+                                    LetrasQueDobramParaAscii letras) {
+  if (limite == 0) return {};
+  if (!temOutrasGrafias(texto, letras)) return {texto.toString()};
   std::vector<QString> grafias{QString()};
   for (qsizetype i = 0; i < texto.size();) {
     const char32_t c = proximo(texto, i);
-    const auto classe = c < 0x80 ? classes.cend() : classes.constFind(QChar::toCaseFolded(c));
-    if (classe == classes.cend()) {
+    const std::vector<char32_t>* classe = classeQueVaria(c, letras);
+    if (!classe) {
       for (QString& grafia : grafias) acrescentar(grafia, c);
       continue;
     }
@@ -69,7 +108,8 @@ std::vector<QString> grafiasDeCaixa(QStringView texto, size_t limite) {
       mais.push_back(std::move(igual));
     }
     for (char32_t outro : *classe) {
-      if (outro == c) continue;
+      // The engine finds an ASCII letter under its other case by itself.
+      if (outro == c || (outro < 0x80 && c < 0x80)) continue;
       for (const QString& grafia : grafias) {
         QString variante = grafia;
         acrescentar(variante, outro);

@@ -87,7 +87,8 @@ void check(sqlite3* conexao, int rc, const QString& objeto) {
 }
 
 const Dialeto& dialeto() {
-  static const Dialeto kSqlite{u'?', u"rowid"_s, {}, u"TEXT(%1)"_s, u"NOCASE"_s, u"CURRENCY"_s, {}};
+  static const Dialeto kSqlite{u'?',        u"rowid"_s,    {},      u"TEXT(%1)"_s,
+                               u"NOCASE"_s, u"CURRENCY"_s, u"%1"_s, {}};
   return kSqlite;
 }
 

@@ -118,6 +118,14 @@ std::unique_ptr<Database> SqliteEngine::OpenDatabase(bool exclusivo, bool soment
   return abrirArquivo(arquivo_, exclusivo, somenteLeitura, espera);
 }
 
+bool SqliteEngine::atualizar(const DefinicaoDeTabela& tabela) {
+  // Nothing to change; only a missing file or table is said.
+  std::unique_ptr<Database> banco = abrirArquivo(arquivo_, false, true, kEsperaPadrao);
+  banco->OpenRecordset(tabela.nome)->Close();
+  banco->Close();
+  return false;
+}
+
 void SqliteEngine::criar(const DefinicaoDeTabela& tabela) {
   const QByteArray caminho = QFile::encodeName(arquivo_);
   // O_EXCL: the check for an existing file and the creation are one step.

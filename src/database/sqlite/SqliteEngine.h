@@ -22,6 +22,8 @@ class SqliteEngine final : public DBEngine {
   std::unique_ptr<Database> OpenDatabase(bool exclusivo, bool somenteLeitura,
                                          std::chrono::milliseconds espera) override;
   void criar(const DefinicaoDeTabela& tabela) override;
+  // A file's table has always compared its keys as it does.
+  bool atualizar(const DefinicaoDeTabela& tabela) override;
   std::unique_ptr<Reserva> reservar(ModoDeReserva modo) override;
   void compactar(const QString& tabela, Yielder& eventos, Clock& relogio) override;
   std::vector<Ponto> listarPontos(const QString& tabela) override;

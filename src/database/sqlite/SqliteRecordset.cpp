@@ -163,15 +163,40 @@ bool SqliteRecordset::buscar(const std::vector<QStringView>& chaves) {
   return rc == SQLITE_ROW;
 }
 
-namespace {
-
-bool soAscii(QStringView texto) {
-  return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
+LetrasQueDobramParaAscii SqliteRecordset::letrasDaBusca(const std::vector<QStringView>& chaves) {
+  // Asked of the table only for a key that an "ſ" or a Kelvin sign could spell otherwise.
+  const bool podeVariar = std::any_of(chaves.begin(), chaves.end(), temLetraQueOutrasDobram);
+  return podeVariar && tabelaTemLetrasQueDobramParaAscii() ? LetrasQueDobramParaAscii::Incluir
+                                                           : LetrasQueDobramParaAscii::Ignorar;
 }
 
-}  // namespace
+bool SqliteRecordset::tabelaTemLetrasQueDobramParaAscii() {
+  // Outside a group another connection may write between two seeks: nothing is kept.
+  if (!transacao_ || !transacao_->aberta()) letrasQueDobramNaTabela_.reset();
+  if (letrasQueDobramNaTabela_) return *letrasQueDobramNaTabela_;
+  const std::vector<QString>& letras = letrasQueDobramParaAscii();
+  QStringList condicao;
+  for (int campo : camposDoIndice_) {
+    for (size_t i = 0; i < letras.size(); ++i) {
+      condicao << u"instr("_s + identificador(campos_[campo].nome) + u", ?"_s +
+                      QString::number(i + 1) + u") > 0"_s;
+    }
+  }
+  Instrucao busca = preparar(conexao_,
+                             u"SELECT 1 FROM "_s + identificador(tabela_) + u" WHERE "_s +
+                                 condicao.join(u" OR "_s) + u" LIMIT 1"_s,
+                             tabela_);
+  for (size_t i = 0; i < letras.size(); ++i) {
+    vincularTexto(busca.get(), static_cast<int>(i + 1), letras[i]);
+  }
+  const int rc = sqlite3_step(busca.get());
+  check(conexao_, rc, tabela_);
+  letrasQueDobramNaTabela_ = rc == SQLITE_ROW;
+  return *letrasQueDobramNaTabela_;
+}
 
-const std::vector<QString>* SqliteRecordset::grafiasGuardadasDoPrimeiro(QStringView primeira) {
+const std::vector<QString>* SqliteRecordset::grafiasGuardadasDoPrimeiro(
+    QStringView primeira, LetrasQueDobramParaAscii letras) {
   // The first field's spellings that some row holds. Entries share their first field by the
   // thousand (a finish), so inside a group, whose lock keeps other writers out, they are kept.
   primeira_.truncate(0);
@@ -181,7 +206,7 @@ const std::vector<QString>* SqliteRecordset::grafiasGuardadasDoPrimeiro(QStringV
       guardar && guardadas != grafiasDoPrimeiro_.constEnd()) {
     return &*guardadas;
   }
-  const std::vector<QString> todas = grafiasDeCaixa(primeira, kLimiteDeGrafias);
+  const std::vector<QString> todas = grafiasDeCaixa(primeira, kLimiteDeGrafias, letras);
   if (todas.empty()) return nullptr;
   std::vector<QString> achadas;
   for (const QString& grafia : todas) {
@@ -197,22 +222,21 @@ const std::vector<QString>* SqliteRecordset::grafiasGuardadasDoPrimeiro(QStringV
 bool SqliteRecordset::buscarEmOutraCaixa(const std::vector<QStringView>& chaves) {
   // The index compares ignoring the case of ASCII letters only; a key that differs from a
   // stored one in the case of another letter is looked for under each of its spellings.
-  const std::vector<QString>* primeiras = grafiasGuardadasDoPrimeiro(chaves[0]);
+  const LetrasQueDobramParaAscii letras = letrasDaBusca(chaves);
+  const std::vector<QString>* primeiras = grafiasGuardadasDoPrimeiro(chaves[0], letras);
   if (!primeiras) return buscarPorVarredura(chaves);
   // The keys as given were sought already: with no other spelling of the first field stored
-  // and the other fields of ASCII alone (the common case), there is nothing more to seek.
+  // and no other spelling of the other fields (the common case), there is nothing more to seek.
   const bool soADada =
       primeiras->empty() || (primeiras->size() == 1 && (*primeiras)[0] == chaves[0]);
-  if (soADada && std::all_of(chaves.begin() + 1, chaves.end(), soAscii)) return false;
+  const auto semOutras = [letras](QStringView chave) { return !temOutrasGrafias(chave, letras); };
+  if (soADada && std::all_of(chaves.begin() + 1, chaves.end(), semOutras)) return false;
   std::vector<std::vector<QString>> grafias(chaves.size());
   grafias[0] = *primeiras;
-  bool variantes = false;
   for (size_t i = 1; i < chaves.size(); ++i) {
-    grafias[i] = grafiasDeCaixa(chaves[i], kLimiteDeGrafias);
+    grafias[i] = grafiasDeCaixa(chaves[i], kLimiteDeGrafias, letras);
     if (grafias[i].empty()) return buscarPorVarredura(chaves);
-    variantes = variantes || grafias[i].size() > 1;
   }
-  if (!variantes && soADada) return false;
   std::vector<QStringView> tentativa;
   bool achou = false;
   for (const QString& grafia : grafias[0]) {
@@ -395,6 +419,11 @@ void SqliteRecordset::Update() {
       grafiasDoPrimeiro_.clear();
     }
   }
+  if (edicao == Edicao::Novo && letrasQueDobramNaTabela_ == false && novaChaveTemLetraDeFora()) {
+    // Keys of ASCII letters may now be stored under another spelling: seek them again.
+    letrasQueDobramNaTabela_ = true;
+    grafiasDoPrimeiro_.clear();
+  }
   // Exactly one row must have changed: none means the row was deleted by another process
   // since the seek, or a trigger of the table discarded the write; either way it is not stored.
   if (sqlite3_changes(db) != 1) {
@@ -444,6 +473,7 @@ void SqliteRecordset::GravarPorChave(std::initializer_list<QStringView> chaves,
     // Another connection committed since the spellings were kept: they may have changed.
     if (const int64_t versao = versaoDosDados(); versao != versaoVerificada_) {
       grafiasDoPrimeiro_.clear();
+      letrasQueDobramNaTabela_.reset();
       versaoVerificada_ = versao;
     }
   }
@@ -520,6 +550,16 @@ void SqliteRecordset::regravarUmAUm() {
     }
   }
   esquecerGrupo();
+}
+
+bool SqliteRecordset::novaChaveTemLetraDeFora() const {
+  const std::vector<QString>& letras = letrasQueDobramParaAscii();
+  return std::any_of(camposDoIndice_.begin(), camposDoIndice_.end(), [&](int campo) {
+    const auto& pendente = pendentes_[campo];
+    const QString* texto = pendente ? std::get_if<QString>(&*pendente) : nullptr;
+    return texto && std::any_of(letras.begin(), letras.end(),
+                                [texto](const QString& letra) { return texto->contains(letra); });
+  });
 }
 
 QStringList SqliteRecordset::chavesPendentes() const {

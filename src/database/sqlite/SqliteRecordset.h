@@ -5,6 +5,7 @@
 #include "database/CamposDaTabela.h"
 #include "database/GrupoDeEntradas.h"
 #include "database/Recordset.h"
+#include "database/sqlite/GrafiasDeCaixa.h"
 #include "database/sqlite/Interrupcao.h"
 #include "database/sqlite/Sqlite.h"
 #include "database/sqlite/TransacaoDoGrupo.h"
@@ -84,6 +85,7 @@ class SqliteRecordset final : public Recordset {
   sqlite3* conexaoAberta() const;
   QString nomeDoIdDaLinha() const;
   QStringList chavesPendentes() const;
+  bool novaChaveTemLetraDeFora() const;
   void atribuir(const QString& campo, Valor valor);
   sqlite3_stmt* instrucaoDeGravacao();
   sqlite3_stmt* prepararGravacao();
@@ -95,7 +97,10 @@ class SqliteRecordset final : public Recordset {
   void esquecerGrupo();
   bool buscar(const std::vector<QStringView>& chaves);
   bool buscarEmOutraCaixa(const std::vector<QStringView>& chaves);
-  const std::vector<QString>* grafiasGuardadasDoPrimeiro(QStringView primeira);
+  LetrasQueDobramParaAscii letrasDaBusca(const std::vector<QStringView>& chaves);
+  bool tabelaTemLetrasQueDobramParaAscii();
+  const std::vector<QString>* grafiasGuardadasDoPrimeiro(QStringView primeira,
+                                                         LetrasQueDobramParaAscii letras);
   bool buscarPorPrefixos(const std::vector<std::vector<QString>>& grafias,
                          std::vector<QStringView>& tentativa);
   int64_t versaoDosDados();
@@ -120,8 +125,12 @@ class SqliteRecordset final : public Recordset {
   // Inside a group: for a first key field as given, the spellings of it some row holds.
   QHash<QString, std::vector<QString>> grafiasDoPrimeiro_;
   std::vector<QString> grafiasAvulsas_;  // outside a group, those of the last seek
-  QString primeira_;                     // the first key field sought, its room kept
-  QStringList ultimasChaves_;            // the last seek's keys, for error messages
+  // Whether some row's key holds a letter outside ASCII that folds into an ASCII one ("ſ"):
+  // only then may a key of ASCII letters be stored under another spelling. Unknown until a
+  // seek needs it, and again when another connection commits.
+  std::optional<bool> letrasQueDobramNaTabela_;
+  QString primeira_;           // the first key field sought, its room kept
+  QStringList ultimasChaves_;  // the last seek's keys, for error messages
   bool semResultado_ = true;
   std::optional<int64_t> linhaAtual_;
 
