@@ -24,11 +24,14 @@ void registrar(RegistroDeComparacao& registro, Lado lado, const QStringList& cha
   registro.registrar(lado, produtos::chaveDobrada(chave), chave, preco);
 }
 
-// The table now, as one side: every row, read in the index's order.
-void registrarTabela(DBEngine& motor, RegistroDeComparacao& registro, Lado lado, Yielder& eventos) {
+// The table now, as one side: every row, read in the index's order. Returns what its key
+// fields take, to cut the lists' keys as the import would.
+produtos::TamanhosDaChave registrarTabela(DBEngine& motor, RegistroDeComparacao& registro,
+                                          Lado lado, Yielder& eventos) {
   std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
+  const produtos::TamanhosDaChave tamanhos = produtos::tamanhosDaChave(*tabela);
   QStringList chaves;
   int64_t lidas = 0;
   for (tabela->MoveFirst(); !tabela->Eof(); tabela->MoveNext()) {
@@ -40,12 +43,13 @@ void registrarTabela(DBEngine& motor, RegistroDeComparacao& registro, Lado lado,
   }
   tabela->Close();
   banco->Close();
+  return tamanhos;
 }
 
 // The entries of the lists as the import would write them, in order: a key met again replaces
 // the price it had, as the import's upsert does.
 void registrarListas(ComparacaoEmRegistro& comparacao, const QStringList& listas,
-                     Yielder& eventos) {
+                     const produtos::TamanhosDaChave& tamanhos, Yielder& eventos) {
   tpProduto produto;  // a finish title carries into the next list, as in the import
   for (const QString& lista : listas) {
     int32_t linha = 0;
@@ -58,7 +62,9 @@ void registrarListas(ComparacaoEmRegistro& comparacao, const QStringList& listas
         if (!leitor.proximaLinha(texto)) break;
         if (linha % kLinhasEntreTurnos == 0) eventos.yieldToEvents();
         if (!fInterpretarLinha(texto, linha, produto, colunas)) continue;
-        const std::array<QStringView, 4> chave = produtos::chaveGravada(produto);
+        // A priced last line without its end is not written by the import: the list seems cut.
+        if (leitor.semFimDeLinha()) continue;
+        const std::array<QStringView, 4> chave = produtos::chaveGravada(produto, tamanhos);
         produtos::exigirChaveGravavel(chave);
         comparacao.registro().registrar(Lado::Depois, produtos::chaveDobrada(chave), chave,
                                         produto.Preco);
@@ -76,8 +82,9 @@ std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& l
                                            Yielder& eventos) {
   auto comparacao = std::make_unique<ComparacaoEmRegistro>(
       Cabecalho{QDateTime::currentDateTime(), listas, QString(), motor.nome(), zerar}, !zerar);
-  registrarTabela(motor, comparacao->registro(), Lado::Antes, eventos);
-  registrarListas(*comparacao, listas, eventos);
+  const produtos::TamanhosDaChave tamanhos =
+      registrarTabela(motor, comparacao->registro(), Lado::Antes, eventos);
+  registrarListas(*comparacao, listas, tamanhos, eventos);
   return comparacao;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 // A table-type recordset of the engine: one table, positioned through the index named by
 // setIndex, written entry by entry by key (GravarPorChave) and read in the index's order with
@@ -70,6 +71,8 @@ class Recordset {
 
   // Whether the table has a field of that name (ignoring case).
   virtual bool existeCampo(const QString& campo) const = 0;
+  // The declared size of the text field `campo` (none without one); 3265 when there is none.
+  virtual std::optional<int> tamanhoDoCampo(const QString& campo) const = 0;
   // The fields a new row must be given a value for: required, without a default, and not
   // filled by the engine itself.
   virtual QStringList camposObrigatorios() const = 0;

@@ -2,13 +2,15 @@
 
 #include "produtos/ChaveDoProduto.h"
 
-void ChavesDaExecucao::registrar(const tpProduto& produto, const QString& caminho, int32_t linha,
-                                 JanelaImportacao& janela,
+void ChavesDaExecucao::registrar(const tpProduto& produto,
+                                 const produtos::TamanhosDaChave& tamanhos, const QString& caminho,
+                                 int32_t linha, JanelaImportacao& janela,
                                  JanelaImportacao::ResumoArquivo& resumo) {
   if (!registro_) registro_ = novoRegistroDeChaves();
   if (caminhos_.isEmpty() || caminhos_.constLast() != caminho) caminhos_ << caminho;
-  const auto chave = produtos::chaveGravada(produto);
-  if (const QStringList cortados = produtos::camposCortados(produto); !cortados.isEmpty()) {
+  const auto chave = produtos::chaveGravada(produto, tamanhos);
+  if (const QStringList cortados = produtos::camposCortados(produto, tamanhos);
+      !cortados.isEmpty()) {
     ++resumo.cortadas;
     janela.chaveCortada({produtos::textoDaChave(chave), cortados, caminho, linha});
   }

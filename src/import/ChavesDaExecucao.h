@@ -2,6 +2,7 @@
 
 #include "database/RegistroDeChaves.h"
 #include "import/JanelaImportacao.h"
+#include "produtos/ChaveDoProduto.h"
 #include "produtos/tpProduto.h"
 
 #include <QString>
@@ -12,13 +13,17 @@
 // What a run notices of the keys it writes, which the inherited parsing rules would otherwise
 // lose without a word: a key written again with another price (a finish title holding
 // "EMBALAGEM" is no title, so its entries land on the previous finish; keys cut to the fields'
-// sizes merge two products) and a key cut to its fields' sizes. It tells the host and counts
-// in the file's summary; what it keeps per key lies on disk (RegistroDeChaves).
+// sizes merge two products) and a key cut to its fields' sizes. Keys are taken as the table
+// stores them, cut to its own fields' sizes, so that a merge by that cut is a key written again
+// like any other. It tells the host and counts in the file's summary; what it keeps per key lies
+// on disk (RegistroDeChaves).
 class ChavesDaExecucao {
  public:
-  // An entry of the file `caminho` written by the run, in the order written.
-  void registrar(const tpProduto& produto, const QString& caminho, int32_t linha,
-                 JanelaImportacao& janela, JanelaImportacao::ResumoArquivo& resumo);
+  // An entry of the file `caminho` written by the run, in the order written, into a table whose
+  // key fields take `tamanhos`.
+  void registrar(const tpProduto& produto, const produtos::TamanhosDaChave& tamanhos,
+                 const QString& caminho, int32_t linha, JanelaImportacao& janela,
+                 JanelaImportacao::ResumoArquivo& resumo);
 
  private:
   std::unique_ptr<RegistroDeChaves> registro_;  // made at the first entry

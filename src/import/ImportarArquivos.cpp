@@ -1,5 +1,6 @@
 #include "import/ImportarArquivos.h"
 
+#include "base/ArquivoComum.h"
 #include "base/Arquivos.h"
 #include "base/Erros.h"
 #include "import/BancoDoPrograma.h"
@@ -8,6 +9,7 @@
 #include "import/LeitorLinhas.h"
 #include "import/SessaoDeImportacao.h"
 #include "import/TextosDoProgresso.h"
+#include "produtos/ChaveDoProduto.h"
 #include "produtos/GravarProduto.h"
 #include "produtos/Produtos.h"
 
@@ -39,6 +41,7 @@ class Importacao {
   bool compactando() const { return compactando_; }
 
  private:
+  std::optional<QString> recusaDeListasVazias();
   void garantirPonto(Database& banco);
   void importarArquivo(const QString& nome, Recordset& tabela, Database& banco);
   void lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset& tabela, Database& banco,
@@ -48,6 +51,7 @@ class Importacao {
   DBEngine& motor_;
   tpProduto produto_;  // one for the whole run: a finish title carries into the next file
   ChavesDaExecucao chaves_;
+  produtos::TamanhosDaChave tamanhos_ = produtos::kTamanhosDaChave;  // those of the open table
   QString caminho_;  // the file being read, empty outside the files
   int32_t linha_ = 0;
   bool pontoFeito_ = false;
@@ -55,17 +59,24 @@ class Importacao {
 };
 
 void Importacao::executar() {
+  const bool apagar = janela_.apagarMarcado();
+  if (apagar) {
+    if (const std::optional<QString> recusa = recusaDeListasVazias()) {
+      janela_.mostrarMensagem(*recusa, JanelaImportacao::Icone::Critico);
+      return;
+    }
+  }
   janela_.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
   janela_.pHabilitarControles(false);
   {
     // A clearing run has the database to itself until its compaction is done; imports side
     // by side share it. The reservation ends here, before any message: a restore or another
     // run started while the user reads it is not refused.
-    const bool apagar = janela_.apagarMarcado();
     SessaoDeImportacao sessao(
         motor_,
         apagar ? DBEngine::ModoDeReserva::Exclusiva : DBEngine::ModoDeReserva::Compartilhada,
         [this] { return janela_.encerramentoPedido(); });
+    tamanhos_ = produtos::tamanhosDaChave(sessao.tabela());
     if (apagar) {
       garantirPonto(sessao.banco());
       janela_.definirProgresso(textos_do_progresso::zerando(), true);
@@ -102,6 +113,35 @@ void Importacao::executar() {
                           JanelaImportacao::Icone::Informacao);
 }
 
+// A clearing run whose selected lists hold no byte at all would leave the table empty and say
+// it succeeded: what a stream that produced nothing gives (an archive's member misnamed), not
+// a price list. Such a run is refused before it changes anything. Lists that cannot be read are
+// skipped by the run as ever; a run with none selected still only clears.
+std::optional<QString> Importacao::recusaDeListasVazias() {
+  QStringList vazias;
+  const int quantidade = janela_.quantidadeDeArquivos();
+  for (int i = 0; i < quantidade; ++i) {
+    if (!janela_.arquivoSelecionado(i)) continue;
+    const QString caminho = janela_.pastaDoArquivo(i) + u'/' + janela_.nomeDoArquivo(i);
+    try {
+      if (ArquivoComum(caminho).tamanho() > 0) return std::nullopt;
+      vazias << u'"' + janela_.nomeDaLista(caminho) + u'"';
+    } catch (const Erro&) {
+      // Not read by the run either: it holds nothing the table would get.
+    }
+  }
+  if (vazias.isEmpty()) return std::nullopt;
+  const bool uma = vazias.size() == 1;
+  return (uma ? u"A tabela não foi zerada: a lista %1 está vazia (não tem nenhum byte), e zerar "
+                u"com ela deixaria a tabela sem produtos. Nada foi mudado.\nConfira de onde "
+                u"veio a lista (um nome errado num arquivo compactado, um download que falhou)."_s
+              : u"A tabela não foi zerada: as listas %1 estão vazias (não têm nenhum byte), e "
+                u"zerar com elas deixaria a tabela sem produtos. Nada foi mudado.\nConfira de "
+                u"onde vieram as listas (um nome errado num arquivo compactado, um download que "
+                u"falhou)."_s)
+      .arg(vazias.join(u", "_s));
+}
+
 // The restore point of a run, made before the run first changes the table: a run that changes
 // nothing leaves no point behind.
 void Importacao::garantirPonto(Database& banco) {
@@ -131,9 +171,20 @@ void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset
     if (!leitor.proximaLinha(linha)) break;
     resumo.linhas = linha_;
     if (fInterpretarLinha(linha, linha_, produto_, colunas)) {
-      garantirPonto(banco);
-      pGravarProduto(tabela, produto_, linha_);
-      chaves_.registrar(produto_, caminho_, linha_, janela_, resumo);
+      if (leitor.semFimDeLinha()) {
+        // Lists end with a line end and a closing line: a priced last line without its end is
+        // where a stream or a download was cut, its price possibly cut with it ("20." of
+        // "20.50"). A wrong price stored is worse than one left as it was, so it is not
+        // written; the host names the line.
+        ++resumo.linhasCortadas;
+        janela_.listaCortada({caminho_, linha_,
+                              produtos::textoDaChave(produtos::chaveGravada(produto_, tamanhos_)),
+                              produto_.Preco});
+      } else {
+        garantirPonto(banco);
+        pGravarProduto(tabela, produto_, linha_);
+        chaves_.registrar(produto_, tamanhos_, caminho_, linha_, janela_, resumo);
+      }
     }
     progresso.truncate(tamanhoDoPrefixo);
     const auto fim = std::to_chars(numero, numero + sizeof numero, linha_).ptr;

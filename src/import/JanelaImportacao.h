@@ -6,6 +6,7 @@
 #include "base/Moeda.h"
 #include "base/Yielder.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,9 @@ class JanelaImportacao : public Yielder {
     int64_t atualizados = 0;
     int64_t repetidas = 0;  // entries whose key the run had written before with another price
     int64_t cortadas = 0;   // entries whose key was cut to the fields' sizes
+    // A last line without its line end that holds a priced entry: the list seems cut there,
+    // and that entry is not written.
+    int64_t linhasCortadas = 0;
   };
   virtual void arquivoIniciado(const QString& /*caminho*/, int64_t /*tamanho*/) {}
   virtual void linhaLida(int64_t /*bytesLidos*/) {}
@@ -79,6 +83,18 @@ class JanelaImportacao : public Yielder {
     int32_t linha = 0;
   };
   virtual void chaveCortada(const ChaveCortada& /*cortada*/) {}
+  // A list whose last line has no line end yet holds a priced entry, which the run did not
+  // write: lists end with a line end and a closing line, so a stream or a download cut short
+  // ends this way, its last price possibly cut too ("20." of "20.50").
+  struct ListaCortada {
+    QString caminho;
+    int32_t linha = 0;
+    QString chave;  // as messages show it
+    Moeda preco;    // as the cut line reads
+  };
+  virtual void listaCortada(const ListaCortada& /*cortada*/) {}
+  // How the host's messages name the list at `caminho` (the command line: as it was given).
+  virtual QString nomeDaLista(const QString& caminho) { return QFileInfo(caminho).fileName(); }
   // Before the error message: where the run stopped (an empty path before the first file).
   virtual void erroOcorrido(const Erro& /*erro*/, const QString& /*caminho*/, int32_t /*linha*/) {}
 };

@@ -192,6 +192,7 @@ qsizetype LeitorLinhas::proximoFimDeLinha() {
 
 bool LeitorLinhas::proximaLinha(QString& linha) {
   pendente_.clear();
+  semFimDeLinha_ = false;
   bool temLinha = false;
   for (;;) {
     if (posicao_ == bloco_.size() && !encher()) {
@@ -227,5 +228,6 @@ bool LeitorLinhas::proximaLinha(QString& linha) {
     return true;
   }
   linha = pendente_;
+  semFimDeLinha_ = true;
   return true;
 }

@@ -37,6 +37,8 @@ class LeitorLinhas {
   // meanwhile), 7 for a line longer than kMaiorLinha, and 13 for a line of a file marked
   // UTF-8 that holds bytes that are not UTF-8 (the lines before it are read as usual).
   bool proximaLinha(QString& linha);
+  // Whether the line proximaLinha gave last ended with the file, without an end mark.
+  bool semFimDeLinha() const { return semFimDeLinha_; }
 
   Codificacao codificacao() const { return codificacao_; }
 
@@ -69,5 +71,6 @@ class LeitorLinhas {
   size_t retidos_ = 0;         // bytes of a UTF-8 sequence cut by the last chunk, kept at its start
   qsizetype invalidoEm_ = -1;  // where in the chunk the first bytes that are not UTF-8 lie
   bool marcaTratada_ = false;
+  bool semFimDeLinha_ = false;
   QStringDecoder decodificador_;
 };

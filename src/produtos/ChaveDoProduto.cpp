@@ -3,7 +3,10 @@
 #include "base/DobraDeCaixa.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "database/Recordset.h"
 #include "produtos/Produtos.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -11,18 +14,26 @@ namespace produtos {
 
 namespace {
 
-constexpr int kTamanhos[] = {kTamanhoAcabamento, kTamanhoCodigo, kTamanhoCor, kTamanhoEmbalagem};
-
 std::array<const QString*, 4> textos(const tpProduto& produto) {
   return {&produto.Acabamento, &produto.Codigo, &produto.Cor, &produto.Embalagem};
 }
 
 }  // namespace
 
-std::array<QStringView, 4> chaveGravada(const tpProduto& produto) {
+TamanhosDaChave tamanhosDaChave(const Recordset& tabela) {
+  TamanhosDaChave tamanhos = kTamanhosDaChave;
+  const QStringList& campos = tabela.camposDoIndice();
+  for (size_t i = 0; i < tamanhos.size() && i < static_cast<size_t>(campos.size()); ++i) {
+    const std::optional<int> declarado = tabela.tamanhoDoCampo(campos[static_cast<qsizetype>(i)]);
+    if (declarado && *declarado >= 0) tamanhos[i] = std::min(tamanhos[i], *declarado);
+  }
+  return tamanhos;
+}
+
+std::array<QStringView, 4> chaveGravada(const tpProduto& produto, const TamanhosDaChave& tamanhos) {
   std::array<QStringView, 4> chave;
   const auto campos = textos(produto);
-  for (size_t i = 0; i < chave.size(); ++i) chave[i] = QStringView(*campos[i]).left(kTamanhos[i]);
+  for (size_t i = 0; i < chave.size(); ++i) chave[i] = QStringView(*campos[i]).left(tamanhos[i]);
   return chave;
 }
 
@@ -36,11 +47,11 @@ void exigirChaveGravavel(const std::array<QStringView, 4>& chave) {
   }
 }
 
-QStringList camposCortados(const tpProduto& produto) {
+QStringList camposCortados(const tpProduto& produto, const TamanhosDaChave& tamanhos) {
   QStringList cortados;
   const auto campos = textos(produto);
   for (size_t i = 0; i < campos.size(); ++i) {
-    if (campos[i]->size() > kTamanhos[i]) cortados << definicao().camposDoIndice[i];
+    if (campos[i]->size() > tamanhos[i]) cortados << definicao().camposDoIndice[i];
   }
   return cortados;
 }

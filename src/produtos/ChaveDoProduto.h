@@ -1,5 +1,6 @@
 #pragma once
 
+#include "produtos/Produtos.h"
 #include "produtos/tpProduto.h"
 
 #include <QString>
@@ -8,11 +9,24 @@
 
 #include <array>
 
+class Recordset;
+
 namespace produtos {
+
+// The longest text each key field takes, in the index's order.
+using TamanhosDaChave = std::array<int, 4>;
+inline constexpr TamanhosDaChave kTamanhosDaChave = {kTamanhoAcabamento, kTamanhoCodigo,
+                                                     kTamanhoCor, kTamanhoEmbalagem};
+
+// What the key fields of `tabela` (a recordset on PRODUTOS, its index set) take: the sizes
+// above, or a field's own declared size where another program made it smaller, as the engine
+// then cuts the key again to that.
+TamanhosDaChave tamanhosDaChave(const Recordset& tabela);
 
 // An entry's key as the table stores it, in the index's order: each text cut to its field's
 // size (a longer key is stored cut, and found again cut). Views into `produto`.
-std::array<QStringView, 4> chaveGravada(const tpProduto& produto);
+std::array<QStringView, 4> chaveGravada(const tpProduto& produto,
+                                        const TamanhosDaChave& tamanhos = kTamanhosDaChave);
 
 // Throws 13 when a field of `chave` holds a NUL, which would end the key early on an engine
 // that speaks C strings and not on another: the same list must give the same rows everywhere.
@@ -20,7 +34,8 @@ void exigirChaveGravavel(const std::array<QStringView, 4>& chave);
 
 // The key fields whose text the cut changes, by name: two keys that differ only past the
 // cut are one product in the table.
-QStringList camposCortados(const tpProduto& produto);
+QStringList camposCortados(const tpProduto& produto,
+                           const TamanhosDaChave& tamanhos = kTamanhosDaChave);
 
 // The key as messages show it: "(FOSCO, 123, AZUL, GL)".
 QString textoDaChave(const std::array<QStringView, 4>& chave);

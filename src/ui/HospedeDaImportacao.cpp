@@ -89,6 +89,7 @@ void HospedeDaImportacao::mostrarProgresso(bool agora) {
 void HospedeDaImportacao::pHabilitarControles(bool Habilitar) {
   if (!Habilitar) {
     repetidas_ = cortadas_ = Avisos();
+    listasCortadas_.clear();
     emExecucao_ = true;
     execucao_ = ResumoDaExecucao{apagarMarcado(), {}, {}, std::nullopt};
     pontoAntes_ = pontoMaisNovo();
@@ -163,6 +164,12 @@ void HospedeDaImportacao::mostrarMensagem(const QString& texto, Icone icone) {
         u"são o mesmo produto):"_s.arg(cortadas_.quantos),
         cortadas_.primeiros, cortadas_.quantos);
   }
+  if (icone == Icone::Informacao && !listasCortadas_.isEmpty()) {
+    mensagem += listaDeAvisos(
+        u"%1 lista(s) parece(m) cortada(s): a última linha não termina com fim de linha, e o "
+        u"produto dela não foi gravado:"_s.arg(listasCortadas_.size()),
+        listasCortadas_, listasCortadas_.size());
+  }
   if (sucesso && pontoParaDesfazer_ != desfazerAntes) mensagem += u"\n\n"_s + linhaDoDesfazer();
   mensageiro_.mostrar(&controles_.janela, mensagem, icone);
 }
@@ -183,6 +190,13 @@ void HospedeDaImportacao::chaveCortada(const ChaveCortada& cortada) {
                                                    onde(cortada.caminho, cortada.linha));
   }
   ++cortadas_.quantos;
+}
+
+void HospedeDaImportacao::listaCortada(const ListaCortada& cortada) {
+  listasCortadas_ << u"%1:%2: a lista parece cortada; %3 com o preço %4 não foi gravado"_s
+                         .arg(QFileInfo(cortada.caminho).fileName())
+                         .arg(cortada.linha)
+                         .arg(cortada.chave, cortada.preco.paraTexto());
 }
 
 int HospedeDaImportacao::pontosDeRestauracao() { return configuracoes_.pontosDeRestauracao(); }

@@ -67,13 +67,15 @@ class HospedeDaImportacao final : public JanelaImportacao {
   void pHabilitarControles(bool Habilitar) override;
   void definirPonteiro(Ponteiro ponteiro) override;
   // The success box also tells what the run did (see corpoDaMensagemDeSucesso), the keys it
-  // wrote again with another price and the keys it cut (how many, and the first few), and
-  // ends saying Ctrl+Z undoes the run when the run made a restore point.
+  // wrote again with another price and the keys it cut (how many, and the first few), every
+  // list that seems cut (its last line, not written), and ends saying Ctrl+Z undoes the run
+  // when the run made a restore point.
   void mostrarMensagem(const QString& texto, Icone icone) override;
   void arquivoConcluido(const ResumoArquivo& resumo) override;
   void arquivoIgnorado(const QString& caminho) override;
   void chaveRepetida(const ChaveRepetida& repetida) override;
   void chaveCortada(const ChaveCortada& cortada) override;
+  void listaCortada(const ListaCortada& cortada) override;
   Clock& relogio() override { return relogio_; }
   int pontosDeRestauracao() override;
 
@@ -115,6 +117,7 @@ class HospedeDaImportacao final : public JanelaImportacao {
   };
   Avisos repetidas_;
   Avisos cortadas_;
+  QStringList listasCortadas_;  // one line each: few lists, and each one matters
 
   // The current run, from its lock to its success box.
   bool emExecucao_ = false;

@@ -50,6 +50,7 @@ QString corpoDaMensagemDeSucesso(const ResumoDaExecucao& resumo) {
                   .arg(arquivo.linhas)
                   .arg(arquivo.incluidos)
                   .arg(arquivo.atualizados);
+    if (arquivo.linhasCortadas > 0) linhas.last() += u", última linha cortada (não gravada)"_s;
   }
   if (resumo.arquivos.size() > nomeadas) {
     linhas << u"e mais %1 listas"_s.arg(resumo.arquivos.size() - nomeadas);

@@ -21,8 +21,9 @@ struct ResumoDaExecucao {
 // How many lists the success box names one by one; the rest it counts.
 inline constexpr int kListasNaMensagem = 10;
 
-// The lines the success box shows under its first line: each list's counts, the prices that
-// rose and fell, and a warning for each selected list that was gone or held no priced entry.
+// The lines the success box shows under its first line: each list's counts (and whether its
+// last line seemed cut and was not written), the prices that rose and fell, and a warning for
+// each selected list that was gone or held no priced entry.
 // A run that read no list says what it did instead.
 QString corpoDaMensagemDeSucesso(const ResumoDaExecucao& resumo);
 

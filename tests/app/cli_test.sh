@@ -385,6 +385,26 @@ PY
     sem_copias "a signal"
     run 0 exportar
     diff -q tudo.csv out >/dev/null || fail "the table changed after a signal during the copy"
+    # A clearing run from a stream that produced nothing (a wrong name in an archive) is
+    # refused: nothing cleared, no restore point.
+    run 0 pontos
+    mv out pontos-antes
+    : | "$cli" "${banco[@]}" importar --zerar - >out 2>err
+    [ $? -eq 1 ] || fail "a clearing run of an empty stream did not fail: $(cat out err)"
+    contains err 'A tabela não foi zerada: a lista "-" está vazia (não tem nenhum byte)'
+    run 0 pontos
+    diff -q pontos-antes out >/dev/null || fail "a restore point was made: $(cat out)"
+    run 0 exportar
+    diff -q tudo.csv out >/dev/null || fail "the table changed after an empty stream"
+    # A stream cut in the middle of a price ("29." of "29.40"): the line is named and counted,
+    # its entry not written.
+    corte="$(grep -bo ' 29\.40' "$samples"/tabela-esmaltes.txt | cut -d: -f1)"
+    head -c "$((corte + 4))" "$samples"/tabela-esmaltes.txt | "$cli" "${banco[@]}" importar - >out 2>err ||
+      fail "a cut stream: $(cat err)"
+    contains out "-: 23 linhas lidas, 0 produtos incluídos, 4 atualizados, 1 linha final cortada (não gravada)"
+    contains err "tarvo-paletra-cli: aviso: -:23: a lista parece cortada: a última linha não termina com fim de linha; o produto (ESMALTE BRILHANTE, EB0302, VERMELHO COLONIAL, 1/4 GL) com o preço 29.0000 que ela traz não foi gravado"
+    run 0 exportar
+    diff -q tudo.csv out >/dev/null || fail "the cut price was written: $(grep EB0302 out)"
     # A name in Latin-1, as archives made on Windows carry: found, and named byte for byte.
     latin1="$(printf 'pre\xe7os.txt')"
     cp "$samples"/tabela-esmaltes.txt "$latin1"

@@ -9,6 +9,7 @@
 #include "import/ImportarArquivos.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,7 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
     QStringList depois;  // the lists compared, then imported
     bool zerar;
     bool interrompida;
+    bool cortada = false;  // the list ends in the middle of its last line, "20.50" cut to "20."
   } casos[] = {
       {"tabela vazia", {}, {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s}, false, false},
       {"sobe desce igual e ausente",
@@ -146,6 +148,12 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
        {u"A1 AZUL GL 12.00"_s, u"A2 AZUL GL x"_s},
        true,
        true},
+      {"lista cortada na última linha",
+       {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 19.00"_s},
+       {u"A1 AZUL GL 11.00"_s, u"A2 AZUL GL 20.50"_s},
+       false,
+       false,
+       true},
   };
   int n = 0;
   for (const Caso& caso : casos) {
@@ -156,6 +164,10 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
     }
     const QStringList listas{lista(u"depois%1.txt"_s.arg(n), kAcabamento, caso.depois)};
     ++n;
+    if (caso.cortada) {
+      QFile arquivo(pasta().caminho(listas[0]));
+      ASSERT_TRUE(arquivo.resize(arquivo.size() - 4));
+    }
     const QStringList tabelaAntes = linhas();
     SemEventos eventos;
 

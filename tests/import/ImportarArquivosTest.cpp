@@ -81,6 +81,9 @@ class JanelaFalsa final : public JanelaImportacao {
     if (resumo.repetidas + resumo.cortadas > 0) {
       resumos.last() += u", %1 repetidas, %2 cortadas"_s.arg(resumo.repetidas).arg(resumo.cortadas);
     }
+    if (resumo.linhasCortadas > 0) {
+      resumos.last() += u", %1 linha final cortada"_s.arg(resumo.linhasCortadas);
+    }
   }
   QStringList avisos;
   void chaveRepetida(const ChaveRepetida& r) override {
@@ -95,6 +98,11 @@ class JanelaFalsa final : public JanelaImportacao {
     avisos << u"cortada %1 %2:%3 %4"_s.arg(c.chave, QFileInfo(c.caminho).fileName())
                   .arg(c.linha)
                   .arg(c.campos.join(u','));
+  }
+  void listaCortada(const ListaCortada& c) override {
+    avisos << u"lista cortada %1:%2 %3 %4"_s.arg(QFileInfo(c.caminho).fileName())
+                  .arg(c.linha)
+                  .arg(c.chave, c.preco.paraTexto());
   }
 
  private:
@@ -360,6 +368,143 @@ TEST_P(ImportarArquivosTest, ChavesRepetidasECortadasSaoAvisadas) {
   EXPECT_EQ(linhas(),
             QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|120000"_s, u"FOSCO SEDOSO|A2|AZUL|GL|200000"_s,
                          u"FOSCO SEDOSO|ABCDEFGHIJKLMNOPQRST|AZUL|GL|60000"_s}));
+}
+
+// Another program made the code's field smaller than the tool's (10): the engine cuts the keys
+// to it, so every key cut by it is named as stored, and codes that differ only past it are one
+// product, named as a key written twice.
+TEST_P(ImportarArquivosTest, CampoMenorDaTabelaCortaChavesComAviso) {
+  esvaziarBanco();
+  executarComoOutroPrograma(
+      u"CREATE TABLE \"PRODUTOS\" (\"Acabamento\" varchar(50), \"Codigo\" varchar(10), "
+      u"\"Cor\" varchar(20), \"Embalagem\" varchar(12), \"Preco\" numeric(19, 4));"
+      u"CREATE UNIQUE INDEX \"ID_PRODUTO\" ON \"PRODUTOS\" (\"Acabamento\", \"Codigo\", "
+      u"\"Cor\", \"Embalagem\")"_s);
+  // Codes of 11 characters, cut by the table alone.
+  tabela(u"a.txt"_s,
+         {u"FOSCO SEDOSO"_s, colunasPadrao(), linhaDeDados(u"A1"_s, u"AZUL"_s, u"GL"_s, u"1.00"_s),
+          linhaDeDados(u"ABCDEFGHIJK"_s, u"AZUL"_s, u"GL"_s, u"2.00"_s),
+          linhaDeDados(u"ABCDEFGHIJL"_s, u"AZUL"_s, u"GL"_s, u"3.00"_s)});
+  // A code of 22, cut by the tool's size and again by the table's.
+  const QString largo = u"KEY 1"_s + QString(20, u' ') + u"KEY 2                 EMBALAGEM"_s;
+  tabela(u"b.txt"_s, {u"FOSCO SEDOSO"_s, largo,
+                      u"ABCDEFGHIJKLMNOPQRSTU1"_s.leftJustified(25) + u"AZUL"_s.leftJustified(22) +
+                          u"GL       "_s + u"5.00"_s.rightJustified(12)});
+
+  importar({{u"a.txt"_s}, {u"b.txt"_s}});
+
+  ASSERT_FALSE(janela_.registro.isEmpty());
+  EXPECT_EQ(janela_.registro.last(), kSucesso);
+  const QString cortada = u"(FOSCO SEDOSO, ABCDEFGHIJ, AZUL, GL)"_s;
+  EXPECT_EQ(janela_.avisos,
+            QStringList({u"cortada %1 a.txt:17 Codigo"_s.arg(cortada),
+                         u"cortada %1 a.txt:18 Codigo"_s.arg(cortada),
+                         u"repetida %1 a.txt:17 2.0000 -> a.txt:18 3.0000"_s.arg(cortada),
+                         u"cortada %1 b.txt:16 Codigo"_s.arg(cortada),
+                         u"repetida %1 a.txt:18 3.0000 -> b.txt:16 5.0000"_s.arg(cortada)}));
+  EXPECT_EQ(
+      janela_.resumos,
+      QStringList({u"a.txt: 18 linhas, 2 incluídos, 1 atualizados, 1 repetidas, 2 cortadas"_s,
+                   u"b.txt: 16 linhas, 0 incluídos, 1 atualizados, 1 repetidas, 1 cortadas"_s}));
+  EXPECT_EQ(linhas(), QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|10000"_s,
+                                   u"FOSCO SEDOSO|ABCDEFGHIJ|AZUL|GL|50000"_s}));
+}
+
+// A list cut in the middle of its last line (a stream's writer killed, a download cut) would
+// store a cut price, "20." of "20.50": a priced last line without its line end is named, counted
+// and not written, the table keeping the price it had. A whole list ends with a line end, and a
+// closing line without one, holding no price, is no news.
+TEST_P(ImportarArquivosTest, UltimaLinhaCortadaNaoEhGravada) {
+  tabela(u"antes.txt"_s, {u"FOSCO SEDOSO"_s, colunasPadrao(),
+                          linhaDeDados(u"A2"_s, u"AZUL"_s, u"GL"_s, u"19.00"_s)});
+  const QByteArray inteira = tabelaDePrecos(
+      {u"FOSCO SEDOSO"_s, colunasPadrao(), linhaDeDados(u"A1"_s, u"AZUL"_s, u"GL"_s, u"10.00"_s),
+       linhaDeDados(u"A2"_s, u"AZUL"_s, u"GL"_s, u"20.50"_s)});
+  const QString gravadaInteira = u"FOSCO SEDOSO|A2|AZUL|GL|205000"_s;
+  const QString mantida = u"FOSCO SEDOSO|A2|AZUL|GL|190000"_s;
+  const struct {
+    const char* nome;
+    QByteArray conteudo;
+    QString a2;
+    QStringList avisos;
+  } casos[] = {
+      {"cortada.txt",
+       inteira.chopped(4),
+       mantida,
+       {u"lista cortada cortada.txt:17 (FOSCO SEDOSO, A2, AZUL, GL) 20.0000"_s}},
+      {"inteira.txt", inteira, gravadaInteira, {}},
+      {"so-cr.txt", inteira.chopped(1), gravadaInteira, {}},
+      {"fecho-sem-fim.txt", inteira + "Fim da tabela.", gravadaInteira, {}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    executarComoOutroPrograma(porMotor(u"DELETE FROM PRODUTOS"_s, u"DELETE FROM \"PRODUTOS\""_s));
+    importar({{u"antes.txt"_s}});
+    const QString nome = QString::fromLatin1(caso.nome);
+    pasta().escrever(u"tabelas/"_s + nome, caso.conteudo);
+
+    importar({{nome}});
+
+    ASSERT_FALSE(janela_.registro.isEmpty());
+    EXPECT_EQ(janela_.registro.last(), kSucesso);
+    EXPECT_EQ(janela_.avisos, caso.avisos);
+    const bool cortada = !caso.avisos.isEmpty();
+    EXPECT_EQ(janela_.resumos.value(0).endsWith(u", 1 linha final cortada"_s), cortada)
+        << janela_.resumos.value(0).toStdString();
+    EXPECT_EQ(linhas(), QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|100000"_s, caso.a2}));
+  }
+}
+
+// A clearing run whose lists hold no byte at all (a stream that produced nothing) is refused
+// before anything changes: no clearing, no restore point, no compaction. A list with bytes, even
+// without a priced entry, or a run that does not clear, goes on as ever.
+TEST_P(ImportarArquivosTest, ZerarComListasVaziasEhRecusado) {
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 2);
+  pasta().escrever(u"tabelas/vazia.txt"_s, {});
+  pasta().escrever(u"tabelas/outra.txt"_s, {});
+  pasta().escrever(u"tabelas/texto.txt"_s, "isto n\xe3o \xe9 uma tabela\r\n");
+  const QString uma =
+      u"erro: A tabela não foi zerada: a lista \"vazia.txt\" está vazia (não tem nenhum byte), "
+      u"e zerar com ela deixaria a tabela sem produtos. Nada foi mudado.\nConfira de onde veio a "
+      u"lista (um nome errado num arquivo compactado, um download que falhou)."_s;
+  const QString duas =
+      u"erro: A tabela não foi zerada: as listas \"vazia.txt\", \"outra.txt\" estão vazias (não "
+      u"têm nenhum byte), e zerar com elas deixaria a tabela sem produtos. Nada foi mudado.\n"
+      u"Confira de onde vieram as listas (um nome errado num arquivo compactado, um download que "
+      u"falhou)."_s;
+  const struct {
+    const char* nome;
+    QList<JanelaFalsa::Entrada> arquivos;
+    bool apagar;
+    QString recusa;  // empty: the run goes on
+  } casos[] = {
+      {"uma vazia", {{u"vazia.txt"_s}, {u"a.txt"_s, false}}, true, uma},
+      {"duas vazias e uma que sumiu",
+       {{u"vazia.txt"_s}, {u"sumiu.txt"_s}, {u"outra.txt"_s}},
+       true,
+       duas},
+      {"vazia e uma sem preço", {{u"vazia.txt"_s}, {u"texto.txt"_s}}, true, {}},
+      {"vazia sem zerar", {{u"vazia.txt"_s}}, false, {}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    importar({{u"a.txt"_s}});
+    const int compactadas = compactacoes();
+    const size_t pontos = motor().listarPontos(u"PRODUTOS"_s).size();
+
+    importar(caso.arquivos, caso.apagar, 3);
+
+    if (caso.recusa.isEmpty()) {
+      ASSERT_FALSE(janela_.registro.isEmpty());
+      EXPECT_EQ(janela_.registro.last(), kSucesso);
+      EXPECT_EQ(linhas().size(), caso.apagar ? 0 : 2);
+      continue;
+    }
+    EXPECT_EQ(janela_.registro, QStringList({caso.recusa}));
+    EXPECT_EQ(linhas().size(), 2);
+    EXPECT_EQ(motor().listarPontos(u"PRODUTOS"_s).size(), pontos);
+    EXPECT_EQ(compactacoes(), compactadas);
+  }
 }
 
 // What would store a key other than the list's: bytes that are not UTF-8 in a list marked

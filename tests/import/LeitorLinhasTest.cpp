@@ -46,6 +46,31 @@ TEST(LeitorLinhas, FinsDeLinha) {
   }
 }
 
+// Only a last line that the file ends in the middle of has no end mark, whichever mark the
+// others use and wherever the chunks fall: what tells a list cut short from a whole one.
+TEST(LeitorLinhas, SoAUltimaLinhaCortadaNaoTemFim) {
+  const std::pair<QByteArray, QList<bool>> casos[] = {
+      {"a", {true}},
+      {"a\r\n", {false}},
+      {"a\r", {false}},
+      {"a\n", {false}},
+      {"a\r\nbcdefgh", {false, true}},
+      {"abcdefgh\r\n\r\n", {false, false}},
+      {"a\nb\r\nc\rdefgh", {false, false, false, true}},
+  };
+  PastaDeTrabalho pasta;
+  for (const auto& [bytes, esperados] : casos) {
+    pasta.escrever(u"t.txt"_s, bytes);
+    for (const size_t bloco : {size_t{4}, LeitorLinhas::kTamanhoDoBloco}) {
+      LeitorLinhas leitor(pasta.caminho(u"t.txt"_s), bloco);
+      QList<bool> semFim;
+      QString linha;
+      while (leitor.proximaLinha(linha)) semFim << leitor.semFimDeLinha();
+      EXPECT_EQ(semFim, esperados) << bytes.toPercentEncoding().constData() << " " << bloco;
+    }
+  }
+}
+
 TEST(LeitorLinhas, CodificacaoEscolhidaPorArquivo) {
   using C = LeitorLinhas::Codificacao;
   struct Caso {

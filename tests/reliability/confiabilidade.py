@@ -2,7 +2,8 @@
 """Faults injected into real runs of tarvo-paletra-cli and of the window, and what each left
 behind: kills at exact points of an import, of its restore point, of its clearing, of its
 compaction and of a restore; two processes on one database; a file-size limit, a full disk,
-read-only files and folders; price lists that are no regular file or change while read;
+read-only files and folders; price lists that are no regular file or change while read, or
+come from pipes killed or cut (these on a throw-away PostgreSQL server too);
 databases replaced by garbage or shaped by another program; settings files that are no plain
 text; signals to the window. Prints one table; exits non-zero when a row was lost, a file
 corrupted, or a run ended otherwise than it should, a kill that missed its phase included.
@@ -16,7 +17,9 @@ state, run by one runner over the table CASOS.
 """
 import argparse
 import dataclasses
+import decimal
 import hashlib
+import json
 import os
 import re
 import select
@@ -1177,6 +1180,206 @@ def lista_truncada(amb, quartos):
     return c.tentativa(True)
 
 
+# ---- lists from pipes, on the file and on a server ------------------------------------------------
+
+_servidor = {}
+
+
+def servidor_de_teste(amb):
+    """The connection string of one throw-away PostgreSQL server for the whole run, started at
+    the first case that needs it and stopped when this process ends; Pular without one."""
+    if "conexao" not in _servidor:
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                              "servidor-postgres.sh")
+        # Not inside the work folder: the server's own user must reach it when we run as root.
+        pasta = tempfile.mkdtemp(prefix="tarvo-pg-")
+        feito = subprocess.run(["bash", script, "start", pasta, str(os.getpid())],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if feito.returncode == 77:
+            raise Pular("sem servidor PostgreSQL 15")
+        if feito.returncode != 0:
+            raise RuntimeError("o servidor de teste não subiu: " + feito.stderr[-300:])
+        conexao = feito.stdout.strip().splitlines()[-1]
+        criado = rodar(amb, amb.raiz, "--banco", conexao, "criar-banco", limite=60)
+        if criado.status != 0:
+            raise RuntimeError("criar-banco no servidor falhou: " + criado.resumo())
+        _servidor["conexao"] = conexao
+    return _servidor["conexao"]
+
+
+def destino_com_antes(amb, pasta, motor):
+    """The options that point a run at the case's table, which holds `antes`: the file of
+    `pasta` (as nova_pasta made it), or the server's table, cleared and given `antes`."""
+    if motor == "arquivo":
+        return []
+    banco = ["--banco", servidor_de_teste(amb)]
+    # The list the starting database was made from, as preparar_ambiente named it.
+    fim = rodar(amb, pasta, *banco, "importar", "--zerar", os.path.join(amb.raiz, "antes.txt"),
+                limite=120)
+    if fim.status != 0:
+        raise RuntimeError("não foi possível dar ao servidor as linhas de antes: " + fim.resumo())
+    return banco
+
+
+def estado_do_destino(amb, pasta, banco):
+    """The rows of the case's table, as vb reads a file's (None when they cannot be read)."""
+    if not banco:
+        return vb.ler_estado(os.path.join(pasta, BANCO))[0]
+    fim = rodar(amb, pasta, *banco, "exportar", "--json", limite=120)
+    if fim.status != 0:
+        return None
+    linhas = {}
+    for texto in fim.saida.splitlines():
+        if not texto.strip().strip("[],"):
+            continue
+        linha = json.loads(texto.strip().rstrip(","))
+        chave = "|".join(linha[k] for k in ("acabamento", "codigo", "cor", "embalagem"))
+        linhas[chave] = int(decimal.Decimal(linha["preco"]) * 10000)
+    return linhas
+
+
+def conferir_destino(c, amb, pasta, banco, estado):
+    real = estado_do_destino(amb, pasta, banco)
+    if not c.exigir(real is not None, "a tabela não pôde ser lida"):
+        return
+    faltam, sobram = vb.diferencas(estado, real)
+    c.perdidas += faltam
+    c.exigir(not faltam and not sobram,
+             f"{len(real)} linhas, {faltam} faltando ou com outro preço e {sobram} a mais")
+
+
+def sem_copias(c, pasta):
+    sobras = [n for n in os.listdir(pasta) if n.startswith(".tarvo-lista-")]
+    c.exigir(not sobras, f"cópias de fluxos deixadas: {sobras}")
+
+
+def escrever_em_fila(fila, conteudo):
+    def escrever():
+        with open(fila, "wb") as f:
+            f.write(conteudo)
+
+    escritor = threading.Thread(target=escrever, daemon=True)
+    escritor.start()
+    return escritor
+
+
+class TabelaTravada:
+    """Another session on the server holding PRODUTOS in EXCLUSIVE mode: reads go on, a run's
+    first group waits for it (esperando() tells when one does) until it is let go."""
+
+    def __init__(self, conexao):
+        self.conexao = conexao
+        self.psql = subprocess.Popen(["psql", "-X", "-q", conexao], stdin=subprocess.PIPE,
+                                     stdout=subprocess.DEVNULL, text=True)
+        self.psql.stdin.write('BEGIN; LOCK TABLE "PRODUTOS" IN EXCLUSIVE MODE;\n')
+        self.psql.stdin.flush()
+        if not self.aguardar("granted AND mode = 'ExclusiveLock'"):
+            raise RuntimeError("a trava da tabela não foi tomada")
+
+    def aguardar(self, condicao, limite=60):
+        fim = time.monotonic() + limite
+        consulta = ("SELECT count(*) FROM pg_locks WHERE relation = '\"PRODUTOS\"'::regclass AND "
+                    + condicao)
+        while time.monotonic() < fim:
+            feito = subprocess.run(["psql", "-X", "-A", "-t", "-c", consulta, self.conexao],
+                                   stdout=subprocess.PIPE, text=True)
+            if feito.stdout.strip() not in ("", "0"):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def esperando(self):
+        return self.aguardar("NOT granted")
+
+    def soltar(self):
+        self.psql.stdin.write("ROLLBACK;\n")
+        self.psql.stdin.close()
+        self.psql.wait(30)
+
+
+def matar_lendo_de_fluxos(amb, motor):
+    """SIGKILL while an import reads lists from pipes (two FIFOs, as <(...) gives them) into the
+    table, its first group being written: the copies the run reads have no name, so none is left
+    beside the database (a server's run copies into the temporary folder, here the same folder),
+    and the table is as it was. On the file the kill comes at the first write of the run's log;
+    on a server, while the first group waits for another session's hold on the table."""
+    pasta = nova_pasta(amb)
+    banco = destino_com_antes(amb, pasta, motor)
+    filas = tempfile.mkdtemp(prefix="filas", dir=amb.raiz)
+    primeira, segunda = os.path.join(filas, "a.txt"), os.path.join(filas, "b.txt")
+    escritores = []
+    for fila, lista in ((primeira, amb.outra), (segunda, amb.pequena)):
+        os.mkfifo(fila)
+        with open(lista.txt, "rb") as f:
+            escritores.append(escrever_em_fila(fila, f.read()))
+    args = banco + ["importar", primeira, segunda]
+    c = Conferencia()
+    if motor == "arquivo":
+        morte = Morte("escrever", "/" + LOG, "1", 1, "antes")
+        fim = Processo(amb, pasta, args, morte=morte).esperar(120)
+        alvo = no_alvo(fim, morte)
+        c.exigir(alvo, falha_de_alvo(fim, morte))
+    else:
+        trava = TabelaTravada(banco[1])
+        try:
+            processo = Processo(amb, pasta, args, extra={"TMPDIR": pasta})
+            alvo = trava.esperando() and processo.vivo()
+            processo.sinal(signal.SIGKILL)
+            fim = processo.esperar(60)
+        finally:
+            trava.soltar()
+        alvo = alvo and fim.status == -signal.SIGKILL
+        c.exigir(alvo, "a importação não chegou a esperar pela tabela: " + fim.resumo())
+    for escritor in escritores:
+        escritor.join(5)
+    sem_copias(c, pasta)
+    conferir_destino(c, amb, pasta, banco, dict(amb.antes))
+    return c.tentativa(alvo)
+
+
+def fluxo_cortado(amb, motor):
+    """A list from a pipe whose writer is killed in the middle of a price ("12." of "12.34"):
+    lists end with a line end and a closing line, so the run names the cut line on standard
+    error and in the file's summary, ends with status 0, and writes every entry before that
+    line but not the cut one, whose row keeps the price it had."""
+    pasta = nova_pasta(amb)
+    banco = destino_com_antes(amb, pasta, motor)
+    with open(amb.media.txt, "rb") as f:
+        dados = f.read()
+    achada = re.compile(rb"^[PQR]\d{7} .*\d\.\d+\r?$", re.M).search(dados, len(dados) // 2)
+    corte = dados.rindex(b".", achada.start(), achada.end()) + 1
+    numero = dados.count(b"\n", 0, corte) + 1
+    filas = tempfile.mkdtemp(prefix="filas", dir=amb.raiz)
+    fila = os.path.join(filas, "lista.txt")
+    os.mkfifo(fila)
+    processo = Processo(amb, pasta, banco + ["importar", fila], extra={"TMPDIR": pasta})
+    # The writer holds the pipe open after the cut, as a program killed mid-write would: only its
+    # death ends the stream.
+    escritor = subprocess.Popen(
+        [sys.executable, "-c",
+         "import sys, time\n"
+         "with open(sys.argv[1], 'rb') as f: dados = f.read(int(sys.argv[2]))\n"
+         "fila = open(sys.argv[3], 'wb', buffering=0)\n"
+         "fila.write(dados)\n"
+         "print('pronto', flush=True)\n"
+         "time.sleep(600)\n",
+         amb.media.txt, str(corte), fila], stdout=subprocess.PIPE, text=True)
+    escritor.stdout.readline()
+    escritor.kill()
+    escritor.wait()
+    fim = processo.esperar(120)
+    c = Conferencia()
+    c.exigir(fim.status == 0, "esperado status 0: " + fim.resumo())
+    c.exigir(f"{fila}:{numero}: a lista parece cortada" in fim.erros,
+             f"a linha {numero} cortada não foi nomeada: {fim.erros.strip()[-300:]!r}")
+    c.exigir("1 linha final cortada (não gravada)" in fim.saida,
+             f"o resumo não conta a linha cortada: {fim.saida.strip()[-300:]!r}")
+    sem_copias(c, pasta)
+    conferir_destino(c, amb, pasta, banco,
+                     amb.media.estado(amb.antes, entradas_antes_de(amb.media.txt, corte)))
+    return c.tentativa()
+
+
 def banco_de_lixo(amb, lixo):
     """The database replaced by garbage: the engine's error, the file as it was, no success."""
     pasta = tempfile.mkdtemp(prefix="t", dir=amb.raiz)
@@ -1572,6 +1775,10 @@ CASOS = (
          tuple(t(tipo=x) for x in ("pasta", "fila", "fila-aberta", "laco"))),
     Caso("list removed while read", lista_removida, (t(),)),
     Caso("list truncated while read", lista_truncada, (t(quartos=2), t(quartos=3))),
+    Caso("SIGKILL while importing lists from pipes: no copy left", matar_lendo_de_fluxos,
+         (t(motor="arquivo"), t(motor="servidor"))),
+    Caso("list from a pipe whose writer is killed mid-line", fluxo_cortado,
+         (t(motor="arquivo"), t(motor="servidor"))),
     Caso("database replaced by garbage", banco_de_lixo,
          tuple(t(lixo=x) for x in ("aleatorio", "vazio", "texto"))),
     Caso("PRODUTOS with a column named rowid, oid, _rowid_", coluna_rowid,

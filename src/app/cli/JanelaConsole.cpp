@@ -124,6 +124,9 @@ void JanelaConsole::arquivoConcluido(const ResumoArquivo& resumo) {
     linha += u", %1 gravados de novo com outro preço"_s.arg(resumo.repetidas);
   }
   if (resumo.cortadas > 0) linha += u", %1 com a chave cortada"_s.arg(resumo.cortadas);
+  if (resumo.linhasCortadas > 0) {
+    linha += u", %1 linha final cortada (não gravada)"_s.arg(resumo.linhasCortadas);
+  }
   saida::linha(stdout, linha);
   mostrarAvisos();
   if (resumo.incluidos + resumo.atualizados == 0) {
@@ -178,6 +181,15 @@ void JanelaConsole::chaveCortada(const ChaveCortada& cortada) {
              .arg(comoFoiDado(cortada.caminho))
              .arg(cortada.linha)
              .arg(cortada.campos.join(u", "_s), cortada.chave));
+}
+
+void JanelaConsole::listaCortada(const ListaCortada& cortada) {
+  // Never only counted: it is one line a list, and the one that matters most.
+  avisos_ << u"%1:%2: a lista parece cortada: a última linha não termina com fim de linha; o "
+             u"produto %3 com o preço %4 que ela traz não foi gravado"_s
+                 .arg(comoFoiDado(cortada.caminho))
+                 .arg(cortada.linha)
+                 .arg(cortada.chave, cortada.preco.paraTexto());
 }
 
 void JanelaConsole::erroOcorrido(const Erro& erro, const QString& caminho, int32_t linha) {

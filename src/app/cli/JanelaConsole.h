@@ -44,6 +44,8 @@ class JanelaConsole final : public JanelaImportacao {
   void arquivoIgnorado(const QString& caminho) override;
   void chaveRepetida(const ChaveRepetida& repetida) override;
   void chaveCortada(const ChaveCortada& cortada) override;
+  void listaCortada(const ListaCortada& cortada) override;
+  QString nomeDaLista(const QString& caminho) override { return comoFoiDado(caminho); }
   void erroOcorrido(const Erro& erro, const QString& caminho, int32_t linha) override;
 
  private:

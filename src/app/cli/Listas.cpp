@@ -38,8 +38,8 @@ std::optional<Listas::Problema> Listas::preparar(bool& interrompida) {
       caminhos_ << dada;
       continue;
     }
-    auto copia = std::make_unique<QTemporaryFile>(pasta_ + u"/.tarvo-lista-XXXXXX.txt"_s);
-    if (!copia->open()) {
+    auto copia = std::make_unique<CopiaSemNome>(pasta_);
+    if (!copia->ok()) {
       const int codigo = errno;
       return Problema{dada, Erro::comDetalhe(erros::kErroAcessoCaminho,
                                              u"não foi possível criar uma cópia em "_s + pasta_)
@@ -49,13 +49,13 @@ std::optional<Listas::Problema> Listas::preparar(bool& interrompida) {
       return Problema{dada, *problema};
     }
     if (interrompida) return std::nullopt;
-    caminhos_ << copia->fileName();
+    caminhos_ << copia->caminho();
     copias_.push_back(std::move(copia));
   }
   return std::nullopt;
 }
 
-std::optional<Erro> Listas::copiar(const QString& dada, QTemporaryFile& copia, bool& interrompida) {
+std::optional<Erro> Listas::copiar(const QString& dada, CopiaSemNome& copia, bool& interrompida) {
   int origem = STDIN_FILENO;
   if (dada != u"-") {
     origem = ::open(saida::bytesDoTexto(dada).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -85,8 +85,10 @@ std::optional<Erro> Listas::copiar(const QString& dada, QTemporaryFile& copia, b
       }
       break;
     }
-    if (copia.write(bloco, lidos) != lidos) {
-      problema = Erro::doCatalogo(erros::kDiscoCheio, copia.fileName());
+    if (!copia.escrever(bloco, static_cast<size_t>(lidos))) {
+      const int codigo = errno;
+      // The copy has no name of its own: its folder is what the user can free.
+      problema = Erro::doCatalogo(erros::kDiscoCheio, pasta_).comMotivo(codigo);
       break;
     }
     if (JanelaConsole::interrompido.load()) {
@@ -95,8 +97,5 @@ std::optional<Erro> Listas::copiar(const QString& dada, QTemporaryFile& copia, b
     }
   }
   if (origem != STDIN_FILENO) ::close(origem);
-  if (!problema && !interrompida && !copia.flush()) {
-    problema = Erro::doCatalogo(erros::kDiscoCheio, copia.fileName());
-  }
   return problema;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/cli/CopiaSemNome.h"
 #include "base/Erro.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryFile>
 
 #include <memory>
 #include <optional>
@@ -13,8 +13,8 @@
 // The price lists named on a command line, made ready to be read: a regular file as it is; a
 // stream ("-", /dev/stdin, a pipe such as <(…)) or a name that is not UTF-8 copied first, whole,
 // into a temporary file beside the database, so that every list is checked before anything
-// changes and the progress knows the sizes. The copies go with this object, on every way out
-// (an error, a signal that ends the run, an exception).
+// changes and the progress knows the sizes. The copies have no name in the folder: they go with
+// this object, or with the process however it ends (a SIGKILL included).
 class Listas {
  public:
   Listas(const QStringList& dadas, const QString& pastaDasCopias);
@@ -32,10 +32,10 @@ class Listas {
   const QStringList& dadas() const { return dadas_; }
 
  private:
-  std::optional<Erro> copiar(const QString& dada, QTemporaryFile& copia, bool& interrompida);
+  std::optional<Erro> copiar(const QString& dada, CopiaSemNome& copia, bool& interrompida);
 
   QStringList dadas_;
   QStringList caminhos_;
   QString pasta_;
-  std::vector<std::unique_ptr<QTemporaryFile>> copias_;
+  std::vector<std::unique_ptr<CopiaSemNome>> copias_;
 };

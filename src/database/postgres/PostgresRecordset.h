@@ -54,6 +54,9 @@ class PostgresRecordset final : public Recordset {
   QString texto(const QString& campo) const override;
   Moeda moeda(const QString& campo, const QStringList& chaves) const override;
   bool existeCampo(const QString& campo) const override { return campos_.existe(campo); }
+  std::optional<int> tamanhoDoCampo(const QString& campo) const override {
+    return campos_[static_cast<size_t>(campos_.indice(campo))].tamanho;
+  }
   QStringList camposObrigatorios() const override { return campos_.obrigatorios(); }
   void Close() override;
 

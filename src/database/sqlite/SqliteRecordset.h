@@ -48,6 +48,9 @@ class SqliteRecordset final : public Recordset {
   Moeda moeda(const QString& campo, const QStringList& chaves) const override;
   const QStringList& camposDoIndice() const override { return nomesDoIndice_; }
   bool existeCampo(const QString& campo) const override { return campos_.existe(campo); }
+  std::optional<int> tamanhoDoCampo(const QString& campo) const override {
+    return campos_[static_cast<size_t>(campos_.indice(campo))].tamanho;
+  }
   QStringList camposObrigatorios() const override { return campos_.obrigatorios(); }
   void Close() override;
 

@@ -105,6 +105,8 @@ class ConverteGravada : public Converte {
     void erroOcorrido(const Erro& e, const QString& c, int32_t l) override {
       hospede_.erroOcorrido(e, c, l);
     }
+    void listaCortada(const ListaCortada& c) override { hospede_.listaCortada(c); }
+    QString nomeDaLista(const QString& c) override { return hospede_.nomeDaLista(c); }
 
    private:
     JanelaImportacao& hospede_;
@@ -202,6 +204,7 @@ class JanelaTest : public QObject {
   void mensagemDeSucesso_data();
   void mensagemDeSucesso();
   void compactacaoRecusadaDizQueAsListasEntraram();
+  void listaCortadaNaMensagemDeSucesso();
   void desfazerComCtrlZ_data();
   void desfazerComCtrlZ();
   void servidor_data();
@@ -597,6 +600,11 @@ void JanelaTest::erroNaImportacao_data() {
   QTest::newRow("price that does not convert")
       << u"preço inválido"_s << u"Ocorreu o erro 13 - Tipos incompatíveis: Preco \"1,234.50\"\n"_s
       << u"\nArquivo tabela.txt, linha 16"_s << QList<bool>({false, true});
+  // A clearing run of a list without a byte is refused before the window is even locked.
+  QTest::newRow("clearing with an empty list")
+      << u"lista vazia zerando"_s
+      << u"A tabela não foi zerada: a lista \"tabela.txt\" está vazia (não tem nenhum byte)"_s
+      << u"um download que falhou)."_s << QList<bool>();
 }
 
 void JanelaTest::erroNaImportacao() {
@@ -614,6 +622,10 @@ void JanelaTest::erroNaImportacao() {
   if (caso == u"sem banco"_s) QFile::remove(pasta_->caminho(u"Paletra.mdb"_s));
   if (caso == u"banco inválido"_s) {
     escreverArquivo(pasta_->caminho(u"Paletra.mdb"_s), QByteArray(4096, 'x'));
+  }
+  if (caso == u"lista vazia zerando"_s) {
+    pasta_->escrever(u"tabela.txt"_s, {});
+    controle<QCheckBox>(janela, u"chkApagar"_s)->setChecked(true);
   }
   QTest::mouseClick(controle<QPushButton>(janela, u"botMarcar"_s), Qt::LeftButton);
 
@@ -850,6 +862,34 @@ void JanelaTest::mensagemDeSucesso() {
   const bool mudou = zerar || selecao == kAmostras;
   QCOMPARE(mensageiro_.mensagens[0].texto.endsWith(u"\n\nCtrl+Z desfaz esta importação."_s), mudou);
   QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)).size(), zerar ? 0 : antes);
+}
+
+// A list whose last line, priced, has no line end: its line in the box says so, and the box
+// names the line that was not written, as file:line.
+void JanelaTest::listaCortadaNaMensagemDeSucesso() {
+  pasta_->criarBanco();
+  const QByteArray inteira = tabelaDePrecos(
+      {u"FOSCO SEDOSO"_s, colunasPadrao(), linhaDeDados(u"A1"_s, u"AZUL"_s, u"GL"_s, u"10.00"_s),
+       linhaDeDados(u"A2"_s, u"AZUL"_s, u"GL"_s, u"20.50"_s)});
+  escreverArquivo(QDir(tabelas()).filePath(u"cortada.txt"_s), inteira.chopped(4));
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(tabelas());
+
+  importarSelecionados(janela, {u"cortada.txt"_s}, false);
+
+  QCOMPARE(mensageiro_.mensagens.size(), 1);
+  const QString texto = mensageiro_.mensagens[0].texto;
+  QVERIFY2(
+      texto.contains(u"\ncortada.txt: 17 linhas, 1 novos, 0 atualizados, última linha cortada (não "
+                     u"gravada)\n"_s),
+      qPrintable(texto));
+  QVERIFY2(texto.contains(u"\n• cortada.txt:17: a lista parece cortada; (FOSCO SEDOSO, A2, AZUL, "
+                          u"GL) com o preço 20.0000 não foi gravado"_s),
+           qPrintable(texto));
+  QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)),
+           QStringList{u"FOSCO SEDOSO|A1|AZUL|GL|100000"_s});
 }
 
 void JanelaTest::compactacaoRecusadaDizQueAsListasEntraram() {
