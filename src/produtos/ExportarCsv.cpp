@@ -2,7 +2,10 @@
 
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "planilha/PlanilhaXlsx.h"
 #include "produtos/Produtos.h"
+
+#include <algorithm>
 
 #include <cerrno>
 
@@ -49,12 +52,35 @@ QByteArray textoJson(const QString& texto) {
   return destino;
 }
 
-void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao formato) {
+void percorrerProdutos(DBEngine& motor,
+                       const std::function<void(const std::vector<ValorDoProduto>&)>& cadaLinha) {
   std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
   // The columns are the table's fields as its definition gives them: a field added there is
   // exported with no change here.
+  const DefinicaoDeTabela& definicao = produtos::definicao();
+  QStringList chaves;
+  std::vector<ValorDoProduto> valores(definicao.campos.size());
+  for (tabela->MoveFirst(); !tabela->Eof(); tabela->MoveNext()) {
+    // The row's keys first: an amount that is no exact one is an error naming them.
+    chaves.clear();
+    for (const QString& chave : definicao.camposDoIndice) chaves << tabela->texto(chave);
+    for (size_t i = 0; i < definicao.campos.size(); ++i) {
+      const DefinicaoDeTabela::Campo& campo = definicao.campos[i];
+      if (campo.tamanho.has_value()) {
+        valores[i] = tabela->texto(campo.nome);
+      } else {
+        valores[i] = tabela->moeda(campo.nome, chaves);
+      }
+    }
+    cadaLinha(valores);
+  }
+  tabela->Close();
+  banco->Close();
+}
+
+void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao formato) {
   const DefinicaoDeTabela& definicao = produtos::definicao();
   const bool planilha = formato == FormatoDeExportacao::Planilha;
   const char separador = planilha ? ';' : ',';
@@ -69,25 +95,19 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
     escrever((planilha ? QByteArray("\xEF\xBB\xBF") : QByteArray()) +
              nomes.join(QChar::fromLatin1(separador)).toUtf8() + "\r\n");
   }
-  QStringList chaves;
   QByteArray linha;
   bool primeira = true;
-  for (tabela->MoveFirst(); !tabela->Eof(); tabela->MoveNext()) {
-    // The row's keys first: an amount that is no exact one is an error naming them.
-    chaves.clear();
-    for (const QString& chave : definicao.camposDoIndice) chaves << tabela->texto(chave);
+  percorrerProdutos(motor, [&](const std::vector<ValorDoProduto>& valores) {
     linha = formato == FormatoDeExportacao::Json ? (primeira ? "\n{" : ",\n{") : "";
-    for (size_t i = 0; i < definicao.campos.size(); ++i) {
-      const DefinicaoDeTabela::Campo& campo = definicao.campos[i];
-      const bool ehTexto = campo.tamanho.has_value();
-      const QString valor =
-          ehTexto ? tabela->texto(campo.nome) : tabela->moeda(campo.nome, chaves).paraTexto();
+    for (size_t i = 0; i < valores.size(); ++i) {
+      const QString* texto = std::get_if<QString>(&valores[i]);
+      const QString valor = texto ? *texto : std::get<Moeda>(valores[i]).paraTexto();
       if (formato == FormatoDeExportacao::Json) {
         if (i > 0) linha += ", ";
-        linha += textoJson(campo.nome.toLower()) + ": " + textoJson(valor);
+        linha += textoJson(definicao.campos[i].nome.toLower()) + ": " + textoJson(valor);
       } else {
         if (i > 0) linha += separador;
-        if (ehTexto) {
+        if (texto) {
           linha += campoCsv(planilha ? inerte(valor) : valor, separador);
         } else {
           linha += planilha ? QString(valor).replace(u'.', u',').toLatin1() : valor.toLatin1();
@@ -97,11 +117,34 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
     linha += formato == FormatoDeExportacao::Json ? "}" : "\r\n";
     escrever(linha);
     primeira = false;
-  }
+  });
   if (formato == FormatoDeExportacao::Json) escrever(primeira ? "]\n" : "\n]\n");
-  tabela->Close();
-  banco->Close();
   if (std::fflush(saida) != 0 || std::ferror(saida)) {
     throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(errno);
   }
+}
+
+void exportarProdutosXlsx(DBEngine& motor, const QString& arquivo) {
+  const DefinicaoDeTabela& definicao = produtos::definicao();
+  PlanilhaXlsx planilha(arquivo);
+  std::vector<PlanilhaXlsx::Coluna> colunas;
+  for (const DefinicaoDeTabela::Campo& campo : definicao.campos) {
+    colunas.push_back(campo.tamanho ? PlanilhaXlsx::Coluna{campo.nome, PlanilhaXlsx::Tipo::Texto,
+                                                           std::max(12.0, *campo.tamanho * 0.9)}
+                                    : PlanilhaXlsx::Coluna{campo.nome, PlanilhaXlsx::Tipo::Reais});
+  }
+  planilha.novaFolha(u"Produtos"_s, std::move(colunas));
+  std::vector<PlanilhaXlsx::Valor> celulas;
+  percorrerProdutos(motor, [&](const std::vector<ValorDoProduto>& valores) {
+    celulas.clear();
+    for (const ValorDoProduto& valor : valores) {
+      if (const QString* texto = std::get_if<QString>(&valor)) {
+        celulas.emplace_back(*texto);
+      } else {
+        celulas.emplace_back(std::get<Moeda>(valor).emReais());
+      }
+    }
+    planilha.linha(celulas);
+  });
+  planilha.fechar();
 }

@@ -253,7 +253,7 @@ CASOS
   spreadsheet-and-json)
     run 0 criar-banco
     # Keys a spreadsheet would take for formulas, and a ";" inside one, widths kept.
-    sed 's/^EB0300      BRANCO    /=1+1        @SOMA(1)  /; s/^EB0301      PRETO   /EB0301      PRE;TO  /' \
+    sed 's/^EB0300      BRANCO    /=1+1        @SOMA(1)  /; s/^EB0301      PRETO   /EB0301      PRE;TO  /; s/^EB0302      /007         /' \
       "$samples"/tabela-esmaltes.txt >formulas.txt
     run 0 importar formulas.txt "$samples"/tabela-xtonale.txt
     run 0 exportar
@@ -297,6 +297,39 @@ assert datetime.datetime.fromisoformat(p["data"].replace("Z", "+00:00")).tzinfo 
 assert p["linhas"] == 0
 assert (no_servidor and p["bytes"] is None) or p["bytes"] > 0, p
 PY
+    # A real spreadsheet: every text a text cell (formulas, leading zeros and fractions kept as
+    # written), every price a number, no formula anywhere, the header frozen and filtered.
+    run 0 exportar --xlsx produtos.xlsx
+    python3 - simples.csv produtos.xlsx <<'PY' || fail "exportar --xlsx"
+import csv, re, sys, zipfile
+from decimal import Decimal
+simples = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))
+folha = zipfile.ZipFile(sys.argv[2]).read("xl/worksheets/sheet1.xml").decode("utf-8")
+assert "<f>" not in folha and 'state="frozen"' in folha and "<autoFilter " in folha, folha[:600]
+linhas = []
+for linha in re.findall(r"<row [^>]*>(.*?)</row>", folha):
+    celulas = []
+    for tipo, conteudo in re.findall(r'<c r="[A-Z]+\d+" s="\d+"(?: t="(\w+)")?>(.*?)</c>', linha):
+        if tipo == "inlineStr":
+            texto = re.fullmatch(r"<is><t(?: xml:space=\"preserve\")?>(.*)</t></is>", conteudo)
+            celulas.append(("texto", texto.group(1).replace("&amp;", "&").replace("&lt;", "<")
+                            .replace("&gt;", ">")))
+        else:
+            celulas.append(("numero", re.fullmatch(r"<v>(.*)</v>", conteudo).group(1)))
+    linhas.append(celulas)
+assert [c for _, c in linhas[0]] == simples[0], linhas[0]
+assert len(linhas) == len(simples)
+for lida, esperada in zip(linhas[1:], simples[1:]):
+    assert [t for t, _ in lida] == ["texto"] * 4 + ["numero"], lida
+    assert [c for _, c in lida[:4]] == esperada[:4], (lida, esperada)
+    # A spreadsheet reads a number to 15 significant digits.
+    assert round(Decimal(lida[4][1]), 4) == Decimal(esperada[4]), (lida, esperada)
+assert any(c == "=1+1" for l in linhas for _, c in l)
+assert any(c == "007" for l in linhas for _, c in l)
+PY
+    run 2 exportar --xlsx produtos.xlsx --json
+    run 1 exportar --xlsx pasta-que-nao-ha/produtos.xlsx
+    [ ! -e pasta-que-nao-ha ] || fail "a folder was made"
     # The plain export is untouched by the other formats.
     run 0 exportar
     diff -u simples.csv out || fail "the plain export changed"

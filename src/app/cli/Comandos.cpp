@@ -14,7 +14,7 @@ const Opcao kDeCriarBanco[] = {{u"atualizar"_s}};
 const Opcao kDeImportar[] = {{u"zerar"_s}};
 const Opcao kDeComparar[] = {{u"zerar"_s}, {u"csv"_s}, {u"json"_s}, {u"html"_s, {}, u"ARQUIVO"_s}};
 const Opcao kDeDiferencas[] = {{u"csv"_s}, {u"json"_s}, {u"html"_s, {}, u"ARQUIVO"_s}};
-const Opcao kDeExportar[] = {{u"planilha"_s}, {u"json"_s}};
+const Opcao kDeExportar[] = {{u"planilha"_s}, {u"json"_s}, {u"xlsx"_s, {}, u"ARQUIVO"_s}};
 const Opcao kDePontos[] = {{u"json"_s}};
 
 const Comando kComandos[] = {
@@ -85,7 +85,8 @@ const Comando kComandos[] = {
     },
     {
         .nome = u"exportar",
-        .argumentos = u"[--planilha | --json]",
+        .argumentos = u"[--planilha | --json | --xlsx ARQUIVO]",
+        .argumentosNaLista = u"[--planilha | --json]",
         .resumo = u"escreve a tabela PRODUTOS na saída padrão (CSV)",
         .ajuda =
             u"Escreve a tabela PRODUTOS na saída padrão em CSV (RFC 4180, UTF-8), na ordem do\n"
@@ -94,7 +95,11 @@ const Comando kComandos[] = {
             u"  --planilha  para abrir numa planilha em português do Brasil: ';' entre os campos,\n"
             u"              vírgula nos preços, marca de UTF-8 no início, e um texto que começa\n"
             u"              com =, +, -, @ (uma fórmula) precedido de '\n"
-            u"  --json      uma lista JSON de objetos acabamento, codigo, cor, embalagem, preco\n",
+            u"  --json      uma lista JSON de objetos acabamento, codigo, cor, embalagem, preco\n"
+            u"  --xlsx ARQUIVO\n"
+            u"              uma planilha de verdade em ARQUIVO: textos como textos (zeros à\n"
+            u"              esquerda e 1/4 ficam), preços como números em reais, o cabeçalho\n"
+            u"              fixo e com filtro; nenhuma célula é fórmula\n",
         .opcoes = kDeExportar,
         .executar = exportar,
     },
