@@ -183,6 +183,36 @@ case "$case" in
     predito="$(tail -n +2 out | sort)"
     run 0 comparar --html pagina.html nova.txt
     grep -q '<svg' pagina.html || fail "no histogram in the page"
+    # The spreadsheet holds the CSV's rows as typed cells: texts, amounts, a percentage.
+    run 0 comparar --csv nova.txt
+    mv out mudancas.csv
+    run 0 comparar --xlsx comparacao.xlsx nova.txt
+    python3 - mudancas.csv comparacao.xlsx <<'PY' || fail "comparar --xlsx"
+import csv, re, sys, zipfile
+from decimal import Decimal
+esperadas = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))[1:]
+livro = zipfile.ZipFile(sys.argv[2])
+nomes = re.findall(r'<sheet name="([^"]+)"', livro.read("xl/workbook.xml").decode("utf-8"))
+assert nomes == ["Resumo", "Mudanças"], nomes
+def celulas(folha):
+    xml = livro.read(f"xl/worksheets/{folha}.xml").decode("utf-8")
+    assert "<f>" not in xml
+    for linha in re.findall(r"<row [^>]*>(.*?)</row>", xml):
+        yield {c: (t, v) for c, t, v in re.findall(
+            r'<c r="([A-Z]+)\d+" s="\d+"(?: t="(\w+)")?>(?:<is><t>(.*?)</t></is>|<v>(?:.*?)</v>)?', linha)}
+resumo = {l["A"][1]: l for l in list(celulas("sheet1"))[1:] if "A" in l}
+assert resumo["Sobem"]["B"][0] == "" and resumo["Descem"]["B"][0] == "", resumo
+mudancas = list(celulas("sheet2"))[1:]
+assert len(mudancas) == len(esperadas), (len(mudancas), len(esperadas))
+xml = livro.read("xl/worksheets/sheet2.xml").decode("utf-8")
+linha = re.findall(r"<row [^>]*>(.*?)</row>", xml)[1]
+valores = re.findall(r'<c r="([A-Z]+)2" s="\d+"(?: t="(\w+)")?>(?:<is><t>(.*?)</t></is>|<v>(.*?)</v>)', linha)
+esperada = esperadas[0]
+assert [v[2] for v in valores[:5]] == esperada[:5], (valores, esperada)
+for (coluna, tipo, _, numero), texto in zip(valores[5:8], esperada[5:8]):
+    assert tipo == "" and round(Decimal(numero), 4) == Decimal(texto), (coluna, numero, texto)
+assert round(Decimal(valores[8][3]) * 100, 2) == Decimal(esperada[8]), (valores[8], esperada[8])
+PY
     run 0 comparar nova.txt
     contains out "Resumo"
     if on_file; then

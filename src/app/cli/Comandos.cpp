@@ -12,8 +12,13 @@ using argumentos::Opcao;
 
 const Opcao kDeCriarBanco[] = {{u"atualizar"_s}};
 const Opcao kDeImportar[] = {{u"zerar"_s}};
-const Opcao kDeComparar[] = {{u"zerar"_s}, {u"csv"_s}, {u"json"_s}, {u"html"_s, {}, u"ARQUIVO"_s}};
-const Opcao kDeDiferencas[] = {{u"csv"_s}, {u"json"_s}, {u"html"_s, {}, u"ARQUIVO"_s}};
+const Opcao kDeComparar[] = {{u"zerar"_s},
+                             {u"csv"_s},
+                             {u"json"_s},
+                             {u"html"_s, {}, u"ARQUIVO"_s},
+                             {u"xlsx"_s, {}, u"ARQUIVO"_s}};
+const Opcao kDeDiferencas[] = {
+    {u"csv"_s}, {u"json"_s}, {u"html"_s, {}, u"ARQUIVO"_s}, {u"xlsx"_s, {}, u"ARQUIVO"_s}};
 const Opcao kDeExportar[] = {{u"planilha"_s}, {u"json"_s}, {u"xlsx"_s, {}, u"ARQUIVO"_s}};
 const Opcao kDePontos[] = {{u"json"_s}};
 
@@ -50,7 +55,8 @@ const Comando kComandos[] = {
     },
     {
         .nome = u"comparar",
-        .argumentos = u"[--zerar] [--csv | --json | --html ARQUIVO] ARQUIVO...",
+        .argumentos = u"[--zerar] [--csv | --json | --html ARQUIVO | --xlsx ARQUIVO]\n"
+                      u"       ARQUIVO...",
         .argumentosNaLista = u"[--zerar] ARQUIVO...",
         .resumo = u"mostra o que importar os arquivos mudaria, sem\n"
                   u"mudar nada",
@@ -66,13 +72,15 @@ const Comando kComandos[] = {
             u"  --zerar        compara com o que importar --zerar deixaria\n"
             u"  --csv          uma linha por produto em CSV (RFC 4180, UTF-8)\n"
             u"  --json         um objeto JSON com o resumo, o erro e as mudanças\n"
-            u"  --html ARQUIVO uma página HTML completa em ARQUIVO, para abrir ou imprimir\n",
+            u"  --html ARQUIVO uma página HTML completa em ARQUIVO, para abrir ou imprimir\n"
+            u"  --xlsx ARQUIVO uma planilha em ARQUIVO: folhas Resumo e Mudanças, preços como\n"
+            u"                 números em reais, percentuais como percentuais\n",
         .opcoes = kDeComparar,
         .executar = comparar,
     },
     {
         .nome = u"diferencas",
-        .argumentos = u"[--csv | --json | --html ARQUIVO] [PONTO]",
+        .argumentos = u"[--csv | --json | --html ARQUIVO | --xlsx ARQUIVO] [PONTO]",
         .argumentosNaLista = u"[PONTO]",
         .resumo = u"mostra o que mudou desde um ponto de restauração\n"
                   u"(o mais recente: o que a última importação fez)",
