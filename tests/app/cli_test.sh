@@ -385,6 +385,22 @@ PY
     sem_copias "a signal"
     run 0 exportar
     diff -q tudo.csv out >/dev/null || fail "the table changed after a signal during the copy"
+    # Ctrl+C while the tool waits for a named pipe's writer: the interruption, not an error.
+    mkfifo sem-escritor
+    "$cli" "${banco[@]}" importar sem-escritor >out 2>err &
+    leitor=$!
+    # Its copy made, the tool handles signals and goes on to open the pipe; each signal then
+    # finds it before the open or inside it.
+    until find "/proc/$leitor/fd" -lname '*/#* (deleted)' -o -lname '*.tarvo-lista-*' 2>/dev/null | grep -q .; do
+      kill -0 "$leitor" 2>/dev/null || break
+      sleep 0.01
+    done
+    while kill -INT "$leitor" 2>/dev/null; do sleep 0.05; done
+    wait "$leitor"
+    status=$?
+    [ "$status" -eq 130 ] || fail "Ctrl+C on a pipe without a writer: exit $status, $(cat err)"
+    contains err "interrompido; nada foi mudado"
+    sem_copias "Ctrl+C on a pipe"
     # A name in Latin-1, as archives made on Windows carry: found, and named byte for byte.
     latin1="$(printf 'pre\xe7os.txt')"
     cp "$samples"/tabela-esmaltes.txt "$latin1"
