@@ -24,11 +24,19 @@ bool semLargura(char32_t ponto) {
          categoria == QChar::Other_Format;
 }
 
-// A key may hold a tab or a line break: shown as one, the line would not be the width counted.
+// The marks that set the direction of the text after them (Unicode's Bidi_Control): one in a
+// key would reorder the rest of the terminal's line, the figures included.
+bool controleDeDirecao(char32_t ponto) {
+  return ponto == 0x061c || ponto == 0x200e || ponto == 0x200f ||
+         (ponto >= 0x202a && ponto <= 0x202e) || (ponto >= 0x2066 && ponto <= 0x2069);
+}
+
+// A key may hold a tab, a line break, an escape or a direction mark: shown as one, the line
+// would not be the width counted, or not the order written.
 std::u32string pontosVisiveis(const QString& texto) {
   std::u32string pontos = texto.toStdU32String();
   for (char32_t& ponto : pontos) {
-    if (ponto < 0x20 || (ponto >= 0x7f && ponto < 0xa0)) ponto = u' ';
+    if (ponto < 0x20 || (ponto >= 0x7f && ponto < 0xa0) || controleDeDirecao(ponto)) ponto = u' ';
   }
   return pontos;
 }
