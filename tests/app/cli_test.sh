@@ -408,6 +408,54 @@ PY
     grep -aq "^$latin1: 37 linhas lidas" out || fail "the Latin-1 name: $(od -c out | head -3)"
     sem_copias "a Latin-1 name"
     ;;
+  password-hidden)
+    # A password given in --banco is gone from the process's arguments while the tool waits on
+    # a server that never answers, in every form it may be written in.
+    python3 - porta conexoes <<'PY' &
+import os, socket, sys
+servidor = socket.socket()
+servidor.bind(("127.0.0.1", 0))
+servidor.listen(8)
+open(sys.argv[1] + ".parcial", "w").write(str(servidor.getsockname()[1]))
+os.rename(sys.argv[1] + ".parcial", sys.argv[1])
+abertas = []
+while True:
+    conexao, _ = servidor.accept()
+    abertas.append(conexao)
+    with open(sys.argv[2], "a") as aceitas:
+        aceitas.write("x\n")
+PY
+    mudo=$!
+    until [ -s porta ]; do sleep 0.01; done
+    porta="$(cat porta)"
+    aceitas=0
+    while IFS='|' read -r forma senha; do
+      destino="${forma//PORTA/$porta}"
+      if [ "${destino#--banco=}" != "$destino" ]; then args=("$destino"); else args=(--banco "$destino"); fi
+      "$cli" "${args[@]}" pontos >out 2>err &
+      espera=$!
+      aceitas=$((aceitas + 1))
+      # Once the server has its connection, the arguments have long been read.
+      until [ "$(wc -l <conexoes 2>/dev/null || echo 0)" -ge "$aceitas" ]; do
+        kill -0 "$espera" 2>/dev/null || break
+        sleep 0.01
+      done
+      argumentos="$(tr '\0' ' ' <"/proc/$espera/cmdline")"
+      kill "$espera"
+      wait "$espera"
+      case "$argumentos" in
+        *"$senha"*) kill "$mudo"; fail "the password shows in the arguments: $argumentos" ;;
+        *pontos*) ;;
+        *) kill "$mudo"; fail "the arguments were lost: $argumentos" ;;
+      esac
+    done <<'CASOS'
+host=127.0.0.1 port=PORTA dbname=x user=u password=segredo-1 connect_timeout=60|segredo-1
+host=127.0.0.1 port=PORTA password = 'com espaco 2' user=u connect_timeout=60|espaco 2
+postgresql://u:segredo-3@127.0.0.1:PORTA/x?connect_timeout=60|segredo-3
+--banco=postgresql://u@127.0.0.1:PORTA/x?password=segredo-4&connect_timeout=60|segredo-4
+CASOS
+    kill "$mudo"
+    ;;
   completion)
     # The bash completion, with the few helpers of bash-completion it calls stood in for: each
     # command's options are those its help names, and the points are those pontos --json lists.
