@@ -40,7 +40,8 @@ class PostgresEngine final : public DBEngine {
   static constexpr char16_t kColacao[] = u"tarvo_sem_caixa";
 
  private:
-  std::shared_ptr<SessaoReservada> reservarSessao(ModoDeReserva modo);
+  // `restauracao`: for a restore, which a run refused then names.
+  std::shared_ptr<SessaoReservada> reservarSessao(ModoDeReserva modo, bool restauracao);
 
   QString destino_;
   QString nome_;

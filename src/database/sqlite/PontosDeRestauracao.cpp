@@ -325,8 +325,11 @@ DBEngine::Restauracao restaurarPonto(const QString& banco, const QString& nome,
   const QString arquivo = arquivoReal(banco);
   Arquivo restaurado = escolher(arquivosDosPontos(arquivo), nome, pastaDosPontos(arquivo));
 
-  ReservaDeCarga reserva(arquivo, DBEngine::ModoDeReserva::Exclusiva);
+  ReservaDeCarga reserva(arquivo, DBEngine::ModoDeReserva::Exclusiva,
+                         ReservaDeCarga::Uso::Restauracao);
   BloqueioExclusivo bloqueio = BloqueioExclusivo::tomar(arquivo, erros::kEmUso);
+  // The window's turn, the restore's reservation held.
+  eventos.yieldToEvents();
   sqlite3* conexao = bloqueio.banco().conexao();
   // The point is read where it lies; a point that cannot give back every field of the table
   // is refused before anything changes.
