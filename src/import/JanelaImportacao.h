@@ -44,6 +44,10 @@ class JanelaImportacao : public Yielder {
   // events here, so that its close box works.
   virtual bool encerramentoPedido() { return false; }
 
+  // How the record of runs (RegistroDeExecucoes.h) names the list read at `caminho`: as the
+  // user gave it.
+  virtual QString nomeDaLista(const QString& caminho) { return caminho; }
+
   // What a host may want to know beyond the window's texts; all optional. Positions are in
   // bytes, for a progress bar.
   struct ResumoArquivo {

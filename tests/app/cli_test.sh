@@ -199,6 +199,16 @@ case "$case" in
     run 0 importar nova.txt
     run 0 diferencas --csv
     [ "$(tail -n +2 out | sort)" = "$predito" ] || fail "diferencas: $(cat out) predicted: $predito"
+    # An import that changes nothing makes no point: diferencas says so, and which point, of
+    # which lists, it compares with instead.
+    printf 'nada a importar\r\n' >vazia.txt
+    run 0 importar vazia.txt
+    run 0 diferencas
+    contains out "Feito antes da: importação da lista nova.txt"
+    tr '\n' ' ' <out | grep -qE "A última importação \([0-9/: ]+, lista vazia.txt\) não mudou nada; comparando com o ponto de [0-9/: ]+, feito antes da importação da lista nova.txt" ||
+      fail "diferencas after an import that changed nothing: $(cat out)"
+    run 0 diferencas --csv
+    [ "$(tail -n +2 out | sort)" = "$predito" ] || fail "diferencas after vazia.txt: $(cat out)"
     run 2 comparar --csv --json nova.txt
     run 2 comparar
     ;;

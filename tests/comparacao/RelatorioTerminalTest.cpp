@@ -58,6 +58,28 @@ TEST(RelatorioTerminal, ControlesDaChaveViramEspacos) {
   }
 }
 
+// diferencas names its point, when it was made and before what; when the last import made no
+// point, a note says so and which point stands in for it, in lines of the terminal's width.
+TEST(RelatorioTerminal, PontoEUltimaImportacaoSemPonto) {
+  for (const bool mudou : {false, true}) {
+    SCOPED_TRACE(mudou);
+    const ComparacaoFalsa comparacao({}, 3, cabecalhoComUltimaSemPonto(mudou));
+    const QStringList linhas = linhasDoTerminal(comparacao, 60);
+    for (const QString& linha : linhas) EXPECT_LE(linha.size(), 60) << linha.toStdString();
+    const QString texto = linhas.join(u' ');
+    for (const QString& esperado :
+         {u"Ponto: 0007_2026-03-09_17-05-00Z, de 09/03/2026 14:05"_s,
+          u"Feito antes da: importação das listas a.txt, b.txt"_s,
+          u"A última importação (10/03/2026 09:12, lista c.txt) "_s +
+              (mudou ? u"mudou a tabela sem fazer ponto de restauração"_s : u"não mudou nada"_s) +
+              u"; comparando com o ponto de 09/03/2026 14:05, feito antes da importação das "
+              u"listas a.txt, b.txt."_s}) {
+      EXPECT_TRUE(texto.contains(esperado)) << texto.toStdString();
+    }
+    EXPECT_FALSE(texto.contains(u"…"_s)) << texto.toStdString();
+  }
+}
+
 TEST(RelatorioTerminal, Conteudo) {
   const ComparacaoFalsa comparacao = comparacaoDeExemplo(true);
   const QString largo = linhasDoTerminal(comparacao, 100).join(u'\n');

@@ -37,6 +37,7 @@ class JanelaConsole final : public JanelaImportacao {
   int pontosDeRestauracao() override { return pontos_; }
   void yieldToEvents() override;
   bool encerramentoPedido() override { return interrompido.load(); }
+  QString nomeDaLista(const QString& caminho) override { return comoFoiDado(caminho); }
 
   void arquivoIniciado(const QString& caminho, int64_t tamanho) override;
   void linhaLida(int64_t bytesLidos) override;

@@ -81,6 +81,20 @@ class Terminal {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), saida_);
   }
 
+  // `texto` in lines of the terminal's width, broken between words (a word longer than a line
+  // is cut).
+  void paragrafo(const QString& texto) {
+    QString atual;
+    for (const QString& palavra : texto.split(u' ', Qt::SkipEmptyParts)) {
+      if (!atual.isEmpty() && colunas(atual) + 1 + colunas(palavra) > largura_) {
+        linha(atual);
+        atual.clear();
+      }
+      atual += (atual.isEmpty() ? QString() : u" "_s) + palavra;
+    }
+    if (!atual.isEmpty()) linha(atual);
+  }
+
   void fim() {
     if (std::fflush(saida_) != 0 || std::ferror(saida_))
       throw Erro::doCatalogo(erros::kErroEntradaSaida);
@@ -151,15 +165,21 @@ void escreverResumoNoTerminal(const Comparacao& comparacao, std::FILE* saida, in
   Terminal terminal(saida, largura);
   const Cabecalho& cabecalho = comparacao.cabecalho();
   const QString quando = cabecalho.quando.toString(u"dd/MM/yyyy HH:mm"_s);
+  SobreOPonto sobre;
   if (cabecalho.ponto.isEmpty()) {
     terminal.linha(u"Comparação de preços, %1"_s.arg(quando));
     terminal.linha(u"Listas: "_s + cabecalho.listas.join(u", "_s));
     if (cabecalho.zerar) terminal.linha(u"Com --zerar: o que nenhuma lista traz é removido"_s);
   } else {
     terminal.linha(u"Diferenças desde o ponto de restauração, %1"_s.arg(quando));
-    terminal.linha(u"Ponto: "_s + cabecalho.ponto);
+    sobre = sobreOPonto(cabecalho);
+    for (const auto& [nome, valor] : sobre.dados) terminal.linha(nome + u": "_s + valor);
   }
   terminal.linha(u"Banco: "_s + cabecalho.banco);
+  if (!sobre.nota.isEmpty()) {
+    terminal.linha();
+    terminal.paragrafo(sobre.nota);
+  }
 
   if (const std::optional<Interrupcao>& parada = comparacao.interrupcao()) {
     terminal.linha();

@@ -7,6 +7,7 @@
 #include "database/postgres/PontosDeRestauracao.h"
 #include "database/postgres/Postgres.h"
 #include "database/postgres/PostgresDatabase.h"
+#include "database/postgres/TabelaDoRegistro.h"
 
 using namespace Qt::StringLiterals;
 
@@ -171,6 +172,17 @@ DBEngine::Ponto PostgresEngine::lerPonto(
     const std::function<void(const QStringList&, Moeda)>& cadaLinha) {
   Conexao conexao = conectar(destino_, nome_);
   return pontos::lerPonto(conexao.get(), nome, tabela, indice, campoDoPreco, cadaLinha, nome_);
+}
+
+QByteArray PostgresEngine::lerRegistroDeExecucoes(const QString& tabela) {
+  Conexao conexao = conectar(destino_, nome_);
+  return registro::ler(conexao.get(), tabela, nome_);
+}
+
+void PostgresEngine::gravarRegistroDeExecucoes(
+    const QString& tabela, const std::function<QByteArray(const QByteArray&)>& mudar) {
+  Conexao conexao = conectar(destino_, nome_);
+  registro::gravar(conexao.get(), tabela, mudar, nome_);
 }
 
 }  // namespace postgres

@@ -35,6 +35,9 @@ class PostgresEngine final : public DBEngine {
   Ponto lerPonto(const QString& nome, const QString& tabela, const QString& indice,
                  const QString& campoDoPreco,
                  const std::function<void(const QStringList&, Moeda)>& cadaLinha) override;
+  QByteArray lerRegistroDeExecucoes(const QString& tabela) override;
+  void gravarRegistroDeExecucoes(
+      const QString& tabela, const std::function<QByteArray(const QByteArray&)>& mudar) override;
 
   // The collation the tool's texts compare with.
   static constexpr char16_t kColacao[] = u"tarvo_sem_caixa";
