@@ -15,14 +15,14 @@ namespace {
 std::vector<Execucao> doTexto(const QByteArray& texto) {
   std::vector<Execucao> lidas;
   const QJsonArray todas = QJsonDocument::fromJson(texto).object().value(u"execucoes"_s).toArray();
-  for (const QJsonValue& valor : todas) {
+  for (const auto& valor : todas) {
     const QJsonObject objeto = valor.toObject();
     Execucao execucao;
     execucao.tipo = objeto.value(u"tipo"_s).toString() == u"restauracao"
                         ? Execucao::Tipo::Restauracao
                         : Execucao::Tipo::Importacao;
     execucao.quando = QDateTime::fromString(objeto.value(u"quando"_s).toString(), Qt::ISODate);
-    for (const QJsonValue& lista : objeto.value(u"listas"_s).toArray())
+    for (const auto& lista : objeto.value(u"listas"_s).toArray())
       execucao.listas << lista.toString();
     execucao.mudou = objeto.value(u"mudou"_s).toBool();
     execucao.ponto = objeto.value(u"ponto"_s).toString();
