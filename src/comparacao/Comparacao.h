@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Moeda.h"
+#include "database/RegistroDeExecucoes.h"
 
 #include <QDateTime>
 #include <QString>
@@ -71,6 +72,11 @@ struct Cabecalho {
   QString ponto;       // the restore point compared with (empty for `comparar`)
   QString banco;       // the database, as messages name it
   bool zerar = false;  // `comparar --zerar`
+  // `diferencas`: when the point was made, and the run that made it when the record of runs
+  // has it; the last import when it made no point, which the newest point then is not of.
+  QDateTime quandoDoPonto = {};
+  std::optional<Execucao> origemDoPonto = {};
+  std::optional<Execucao> ultimaSemPonto = {};
 };
 
 // A comparison made: its changes live outside memory (in a scratch file), so every query reads

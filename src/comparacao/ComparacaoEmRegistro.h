@@ -17,7 +17,7 @@ class ComparacaoEmRegistro final : public Comparacao {
 
   RegistroDeComparacao& registro() { return *registro_; }
   void interromper(Interrupcao interrupcao) { interrupcao_ = std::move(interrupcao); }
-  void nomearPonto(const QString& ponto) { cabecalho_.ponto = ponto; }
+  Cabecalho& cabecalho() { return cabecalho_; }
 
   const Cabecalho& cabecalho() const override { return cabecalho_; }
   const std::optional<Interrupcao>& interrupcao() const override { return interrupcao_; }

@@ -98,7 +98,18 @@ std::unique_ptr<Comparacao> diferencasDoPonto(DBEngine& motor, const QString& po
                      [&](const QStringList& chaves, Moeda preco) {
                        registrar(registro, Lado::Antes, chaves, preco);
                      });
-  comparacao->nomearPonto(lido.nome);
+  Cabecalho& cabecalho = comparacao->cabecalho();
+  cabecalho.ponto = lido.nome;
+  cabecalho.quandoDoPonto = lido.quando;
+  const std::vector<Execucao> execucoes = execucoes::ler(motor, produtos::tabela());
+  for (const Execucao& execucao : execucoes) {
+    if (execucao.ponto == lido.nome) cabecalho.origemDoPonto = execucao;
+  }
+  // The newest point stands for the last import only when that import made one.
+  if (ponto.isEmpty() && !execucoes.empty() && execucoes.back().ponto.isEmpty() &&
+      execucoes.back().tipo == Execucao::Tipo::Importacao) {
+    cabecalho.ultimaSemPonto = execucoes.back();
+  }
   registrarTabela(motor, registro, Lado::Depois, eventos);
   return comparacao;
 }

@@ -229,6 +229,16 @@ PY
     run 0 importar nova.txt
     run 0 diferencas --csv
     [ "$(tail -n +2 out | sort)" = "$predito" ] || fail "diferencas: $(cat out) predicted: $predito"
+    # An import that changes nothing makes no point: diferencas says so, and which point, of
+    # which lists, it compares with instead.
+    printf 'nada a importar\r\n' >vazia.txt
+    run 0 importar vazia.txt
+    run 0 diferencas
+    contains out "Feito antes da: importação da lista nova.txt"
+    tr '\n' ' ' <out | grep -qE "A última importação \([0-9/: ]+, lista vazia.txt\) não mudou nada; comparando com o ponto de [0-9/: ]+, feito antes da importação da lista nova.txt" ||
+      fail "diferencas after an import that changed nothing: $(cat out)"
+    run 0 diferencas --csv
+    [ "$(tail -n +2 out | sort)" = "$predito" ] || fail "diferencas after vazia.txt: $(cat out)"
     run 2 comparar --csv --json nova.txt
     run 2 comparar
     ;;
@@ -468,12 +478,76 @@ PY
     contains err "tarvo-paletra-cli: aviso: -:23: a lista parece cortada: a última linha não termina com fim de linha; o produto (ESMALTE BRILHANTE, EB0302, VERMELHO COLONIAL, 1/4 GL) com o preço 29.0000 que ela traz não foi gravado"
     run 0 exportar
     diff -q tudo.csv out >/dev/null || fail "the cut price was written: $(grep EB0302 out)"
+    # Ctrl+C while the tool waits for a named pipe's writer: the interruption, not an error.
+    mkfifo sem-escritor
+    "$cli" "${banco[@]}" importar sem-escritor >out 2>err &
+    leitor=$!
+    # Its copy made, the tool handles signals and goes on to open the pipe; each signal then
+    # finds it before the open or inside it.
+    until find "/proc/$leitor/fd" -lname '*/#* (deleted)' -o -lname '*.tarvo-lista-*' 2>/dev/null | grep -q .; do
+      kill -0 "$leitor" 2>/dev/null || break
+      sleep 0.01
+    done
+    while kill -INT "$leitor" 2>/dev/null; do sleep 0.05; done
+    wait "$leitor"
+    status=$?
+    [ "$status" -eq 130 ] || fail "Ctrl+C on a pipe without a writer: exit $status, $(cat err)"
+    contains err "interrompido; nada foi mudado"
+    sem_copias "Ctrl+C on a pipe"
     # A name in Latin-1, as archives made on Windows carry: found, and named byte for byte.
     latin1="$(printf 'pre\xe7os.txt')"
     cp "$samples"/tabela-esmaltes.txt "$latin1"
     run 0 importar "$latin1"
     grep -aq "^$latin1: 37 linhas lidas" out || fail "the Latin-1 name: $(od -c out | head -3)"
     sem_copias "a Latin-1 name"
+    ;;
+  password-hidden)
+    # A password given in --banco is gone from the process's arguments while the tool waits on
+    # a server that never answers, in every form it may be written in.
+    python3 - porta conexoes <<'PY' &
+import os, socket, sys
+servidor = socket.socket()
+servidor.bind(("127.0.0.1", 0))
+servidor.listen(8)
+open(sys.argv[1] + ".parcial", "w").write(str(servidor.getsockname()[1]))
+os.rename(sys.argv[1] + ".parcial", sys.argv[1])
+abertas = []
+while True:
+    conexao, _ = servidor.accept()
+    abertas.append(conexao)
+    with open(sys.argv[2], "a") as aceitas:
+        aceitas.write("x\n")
+PY
+    mudo=$!
+    until [ -s porta ]; do sleep 0.01; done
+    porta="$(cat porta)"
+    aceitas=0
+    while IFS='|' read -r forma senha; do
+      destino="${forma//PORTA/$porta}"
+      if [ "${destino#--banco=}" != "$destino" ]; then args=("$destino"); else args=(--banco "$destino"); fi
+      "$cli" "${args[@]}" pontos >out 2>err &
+      espera=$!
+      aceitas=$((aceitas + 1))
+      # Once the server has its connection, the arguments have long been read.
+      until [ "$(wc -l <conexoes 2>/dev/null || echo 0)" -ge "$aceitas" ]; do
+        kill -0 "$espera" 2>/dev/null || break
+        sleep 0.01
+      done
+      argumentos="$(tr '\0' ' ' <"/proc/$espera/cmdline")"
+      kill "$espera"
+      wait "$espera"
+      case "$argumentos" in
+        *"$senha"*) kill "$mudo"; fail "the password shows in the arguments: $argumentos" ;;
+        *pontos*) ;;
+        *) kill "$mudo"; fail "the arguments were lost: $argumentos" ;;
+      esac
+    done <<'CASOS'
+host=127.0.0.1 port=PORTA dbname=x user=u password=segredo-1 connect_timeout=60|segredo-1
+host=127.0.0.1 port=PORTA password = 'com espaco 2' user=u connect_timeout=60|espaco 2
+postgresql://u:segredo-3@127.0.0.1:PORTA/x?connect_timeout=60|segredo-3
+--banco=postgresql://u@127.0.0.1:PORTA/x?password=segredo-4&connect_timeout=60|segredo-4
+CASOS
+    kill "$mudo"
     ;;
   completion)
     # The bash completion, with the few helpers of bash-completion it calls stood in for: each

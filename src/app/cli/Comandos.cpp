@@ -83,11 +83,13 @@ const Comando kComandos[] = {
         .argumentos = u"[--csv | --json | --html ARQUIVO | --xlsx ARQUIVO] [PONTO]",
         .argumentosNaLista = u"[PONTO]",
         .resumo = u"mostra o que mudou desde um ponto de restauração\n"
-                  u"(o mais recente: o que a última importação fez)",
+                  u"(o mais recente se nenhum for dado)",
         .ajuda =
             u"Mostra o que mudou na tabela PRODUTOS desde o PONTO de restauração (o mais recente\n"
-            u"quando nenhum é dado: o que a última importação fez): novo, sobe, desce e\n"
-            u"removido. Nada é mudado. Os formatos são os de comparar.\n",
+            u"quando nenhum é dado): novo, sobe, desce e removido. Nada é mudado. O relatório\n"
+            u"diz quando o ponto foi feito e antes de quê (a importação de quais listas, ou uma\n"
+            u"restauração); uma importação que não muda nada não faz ponto, e quando foi a\n"
+            u"última o relatório o diz. Os formatos são os de comparar.\n",
         .opcoes = kDeDiferencas,
         .executar = diferencas,
     },

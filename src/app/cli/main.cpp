@@ -7,6 +7,7 @@
 #include "app/cli/Argumentos.h"
 #include "app/cli/Comandos.h"
 #include "app/cli/Contexto.h"
+#include "app/cli/OcultarSenha.h"
 #include "app/cli/Saida.h"
 #include "database/motores/Motores.h"
 
@@ -104,6 +105,7 @@ int main(int argc, char* argv[]) {
   // U+FFFD, and that file could then be neither found nor named.
   QStringList argumentos;
   for (int i = 1; i < argc; ++i) argumentos << saida::textoDosBytes(argv[i]);
+  cli::ocultarSenhas(argc, argv);
   const int status = executarLinha(argumentos);
   // Output that never arrived (a full disk, a closed descriptor) is a failure, whatever the
   // command: a script must not take a cut listing for a whole one.

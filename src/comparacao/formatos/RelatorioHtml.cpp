@@ -177,8 +177,10 @@ void escreverCabecalho(Pagina& pagina, const Cabecalho& cabecalho) {
     pagina << uR"(<dt>%1</dt><dd>%2</dd>)"_s.arg(nome, escaparHtml(valor));
   };
   dado(u"Data"_s, quando);
+  SobreOPonto sobre;
   if (diferencas) {
-    dado(u"Ponto"_s, cabecalho.ponto);
+    sobre = sobreOPonto(cabecalho);
+    for (const auto& [nome, valor] : sobre.dados) dado(nome, valor);
   } else {
     dado(cabecalho.listas.size() == 1 ? u"Lista"_s : u"Listas"_s, cabecalho.listas.join(u", "_s));
   }
@@ -188,7 +190,10 @@ void escreverCabecalho(Pagina& pagina, const Cabecalho& cabecalho) {
                            ? u"sim: o que nenhuma lista traz é removido"_s
                            : u"não: o que nenhuma lista traz fica com o preço que tem"_s);
   }
-  pagina << u"</dl></header>\n"_s;
+  pagina << u"</dl>"_s;
+  if (!sobre.nota.isEmpty())
+    pagina << uR"(<p id="nota-do-ponto" class="aviso">%1</p>)"_s.arg(escaparHtml(sobre.nota));
+  pagina << u"</header>\n"_s;
 }
 
 void escreverResumo(Pagina& pagina, const Resumo& resumo) {
