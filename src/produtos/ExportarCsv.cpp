@@ -52,11 +52,12 @@ QByteArray textoJson(const QString& texto) {
   return destino;
 }
 
-void percorrerProdutos(DBEngine& motor,
+void percorrerProdutos(DBEngine& motor, const std::function<void()>& aberta,
                        const std::function<void(const std::vector<ValorDoProduto>&)>& cadaLinha) {
   std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
+  aberta();
   // The columns are the table's fields as its definition gives them: a field added there is
   // exported with no change here.
   const DefinicaoDeTabela& definicao = produtos::definicao();
@@ -87,17 +88,19 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
   const auto escrever = [saida](const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), saida);
   };
-  if (formato == FormatoDeExportacao::Json) {
-    escrever("[");
-  } else {
-    QStringList nomes;
-    for (const DefinicaoDeTabela::Campo& campo : definicao.campos) nomes << campo.nome;
-    escrever((planilha ? QByteArray("\xEF\xBB\xBF") : QByteArray()) +
-             nomes.join(QChar::fromLatin1(separador)).toUtf8() + "\r\n");
-  }
+  const auto cabecalho = [&] {
+    if (formato == FormatoDeExportacao::Json) {
+      escrever("[");
+    } else {
+      QStringList nomes;
+      for (const DefinicaoDeTabela::Campo& campo : definicao.campos) nomes << campo.nome;
+      escrever((planilha ? QByteArray("\xEF\xBB\xBF") : QByteArray()) +
+               nomes.join(QChar::fromLatin1(separador)).toUtf8() + "\r\n");
+    }
+  };
   QByteArray linha;
   bool primeira = true;
-  percorrerProdutos(motor, [&](const std::vector<ValorDoProduto>& valores) {
+  percorrerProdutos(motor, cabecalho, [&](const std::vector<ValorDoProduto>& valores) {
     linha = formato == FormatoDeExportacao::Json ? (primeira ? "\n{" : ",\n{") : "";
     for (size_t i = 0; i < valores.size(); ++i) {
       const QString* texto = std::get_if<QString>(&valores[i]);
@@ -126,16 +129,20 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
 
 void exportarProdutosXlsx(DBEngine& motor, const QString& arquivo) {
   const DefinicaoDeTabela& definicao = produtos::definicao();
-  PlanilhaXlsx planilha(arquivo);
   std::vector<PlanilhaXlsx::Coluna> colunas;
   for (const DefinicaoDeTabela::Campo& campo : definicao.campos) {
     colunas.push_back(campo.tamanho ? PlanilhaXlsx::Coluna{campo.nome, PlanilhaXlsx::Tipo::Texto,
                                                            std::max(12.0, *campo.tamanho * 0.9)}
                                     : PlanilhaXlsx::Coluna{campo.nome, PlanilhaXlsx::Tipo::Reais});
   }
-  planilha.novaFolha(u"Produtos"_s, std::move(colunas));
+  // Made once the table is open: a database that cannot be read leaves `arquivo` as it was.
+  std::optional<PlanilhaXlsx> planilha;
+  const auto aberta = [&] {
+    planilha.emplace(arquivo);
+    planilha->novaFolha(u"Produtos"_s, std::move(colunas));
+  };
   std::vector<PlanilhaXlsx::Valor> celulas;
-  percorrerProdutos(motor, [&](const std::vector<ValorDoProduto>& valores) {
+  percorrerProdutos(motor, aberta, [&](const std::vector<ValorDoProduto>& valores) {
     celulas.clear();
     for (const ValorDoProduto& valor : valores) {
       if (const QString* texto = std::get_if<QString>(&valor)) {
@@ -144,7 +151,7 @@ void exportarProdutosXlsx(DBEngine& motor, const QString& arquivo) {
         celulas.emplace_back(std::get<Moeda>(valor).emReais());
       }
     }
-    planilha.linha(celulas);
+    planilha->linha(celulas);
   });
-  planilha.fechar();
+  planilha->fechar();
 }

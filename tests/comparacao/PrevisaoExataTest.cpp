@@ -295,7 +295,7 @@ TEST_P(PrevisaoExataTest, DiferencasNomeiamOPontoEAUltimaImportacao) {
   EXPECT_EQ(lido.ponto, pontoDaSegunda);
   EXPECT_TRUE(lido.quandoDoPonto.isValid());
   ASSERT_TRUE(lido.origemDoPonto);
-  EXPECT_EQ(lido.origemDoPonto->listas, QStringList{segunda});
+  EXPECT_EQ(lido.origemDoPonto->listas, QStringList{QFileInfo(segunda).fileName()});
   EXPECT_FALSE(lido.ultimaSemPonto);
 
   importar({vazia}, false);
@@ -303,9 +303,9 @@ TEST_P(PrevisaoExataTest, DiferencasNomeiamOPontoEAUltimaImportacao) {
   lido = ponto({});
   EXPECT_EQ(lido.ponto, pontoDaSegunda);
   ASSERT_TRUE(lido.origemDoPonto);
-  EXPECT_EQ(lido.origemDoPonto->listas, QStringList{segunda});
+  EXPECT_EQ(lido.origemDoPonto->listas, QStringList{QFileInfo(segunda).fileName()});
   ASSERT_TRUE(lido.ultimaSemPonto);
-  EXPECT_EQ(lido.ultimaSemPonto->listas, QStringList{vazia});
+  EXPECT_EQ(lido.ultimaSemPonto->listas, QStringList{QFileInfo(vazia).fileName()});
   EXPECT_FALSE(lido.ultimaSemPonto->mudou);
   // A point named is only that point.
   EXPECT_FALSE(ponto(pontoDaSegunda).ultimaSemPonto);
