@@ -3,7 +3,7 @@
 #   cli_test.sh CLI SAMPLES EXPECTED CASE [SERVER_SCRIPT]
 # With SERVER_SCRIPT (tests/support/servidor-postgres.sh) the case runs on a throw-away
 # PostgreSQL server of its own instead of Paletra.mdb; without the server's programs it exits
-# 77, which CTest counts as skipped.
+# 77, which CTest counts as skipped. TARVO_VERSAO is the project's version, as --version prints it.
 set -uo pipefail
 cli="$1" samples="$2" expected="$3" case="$4" server_script="${5:-}"
 
@@ -248,7 +248,7 @@ CASOS
     contains err "tarvo-paletra-cli: -zerar: Ocorreu o erro"
     # -V is --version.
     run 0 -V
-    [ "$(cat out)" = "tarvo-paletra-cli 7.05.08" ] || fail "-V: $(cat out)"
+    [ "$(cat out)" = "tarvo-paletra-cli $TARVO_VERSAO" ] || fail "-V: $(cat out)"
     ;;
   spreadsheet-and-json)
     run 0 criar-banco
@@ -431,7 +431,7 @@ PY
     run 0 --help
     contains out "importar [--zerar] ARQUIVO..."
     run 0 --version
-    [ "$(cat out)" = "tarvo-paletra-cli 7.05.08" ] || fail "version: $(cat out)"
+    [ "$(cat out)" = "tarvo-paletra-cli $TARVO_VERSAO" ] || fail "version: $(cat out)"
     run 0 importar --help
     contains out "Uso: tarvo-paletra-cli importar [--zerar] ARQUIVO..."
     run 0 restaurar -h
