@@ -55,6 +55,10 @@ const Lugar kLugares[] = {
      uR"((?m)^\.B tarvo-paletra-cli ([a-z][a-z-]*)\s*$)"_s},
     {"the manual page's commands", u"packaging/man/pt_BR/tarvo-paletra-cli.1"_s, u".SH COMANDOS"_s,
      uR"(\n\.TP\n\.BR? ([a-z][a-z-]*))"_s},
+    {"the English manual page's synopsis", u"packaging/man/en/tarvo-paletra-cli.1"_s,
+     u".SH SYNOPSIS"_s, uR"((?m)^\.B tarvo-paletra-cli ([a-z][a-z-]*)\s*$)"_s},
+    {"the English manual page's commands", u"packaging/man/en/tarvo-paletra-cli.1"_s,
+     u".SH COMMANDS"_s, uR"(\n\.TP\n\.BR? ([a-z][a-z-]*))"_s},
 };
 
 QStringList nomesEm(const Lugar& lugar) {
