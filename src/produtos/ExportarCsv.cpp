@@ -58,8 +58,14 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
   const DefinicaoDeTabela& definicao = produtos::definicao();
   const bool planilha = formato == FormatoDeExportacao::Planilha;
   const char separador = planilha ? ';' : ',';
-  const auto escrever = [saida](const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), saida);
+  // The first write that fails ends the rows: its errno is the reason, which a later call
+  // would overwrite.
+  int erroDeEscrita = 0;
+  const auto escrever = [saida, &erroDeEscrita](const QByteArray& bytes) {
+    const auto tamanho = static_cast<size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, tamanho, saida) != tamanho && erroDeEscrita == 0) {
+      erroDeEscrita = errno != 0 ? errno : EIO;
+    }
   };
   if (formato == FormatoDeExportacao::Json) {
     escrever("[");
@@ -72,7 +78,7 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
   QStringList chaves;
   QByteArray linha;
   bool primeira = true;
-  for (tabela->MoveFirst(); !tabela->Eof(); tabela->MoveNext()) {
+  for (tabela->MoveFirst(); !tabela->Eof() && erroDeEscrita == 0; tabela->MoveNext()) {
     // The row's keys first: an amount that is no exact one is an error naming them.
     chaves.clear();
     for (const QString& chave : definicao.camposDoIndice) chaves << tabela->texto(chave);
@@ -101,7 +107,8 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
   if (formato == FormatoDeExportacao::Json) escrever(primeira ? "]\n" : "\n]\n");
   tabela->Close();
   banco->Close();
-  if (std::fflush(saida) != 0 || std::ferror(saida)) {
-    throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(errno);
+  if (erroDeEscrita == 0 && std::fflush(saida) != 0) erroDeEscrita = errno != 0 ? errno : EIO;
+  if (erroDeEscrita != 0) {
+    throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(erroDeEscrita);
   }
 }
