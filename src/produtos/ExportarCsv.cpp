@@ -53,7 +53,7 @@ QByteArray textoJson(const QString& texto) {
 }
 
 void percorrerProdutos(DBEngine& motor, const std::function<void()>& aberta,
-                       const std::function<void(const std::vector<ValorDoProduto>&)>& cadaLinha) {
+                       const std::function<bool(const std::vector<ValorDoProduto>&)>& cadaLinha) {
   std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
@@ -75,7 +75,7 @@ void percorrerProdutos(DBEngine& motor, const std::function<void()>& aberta,
         valores[i] = tabela->moeda(campo.nome, chaves);
       }
     }
-    cadaLinha(valores);
+    if (!cadaLinha(valores)) break;
   }
   tabela->Close();
   banco->Close();
@@ -85,8 +85,14 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
   const DefinicaoDeTabela& definicao = produtos::definicao();
   const bool planilha = formato == FormatoDeExportacao::Planilha;
   const char separador = planilha ? ';' : ',';
-  const auto escrever = [saida](const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), saida);
+  // The first write that fails ends the rows: its errno is the reason, which a later call
+  // would overwrite.
+  int erroDeEscrita = 0;
+  const auto escrever = [saida, &erroDeEscrita](const QByteArray& bytes) {
+    const auto tamanho = static_cast<size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, tamanho, saida) != tamanho && erroDeEscrita == 0) {
+      erroDeEscrita = errno != 0 ? errno : EIO;
+    }
   };
   const auto cabecalho = [&] {
     if (formato == FormatoDeExportacao::Json) {
@@ -120,10 +126,12 @@ void exportarProdutos(DBEngine& motor, std::FILE* saida, FormatoDeExportacao for
     linha += formato == FormatoDeExportacao::Json ? "}" : "\r\n";
     escrever(linha);
     primeira = false;
+    return erroDeEscrita == 0;
   });
   if (formato == FormatoDeExportacao::Json) escrever(primeira ? "]\n" : "\n]\n");
-  if (std::fflush(saida) != 0 || std::ferror(saida)) {
-    throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(errno);
+  if (erroDeEscrita == 0 && std::fflush(saida) != 0) erroDeEscrita = errno != 0 ? errno : EIO;
+  if (erroDeEscrita != 0) {
+    throw Erro::doCatalogo(erros::kErroEntradaSaida).comMotivo(erroDeEscrita);
   }
 }
 
@@ -152,6 +160,7 @@ void exportarProdutosXlsx(DBEngine& motor, const QString& arquivo) {
       }
     }
     planilha->linha(celulas);
+    return true;
   });
   planilha->fechar();
 }

@@ -42,12 +42,13 @@ void exportarProdutosXlsx(DBEngine& motor, const QString& arquivo);
 
 // Each row of the product table of `motor`'s database, opened read-only, in the order of
 // ID_PRODUTO: the values of the fields of its definition, in their order, a text for a text
-// field and an amount for an amount. `aberta` is called once the table is open, before the
-// first row: a refused login or a missing table writes nothing. Throws the engine's errors, and
-// 13 naming the row for a price another program stored that is no exact amount.
+// field and an amount for an amount, until `cadaLinha` returns false. `aberta` is called once
+// the table is open, before the first row: a refused login or a missing table writes nothing.
+// Throws the engine's errors, and 13 naming the row for a price another program stored that is no
+// exact amount.
 using ValorDoProduto = std::variant<QString, Moeda>;
 void percorrerProdutos(DBEngine& motor, const std::function<void()>& aberta,
-                       const std::function<void(const std::vector<ValorDoProduto>&)>& cadaLinha);
+                       const std::function<bool(const std::vector<ValorDoProduto>&)>& cadaLinha);
 
 inline void exportarProdutosCsv(DBEngine& motor, std::FILE* saida) {
   exportarProdutos(motor, saida, FormatoDeExportacao::Csv);

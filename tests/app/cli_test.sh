@@ -3,7 +3,7 @@
 #   cli_test.sh CLI SAMPLES EXPECTED CASE [SERVER_SCRIPT]
 # With SERVER_SCRIPT (tests/support/servidor-postgres.sh) the case runs on a throw-away
 # PostgreSQL server of its own instead of Paletra.mdb; without the server's programs it exits
-# 77, which CTest counts as skipped.
+# 77, which CTest counts as skipped. TARVO_VERSAO is the project's version, as --version prints it.
 set -uo pipefail
 cli="$1" samples="$2" expected="$3" case="$4" server_script="${5:-}"
 
@@ -97,6 +97,15 @@ case "$case" in
     run 1 --banco nao-ha/Paletra.mdb criar-banco
     contains err "Ocorreu o erro 76 - Caminho não encontrado"
     [ ! -e nao-ha ] || fail "the folder was created"
+    # The other commands say so too, with the number and a full stop, and without giving a
+    # criar-banco that would fail the same way.
+    run 1 --banco nao-ha/Paletra.mdb exportar
+    contains err "O banco de dados nao-ha/Paletra.mdb não foi encontrado! Ocorreu o erro 76"
+    grep -q '\.$' err || fail "no full stop: $(cat err)"
+    if grep -q criar-banco err; then fail "criar-banco suggested: $(cat err)"; fi
+    # In a folder that is there, the hint's sentences end in full stops on one line.
+    run 1 --banco outro.mdb exportar
+    contains err "Pasta procurada: $PWD. Para criar"
     ;;
   arguments-checked-first)
     run 0 criar-banco
@@ -288,7 +297,7 @@ CASOS
     contains err "tarvo-paletra-cli: -zerar: Ocorreu o erro"
     # -V is --version.
     run 0 -V
-    [ "$(cat out)" = "tarvo-paletra-cli 7.05.08" ] || fail "-V: $(cat out)"
+    [ "$(cat out)" = "tarvo-paletra-cli $TARVO_VERSAO" ] || fail "-V: $(cat out)"
     ;;
   spreadsheet-and-json)
     run 0 criar-banco
@@ -588,11 +597,87 @@ CASOS
     run 0 --help
     contains out "importar [--zerar] ARQUIVO..."
     run 0 --version
-    [ "$(cat out)" = "tarvo-paletra-cli 7.05.08" ] || fail "version: $(cat out)"
+    [ "$(cat out)" = "tarvo-paletra-cli $TARVO_VERSAO" ] || fail "version: $(cat out)"
+    # Every help fits a terminal of 80 columns, its last one free.
+    for comando in "" criar-banco importar comparar diferencas exportar pontos restaurar; do
+      # shellcheck disable=SC2086
+      run 0 $comando --help
+      python3 -c 'import sys; sys.exit(max(map(len, open("out", encoding="utf-8").read().split("\n"))) > 79)' ||
+        fail "'$comando --help' has a line past 79 columns"
+    done
     run 0 importar --help
     contains out "Uso: tarvo-paletra-cli importar [--zerar] ARQUIVO..."
     run 0 restaurar -h
     contains out "restaurar [PONTO]"
+    ;;
+  system-text)
+    # The system's reasons read in Portuguese: a missing list, a full device, a reader that closed
+    # the pipe. None of the C library's English texts for them may show.
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
+    "$cli" importar nao-ha.txt >out 2>err
+    "$cli" exportar >/dev/full 2>>err
+    "$cli" pontos >/dev/full 2>>err
+    "$cli" exportar -o /dev/full 2>>err
+    python3 - "$cli" 2>>err <<'PY' || fail "exportar into a closed pipe"
+import os, subprocess, sys
+leitura, escrita = os.pipe()
+os.close(leitura)
+# SIGPIPE as a shell leaves it: the default action, which kills a writer that does not ignore it.
+status = subprocess.run([sys.argv[1], "exportar"], stdout=escrita).returncode
+sys.exit(0 if status == 0 else 1)
+PY
+    contains err "nao-ha.txt: Ocorreu o erro 53"
+    contains err "Ocorreu o erro 57"
+    python3 - err <<'PY' || fail "English system text: $(cat err)"
+import errno, os, sys
+texto = open(sys.argv[1], encoding="utf-8").read()
+ingles = [os.strerror(n) for n in (errno.ENOENT, errno.ENOSPC, errno.EPIPE, errno.EIO, errno.EACCES)]
+achados = [t for t in ingles if t in texto]
+sys.exit(1 if achados else 0)
+PY
+    [ "$(grep -c . err)" -ge 5 ] || fail "fewer messages than failures: $(cat err)"
+    ;;
+  conventions)
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
+    # An empty --banco or --saida is a slip, never the default.
+    run 2 --banco= exportar
+    contains err "--banco está vazio"
+    [ ! -s out ] || fail "--banco= exported: $(head -2 out)"
+    run 2 exportar --saida=
+    # A reader that stops early: the same status every time, and no log left beside the database.
+    for _ in 1 2 3; do
+      "$cli" "${banco[@]}" exportar 2>err | head -n 1 >/dev/null
+      status=${PIPESTATUS[0]}
+      [ "$status" -eq 0 ] || fail "exportar | head -1 exited $status: $(cat err)"
+      [ ! -s err ] || fail "exportar | head -1 said: $(cat err)"
+    done
+    if on_file; then
+      [ ! -e Paletra.mdb-wal ] && [ ! -e Paletra.mdb-shm ] || fail "a log was left: $(ls)"
+    fi
+    # -o writes what standard output would get, into the file named.
+    run 0 exportar
+    mv out tudo.csv
+    for comando in "exportar -o copia.csv" "exportar --saida copia.csv" "exportar --saida=copia.csv"; do
+      read -ra args <<<"$comando"
+      run 0 "${args[@]}"
+      [ ! -s out ] || fail "'$comando' wrote to standard output"
+      cmp -s tudo.csv copia.csv || fail "'$comando' wrote other bytes"
+    done
+    run 0 pontos --json -o pontos.json
+    python3 -c 'import json,sys; assert len(json.load(open("pontos.json"))) == 1' || fail "pontos -o"
+    run 1 exportar -o nao-ha/copia.csv
+    contains err "nao-ha/copia.csv: Ocorreu o erro 53"
+    # A list's name with a line break, a tab or an escape is quoted: every message one line.
+    nome="$(printf 'a\nb\tc\033.txt')"
+    cp "$samples"/tabela-esmaltes.txt "$nome"
+    run 0 importar "$nome"
+    [ "$(wc -l <out)" -eq 2 ] || fail "the summary is not one line: $(cat -A out)"
+    contains out "\$'a\\nb\\tc\\x1b.txt': 37 linhas lidas"
+    run 1 importar "$nome" "$nome.nao-ha"
+    [ "$(wc -l <err)" -eq 2 ] || fail "not one line a message: $(cat -A err)"
+    contains err "\$'a\\nb\\tc\\x1b.txt.nao-ha': Ocorreu o erro 53"
     ;;
   *) fail "unknown case" ;;
 esac

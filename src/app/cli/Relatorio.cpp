@@ -76,13 +76,15 @@ int relatar(const comparacao::Comparacao& feita, const FormatoDoRelatorio& forma
   }
   std::fflush(stdout);
   if (std::ferror(stdout)) {
-    saida::erro(u"não foi possível escrever na saída padrão"_s);
+    if (saida::leitorFechou()) return kSucesso;
+    saida::erro(u"não foi possível escrever "_s + saida::ondeEscreve());
     return kFalha;
   }
   // A line that would stop the import is named as importar names it; the report above is of
   // what that import would leave.
   if (const auto& parou = feita.interrupcao()) {
-    saida::erro(parou->arquivo + u':' + QString::number(parou->linha) + u": "_s + parou->mensagem);
+    saida::erro(saida::nomeNaMensagem(parou->arquivo) + u':' + QString::number(parou->linha) +
+                u": "_s + parou->mensagem);
     return kFalha;
   }
   return kSucesso;
