@@ -37,6 +37,9 @@ class Importacao {
   int32_t linha() const { return linha_; }
   // Every list was imported; the compaction after the clearing is what failed.
   bool compactando() const { return compactando_; }
+  // The restore point, made before the table first changes, is what failed: no line of a list
+  // is to blame.
+  bool fazendoPonto() const { return fazendoPonto_; }
 
  private:
   void garantirPonto(Database& banco);
@@ -51,6 +54,7 @@ class Importacao {
   QString caminho_;  // the file being read, empty outside the files
   int32_t linha_ = 0;
   bool pontoFeito_ = false;
+  bool fazendoPonto_ = false;
   bool compactando_ = false;
 };
 
@@ -110,7 +114,9 @@ void Importacao::garantirPonto(Database& banco) {
   const int manter = janela_.pontosDeRestauracao();
   if (manter < 1) return;
   janela_.definirProgresso(textos_do_progresso::criandoPonto(), true);
+  fazendoPonto_ = true;
   banco.criarPonto(produtos::tabela(), manter);
+  fazendoPonto_ = false;
 }
 
 void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset& tabela,
@@ -162,14 +168,21 @@ void relatarErro(JanelaImportacao& janela, const Erro& erro, const Importacao& i
   janela.pHabilitarControles(true);
   janela.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
   // The line of a row the engine confirmed late is the row's own, not where the reading was.
-  const int32_t linha =
-      erro.referencia() ? static_cast<int32_t>(*erro.referencia()) : importacao.linha();
-  janela.erroOcorrido(erro, importacao.caminho(), linha);
+  const bool noPonto = importacao.fazendoPonto();
+  const QString caminho = noPonto ? QString() : importacao.caminho();
+  int32_t linha = erro.referencia() ? static_cast<int32_t>(*erro.referencia()) : importacao.linha();
+  if (noPonto) linha = 0;
+  janela.erroOcorrido(erro, caminho, linha);
   QString mensagem = mensagemDeErro(erro);
   // Where the run stopped, so that the user can find the line to mend.
-  if (!importacao.caminho().isEmpty()) {
-    mensagem += u"\nArquivo "_s + QFileInfo(importacao.caminho()).fileName();
+  if (!caminho.isEmpty()) {
+    mensagem += u"\nArquivo "_s + QFileInfo(caminho).fileName();
     if (linha > 0) mensagem += u", linha "_s + QString::number(linha);
+  }
+  if (noPonto) {
+    mensagem +=
+        u"\nO ponto de restauração desta importação não pôde ser feito; a tabela não "
+        u"foi mudada."_s;
   }
   if (importacao.compactando()) mensagem += u'\n' + mensagemCompactacaoNaoFeita();
   janela.mostrarMensagem(mensagem, JanelaImportacao::Icone::Critico);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -563,6 +565,50 @@ TEST_P(ImportarArquivosTest, PontoDeRestauracaoAntesDaPrimeiraMudanca) {
   EXPECT_EQ(pontos().size(), 3u) << "only the newest are kept";
   importarComPontos(u"a.txt"_s, false, 0);
   EXPECT_EQ(pontos().size(), 3u) << "0 makes none";
+}
+
+// A restore point the engine cannot make (the file: a full disk, as a file-size limit gives it;
+// the server: a trigger refusing its row) stops the run before the table changes,
+// naming the point rather than the line whose entry asked for it, and leaves no half copy of
+// it, nor its journal, in the points' folder.
+TEST_P(ImportarArquivosTest, PontoQueNaoPodeSerFeitoNomeiaOPontoENaoALinha) {
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 2);
+  rlimit anterior{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &anterior), 0);
+  const auto sinalAnterior = std::signal(SIGXFSZ, SIG_IGN);
+  if (noServidor()) {
+    executarComoOutroPrograma(
+        u"CREATE FUNCTION recusar() RETURNS trigger LANGUAGE plpgsql AS "
+        u"$$BEGIN RAISE EXCEPTION 'sem pontos'; END$$; CREATE TRIGGER recusar BEFORE INSERT ON "
+        u"\"PRODUTOS_PONTOS\" FOR EACH ROW EXECUTE FUNCTION recusar()"_s);
+  } else {
+    // Rows enough that the point's copy outgrows the limit its database file is under.
+    executarComoOutroPrograma(
+        u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+        u"INSERT INTO PRODUTOS SELECT 'ACABAMENTO ' || i, 'C' || i, 'COR', 'GL', i FROM n"_s);
+    rlimit limite = anterior;
+    limite.rlim_cur = QFileInfo(u"Paletra.mdb"_s).size() / 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+  }
+  const QStringList antes = linhas();
+  importar({{u"a.txt"_s}}, false, 3);
+  ::setrlimit(RLIMIT_FSIZE, &anterior);
+  std::signal(SIGXFSZ, sinalAnterior);
+
+  ASSERT_EQ(janela_.erroEm.size(), 1);
+  EXPECT_TRUE(janela_.erroEm[0].endsWith(u" em :0"_s)) << janela_.erroEm[0].toStdString();
+  const QString mensagem = janela_.registro.last();
+  EXPECT_TRUE(mensagem.startsWith(u"erro: "_s)) << mensagem.toStdString();
+  EXPECT_TRUE(mensagem.contains(u"ponto de restauração"_s)) << mensagem.toStdString();
+  EXPECT_FALSE(mensagem.contains(u"linha"_s)) << mensagem.toStdString();
+  EXPECT_EQ(linhas(), antes);
+  if (!noServidor()) {
+    EXPECT_TRUE(janela_.erroEm[0].startsWith(u"3026 "_s) ||
+                janela_.erroEm[0].startsWith(u"3043 "_s))
+        << janela_.erroEm[0].toStdString();
+    EXPECT_TRUE(mensagem.contains(u"Paletra.pontos'"_s)) << mensagem.toStdString();
+    EXPECT_EQ(QDir(u"Paletra.pontos"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
 }
 
 // The sample lists, imported by the run into either engine, export the same bytes.

@@ -90,16 +90,17 @@ std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo
   return std::make_unique<SqliteDatabase>(std::move(conexao), nome);
 }
 
-void copiarBanco(SqliteDatabase& origem, const QString& destino) {
-  if (existeNoCaminho(destino)) throw Erro::doCatalogo(erros::kBancoJaExiste, destino);
+void copiarBanco(SqliteDatabase& origem, const QString& destino, const QString& nomeNasMensagens) {
+  const QString& nome = nomeNasMensagens.isEmpty() ? destino : nomeNasMensagens;
+  if (existeNoCaminho(destino)) throw Erro::doCatalogo(erros::kBancoJaExiste, nome);
   sqlite3* db = origem.conexao();
   Instrucao vacuo = preparar(db, u"VACUUM INTO ?1"_s, origem.nome());
   const QByteArray caminho = QFile::encodeName(destino);
   check(db,
         sqlite3_bind_text(vacuo.get(), 1, caminho.constData(), static_cast<int>(caminho.size()),
                           SQLITE_TRANSIENT),
-        destino);
-  check(db, sqlite3_step(vacuo.get()), destino);
+        nome);
+  check(db, sqlite3_step(vacuo.get()), nome);
 }
 
 void compactarPara(SqliteDatabase& origem, const QString& destino) {
