@@ -60,9 +60,15 @@ std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo
       somenteLeitura && ::access(QFile::encodeName(nome).constData(), W_OK) == 0 &&
       ::access(QFile::encodeName(QFileInfo(nome).absolutePath()).constData(), W_OK) == 0;
   const bool logExistia = leitorSemRastro && QFileInfo::exists(nome + u"-wal"_s);
+  // Where the tool may not write, SQLite reads a WAL database through the log's index only
+  // when another program left it there with the log; otherwise it would have to make one, and
+  // the file is read as it lies instead.
+  const bool comoEsta =
+      somenteLeitura && !leitorSemRastro &&
+      !(QFileInfo::exists(nome + u"-wal"_s) && QFileInfo::exists(nome + u"-shm"_s));
   const int flags =
       somenteLeitura && !leitorSemRastro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-  Conexao conexao = abrir(nome, flags | SQLITE_OPEN_NOMUTEX);
+  Conexao conexao = comoEsta ? abrirComoEsta(nome) : abrir(nome, flags | SQLITE_OPEN_NOMUTEX);
   sqlite3* db = conexao.get();
   sqlite3_busy_timeout(db, static_cast<int>(espera.count()));
   if (leitorSemRastro) {
