@@ -43,7 +43,8 @@ class Importacao {
 
  private:
   void garantirPonto(Database& banco);
-  void importarArquivo(const QString& nome, Recordset& tabela, Database& banco);
+  bool haMaisArquivos(int depoisDe);
+  void importarArquivo(const QString& nome, Recordset& tabela, Database& banco, bool ultimo);
   void lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset& tabela, Database& banco,
                   JanelaImportacao::ResumoArquivo& resumo);
 
@@ -88,10 +89,13 @@ void Importacao::executar() {
         janela_.arquivoIgnorado(caminho_);
         continue;
       }
-      importarArquivo(nome, sessao.tabela(), sessao.banco());
+      importarArquivo(nome, sessao.tabela(), sessao.banco(), !haMaisArquivos(i));
     }
     caminho_.clear();
     linha_ = 0;
+    // Success means durable: the run's last commit reaches the disk before it is reported.
+    // The last list's commit was that one, unless a later list was skipped after all.
+    sessao.tabela().confirmarDuravel();
 
     sessao.fecharBanco();
     if (apagar) {
@@ -150,15 +154,28 @@ void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset
   }
 }
 
-void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Database& banco) {
+bool Importacao::haMaisArquivos(int depoisDe) {
+  for (int i = depoisDe + 1; i < janela_.quantidadeDeArquivos(); ++i) {
+    if (janela_.arquivoSelecionado(i)) return true;
+  }
+  return false;
+}
+
+void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Database& banco,
+                                 bool ultimo) {
   LeitorLinhas leitor(caminho_);
   janela_.arquivoIniciado(caminho_, leitor.tamanho());
   JanelaImportacao::ResumoArquivo resumo{caminho_};
   const Recordset::Contagem antes = tabela.contagem();
   lerArquivo(leitor, nome, tabela, banco, resumo);
   linha_ = resumo.linhas;
-  // Every row of the file stored before it is reported.
-  tabela.confirmar();
+  // Every row of the file stored before it is reported; the last file's, durably, in the same
+  // commit.
+  if (ultimo) {
+    tabela.confirmarDuravel();
+  } else {
+    tabela.confirmar();
+  }
   resumo.incluidos = tabela.contagem().incluidos - antes.incluidos;
   resumo.atualizados = tabela.contagem().atualizados - antes.atualizados;
   janela_.arquivoConcluido(resumo);

@@ -151,6 +151,15 @@ Conexao abrirRascunho(const QString& esquema, const QString& nome) {
   return conexao;
 }
 
+void sincronizarLog(sqlite3* conexao, const QString& objeto) {
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(conexao, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+      !log || !log->pMethods) {
+    return;
+  }
+  check(conexao, log->pMethods->xSync(log, SQLITE_SYNC_NORMAL), objeto);
+}
+
 Instrucao preparar(sqlite3* conexao, const QString& sql, const QString& objeto) {
   sqlite3_stmt* bruto = nullptr;
   const QByteArray utf8 = sql.toUtf8();

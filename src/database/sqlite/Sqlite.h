@@ -50,6 +50,11 @@ Conexao abrirComoEsta(const QString& arquivo);
 // holding the tables `esquema` creates; `nome` names it in messages.
 Conexao abrirRascunho(const QString& esquema, const QString& nome);
 
+// Syncs `conexao`'s WAL log to the disk, with every transaction committed to it (and, the
+// first time, the folder that holds it): what synchronous=FULL does at each commit, done once.
+// Nothing to do without a log open (a rollback journal syncs at each commit).
+void sincronizarLog(sqlite3* conexao, const QString& objeto);
+
 // Prepares one statement; `sql` must hold exactly one.
 Instrucao preparar(sqlite3* conexao, const QString& sql, const QString& objeto);
 

@@ -93,7 +93,11 @@ std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo
   // commit lengthens it; once it can, the log is cut back to this size rather than kept at
   // the longest it ever was.
   executar(db, u"PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=67108864"_s, nome);
-  return std::make_unique<SqliteDatabase>(std::move(conexao), nome);
+  // A file read as it lies has nothing of this connection's beside it to keep away from
+  // another file.
+  std::optional<IdentidadeDoArquivo> identidade;
+  if (!comoEsta) identidade.emplace(db, nome);
+  return std::make_unique<SqliteDatabase>(std::move(conexao), nome, std::move(identidade));
 }
 
 void copiarBanco(SqliteDatabase& origem, const QString& destino, const QString& nomeNasMensagens) {
