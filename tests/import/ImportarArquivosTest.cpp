@@ -1,3 +1,4 @@
+#include "ContadorDeSincronias.h"
 #include "PastaDeTrabalho.h"
 #include "RelogioRapido.h"
 #include "TesteComBanco.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -608,6 +610,52 @@ TEST_P(ImportarArquivosTest, PontoQueNaoPodeSerFeitoNomeiaOPontoENaoALinha) {
         << janela_.erroEm[0].toStdString();
     EXPECT_TRUE(mensagem.contains(u"Paletra.pontos'"_s)) << mensagem.toStdString();
     EXPECT_EQ(QDir(u"Paletra.pontos"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+// Success means durable, and costs one flush: when the run reports it, its last commit has
+// reached the disk (the file: its log synced after its last write, once for the run; the
+// server: that commit made with synchronous_commit on, seen by a trigger deferred to the
+// commit, while the groups before it commit without waiting). Another connection keeps the
+// file open meanwhile, as another station would: no checkpoint at close syncs it instead.
+TEST_P(ImportarArquivosTest, SucessoSoComAUltimaConfirmacaoNoDisco) {
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 3);
+  tabelaSimples(u"b.txt"_s, u"ACETINADO"_s, u"B"_s, 3);
+  tabelaSimples(u"c.txt"_s, u"BRILHANTE"_s, u"C"_s, 3);
+  if (noServidor()) {
+    executarComoOutroPrograma(
+        u"CREATE TABLE sincronia (codigo text, valor text); "
+        u"CREATE FUNCTION anotar() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN INSERT INTO "
+        u"sincronia VALUES (NEW.\"Codigo\", current_setting('synchronous_commit')); "
+        u"RETURN NEW; END$$; CREATE CONSTRAINT TRIGGER anotar AFTER INSERT OR UPDATE ON "
+        u"\"PRODUTOS\" DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION anotar()"_s);
+  }
+  ContadorDeSincronias log(u"-wal"_s);
+  std::optional<bool> noDiscoNoSucesso;
+  int sincronias = 0;
+  executarComoOutroPrograma(porMotor(u"SELECT count(*) FROM PRODUTOS"_s, u"SELECT 1"_s), [&] {
+    janela_ = JanelaFalsa();
+    janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}};
+    janela_.aoMostrarMensagem = [&] {
+      noDiscoNoSucesso = log.sincronizado();
+      sincronias = log.sincronias();
+    };
+    pImportarArquivos(janela_, motor());
+  });
+  ASSERT_EQ(janela_.registro.last(), kSucesso);
+  if (noServidor()) {
+    EXPECT_EQ(
+        servidor().consultar(u"SELECT string_agg(DISTINCT left(codigo, 1) || '=' || valor, "
+                             u"' ' ORDER BY left(codigo, 1) || '=' || valor) FROM sincronia"_s,
+                             bancoNoServidor().nome()),
+        u"A=off B=off C=on"_s);
+  } else {
+    ASSERT_TRUE(noDiscoNoSucesso);
+    EXPECT_TRUE(*noDiscoNoSucesso) << "the log was not synced after its last write";
+    // SQLite syncs a log's header once as it starts it; then the run syncs it once, however
+    // many groups (one per list here) it committed.
+    EXPECT_EQ(sincronias, 2) << "one flush for the run, not one per group";
+    EXPECT_GE(log.escritas(), 3) << "each list's group wrote to the log";
   }
 }
 
