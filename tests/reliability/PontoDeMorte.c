@@ -126,8 +126,8 @@ static void guardarSincronizado(const char* caminho) {
   char destino[4200];
   snprintf(destino, sizeof destino, "%s/%s", sincronizados, nome ? nome + 1 : caminho);
   const int de = (int)syscall(SYS_openat, AT_FDCWD, caminho, O_RDONLY | O_CLOEXEC);
-  const int para = (int)syscall(SYS_openat, AT_FDCWD, destino,
-                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int para =
+      (int)syscall(SYS_openat, AT_FDCWD, destino, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   char bloco[65536];
   long n;
   while (de >= 0 && para >= 0 && (n = syscall(SYS_read, de, bloco, sizeof bloco)) > 0) {

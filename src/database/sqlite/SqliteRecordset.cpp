@@ -494,11 +494,11 @@ void SqliteRecordset::confirmarGrupo() {
   // run stops where it began.
   if (identidade_ && !identidade_->mesmoArquivo()) {
     transacao_->desfazer();
-    const Erro erro = grupo_.vazio()
-                          ? identidade_->erroDeSubstituicao()
-                          : identidade_->erroDeSubstituicao().comReferencia(grupo_.referencia(0));
+    const bool comEntradas = !grupo_.vazio();
+    const int64_t primeira = comEntradas ? grupo_.referencia(0) : 0;
     esquecerGrupo();
-    throw erro;
+    if (!comEntradas) throw identidade_->erroDeSubstituicao();
+    throw identidade_->erroDeSubstituicao().comReferencia(primeira);
   }
   if (!transacao_->perdida()) {
     try {
