@@ -20,7 +20,9 @@
 // and write happen inside its group's transaction, so no other writer changes a found row before
 // it is written, and another writer waits at most one group for the lock. An entry that fails
 // is undone alone: the group's earlier entries are committed before its error comes out, and
-// none after it was written. A process killed mid-group loses that group only.
+// none after it was written. A process killed mid-group loses that group only. A file's
+// recordset commits nothing into a file no longer at its path (replaced, moved or removed
+// since it was opened): the group's commit then fails with 3043 instead.
 //
 // Errors (Erro): 3420 on any call once closed; 3800 for an index the table lacks; 3001 for keys
 // that do not match the index; 3265 for a field the table lacks; 3022 for a key the unique index
@@ -49,6 +51,11 @@ class Recordset {
                               Moeda valor, int64_t referencia) = 0;
   // Commits every entry written so far.
   virtual void confirmar() = 0;
+  // Commits every entry written so far and returns once every commit of this recordset has
+  // reached the disk (the file's WAL log, the server's WAL), where a power cut cannot take it:
+  // one flush, whatever the number of groups before, which commit lazily. A run's last commit.
+  // On a file, 3043 when the file at its path is no longer the one opened.
+  virtual void confirmarDuravel() = 0;
   // The rows GravarPorChave added and updated, among those committed.
   struct Contagem {
     int64_t incluidos = 0;

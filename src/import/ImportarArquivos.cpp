@@ -42,11 +42,15 @@ class Importacao {
   bool compactando() const { return compactando_; }
   // The run, however it ended, in the record of runs, once it held its reservation.
   void registrar();
+  // The restore point, made before the table first changes, is what failed: no line of a list
+  // is to blame.
+  bool fazendoPonto() const { return fazendoPonto_; }
 
  private:
   std::optional<QString> recusaDeListasVazias();
   void garantirPonto(Database& banco);
-  void importarArquivo(const QString& nome, Recordset& tabela, Database& banco);
+  bool haMaisArquivos(int depoisDe);
+  void importarArquivo(const QString& nome, Recordset& tabela, Database& banco, bool ultimo);
   void lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset& tabela, Database& banco,
                   JanelaImportacao::ResumoArquivo& resumo);
 
@@ -58,6 +62,7 @@ class Importacao {
   QString caminho_;  // the file being read, empty outside the files
   int32_t linha_ = 0;
   bool pontoFeito_ = false;
+  bool fazendoPonto_ = false;
   bool compactando_ = false;
   bool reservada_ = false;
   QStringList listas_;  // those the run began to read, as the host names them
@@ -102,10 +107,13 @@ void Importacao::executar() {
         janela_.arquivoIgnorado(caminho_);
         continue;
       }
-      importarArquivo(nome, sessao.tabela(), sessao.banco());
+      importarArquivo(nome, sessao.tabela(), sessao.banco(), !haMaisArquivos(i));
     }
     caminho_.clear();
     linha_ = 0;
+    // Success means durable: the run's last commit reaches the disk before it is reported.
+    // The last list's commit was that one, unless a later list was skipped after all.
+    sessao.tabela().confirmarDuravel();
 
     sessao.fecharBanco();
     if (apagar) {
@@ -158,7 +166,9 @@ void Importacao::garantirPonto(Database& banco) {
   const int manter = janela_.pontosDeRestauracao();
   if (manter < 1) return;
   janela_.definirProgresso(textos_do_progresso::criandoPonto(), true);
+  fazendoPonto_ = true;
   ponto_ = banco.criarPonto(produtos::tabela(), manter).nome;
+  fazendoPonto_ = false;
 }
 
 void Importacao::registrar() {
@@ -214,7 +224,15 @@ void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset
   }
 }
 
-void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Database& banco) {
+bool Importacao::haMaisArquivos(int depoisDe) {
+  for (int i = depoisDe + 1; i < janela_.quantidadeDeArquivos(); ++i) {
+    if (janela_.arquivoSelecionado(i)) return true;
+  }
+  return false;
+}
+
+void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Database& banco,
+                                 bool ultimo) {
   listas_ << janela_.nomeDaLista(caminho_);
   LeitorLinhas leitor(caminho_);
   janela_.arquivoIniciado(caminho_, leitor.tamanho());
@@ -222,8 +240,13 @@ void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Databas
   const Recordset::Contagem antes = tabela.contagem();
   lerArquivo(leitor, nome, tabela, banco, resumo);
   linha_ = resumo.linhas;
-  // Every row of the file stored before it is reported.
-  tabela.confirmar();
+  // Every row of the file stored before it is reported; the last file's, durably, in the same
+  // commit.
+  if (ultimo) {
+    tabela.confirmarDuravel();
+  } else {
+    tabela.confirmar();
+  }
   resumo.incluidos = tabela.contagem().incluidos - antes.incluidos;
   resumo.atualizados = tabela.contagem().atualizados - antes.atualizados;
   janela_.arquivoConcluido(resumo);
@@ -233,14 +256,21 @@ void relatarErro(JanelaImportacao& janela, const Erro& erro, const Importacao& i
   janela.pHabilitarControles(true);
   janela.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
   // The line of a row the engine confirmed late is the row's own, not where the reading was.
-  const int32_t linha =
-      erro.referencia() ? static_cast<int32_t>(*erro.referencia()) : importacao.linha();
-  janela.erroOcorrido(erro, importacao.caminho(), linha);
+  const bool noPonto = importacao.fazendoPonto();
+  const QString caminho = noPonto ? QString() : importacao.caminho();
+  int32_t linha = erro.referencia() ? static_cast<int32_t>(*erro.referencia()) : importacao.linha();
+  if (noPonto) linha = 0;
+  janela.erroOcorrido(erro, caminho, linha);
   QString mensagem = mensagemDeErro(erro);
   // Where the run stopped, so that the user can find the line to mend.
-  if (!importacao.caminho().isEmpty()) {
-    mensagem += u"\nArquivo "_s + QFileInfo(importacao.caminho()).fileName();
+  if (!caminho.isEmpty()) {
+    mensagem += u"\nArquivo "_s + QFileInfo(caminho).fileName();
     if (linha > 0) mensagem += u", linha "_s + QString::number(linha);
+  }
+  if (noPonto) {
+    mensagem +=
+        u"\nO ponto de restauração desta importação não pôde ser feito; a tabela não "
+        u"foi mudada."_s;
   }
   if (importacao.compactando()) mensagem += u'\n' + mensagemCompactacaoNaoFeita();
   janela.mostrarMensagem(mensagem, JanelaImportacao::Icone::Critico);

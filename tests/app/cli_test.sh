@@ -679,6 +679,63 @@ PY
     [ "$(wc -l <err)" -eq 2 ] || fail "not one line a message: $(cat -A err)"
     contains err "\$'a\\nb\\tc\\x1b.txt.nao-ha': Ocorreu o erro 53"
     ;;
+  read-only-media)
+    # The reading commands on media the tool cannot write (a read-only mount, a disc): they
+    # read the file as it lies and leave nothing beside it, whether it comes alone, with a log
+    # another program left (as a copy of the two would have it), or with the log and its index.
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
+    # The second list's rows stay in the log: another program keeps the database open.
+    python3 - "$cli" "$samples"/tabela-xtonale.txt <<'PY' || fail "the log was not kept"
+import os, sqlite3, subprocess, sys
+con = sqlite3.connect("Paletra.mdb", isolation_level=None)
+con.execute("SELECT count(*) FROM PRODUTOS").fetchone()
+subprocess.run([sys.argv[1], "importar", sys.argv[2]], check=True, stdout=subprocess.DEVNULL)
+for forma, sufixos in (("so", ()), ("log", ("-wal",)), ("indice", ("-wal", "-shm"))):
+    os.mkdir(forma)
+    subprocess.run(["cp", "-r", "Paletra.pontos"] + ["Paletra.mdb" + s for s in ("",) + sufixos]
+                   + [forma], check=True)
+sys.exit(0 if os.path.getsize("log/Paletra.mdb-wal") > 0 else 1)
+PY
+    run 0 exportar
+    cp out todas.csv
+    sed -n '1p;/^ESMALTE/p' todas.csv >esmaltes.csv
+    # Run in DIR made read-only: as root, a read-only bind mount in a mount namespace of its
+    # own (root writes through permission bits); otherwise, the bits.
+    somente_leitura() {
+      local dir="$1"; shift
+      if [ "$(id -u)" -eq 0 ]; then
+        unshare -m sh -c 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && cd "$0" &&
+          exec "$@"' "$dir" "$@"
+      else
+        chmod -R a-w "$dir" && (cd "$dir" && "$@")
+        local status=$?
+        chmod -R u+w "$dir"
+        return $status
+      fi
+    }
+    if [ "$(id -u)" -eq 0 ] && ! unshare -m true 2>/dev/null; then
+      echo "skip [$case]: no mount namespace here" >&2
+      exit 77
+    fi
+    for forma in so log indice; do
+      esperado=todas.csv
+      [ "$forma" = so ] && esperado=esmaltes.csv
+      antes="$(cd "$forma" && ls -la --time-style=+%s.%N -R && md5sum Paletra.mdb*)"
+      for comando in exportar pontos diferencas "comparar $samples/tabela-esmaltes.txt"; do
+        read -ra args <<<"$comando"
+        somente_leitura "$work/$forma" "$cli" "${args[@]}" >out 2>err ||
+          fail "$forma: '$comando' failed: $(cat err)"
+      done
+      # A list from a pipe is copied elsewhere than beside the database.
+      somente_leitura "$work/$forma" "$cli" comparar - <"$samples"/tabela-esmaltes.txt >out 2>err ||
+        fail "$forma: 'comparar -' failed: $(cat err)"
+      somente_leitura "$work/$forma" "$cli" exportar >out 2>err || fail "$forma: $(cat err)"
+      diff -u "$esperado" out || fail "$forma: exportar read other rows"
+      [ "$(cd "$forma" && ls -la --time-style=+%s.%N -R && md5sum Paletra.mdb*)" = "$antes" ] ||
+        fail "$forma: something changed beside the file: $(ls -la "$forma")"
+    done
+    ;;
   *) fail "unknown case" ;;
 esac
 echo "ok [$case]"

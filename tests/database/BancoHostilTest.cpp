@@ -10,13 +10,16 @@
 #include "produtos/GravarProduto.h"
 #include "produtos/Produtos.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "database/sqlite/SqliteEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -285,5 +288,79 @@ TEST_F(BancoHostilTest, PrecoDeOutroTipoNuncaViraOutroNumero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, GatilhoAlheioTest, ::testing::ValuesIn(kMotores), nomeDoMotor);
+
+}  // namespace
+
+namespace {
+
+QByteArray conteudo(const QString& arquivo) {
+  QFile f(arquivo);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The database file replaced at its path (a `mv` over it) or removed while a run has it open:
+// nothing more is committed, the group under way (or the run's end, when the file goes after
+// its last commit) fails with 3043 saying so, and the file now at the path is left as it came,
+// with no log of the old one beside it for SQLite to replay into it.
+TEST_F(BancoHostilTest, ArquivoTrocadoDuranteOUsoFicaComoVeio) {
+  struct Caso {
+    const char* nome;
+    bool removido;
+    bool depoisDaUltimaConfirmacao;
+  };
+  const Caso casos[] = {
+      {"replaced between two groups", false, false},
+      {"replaced after the last commit", false, true},
+      {"removed between two groups", true, false},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    for (const QString& nome : QDir().entryList(QDir::Files | QDir::Hidden)) QFile::remove(nome);
+    pasta_.criarBanco();
+    // The new file: a database of its own, in WAL mode as every one of ours, with its own row.
+    pasta_.criarBanco(u"novo.mdb"_s);
+    {
+      sqlite::Conexao c = sqlite::abrir(u"novo.mdb"_s, SQLITE_OPEN_READWRITE);
+      sqlite::executar(c.get(), u"INSERT INTO PRODUTOS VALUES ('NOVO', 'N1', 'COR', 'GL', 7)"_s,
+                       {});
+    }
+    const QByteArray novo = conteudo(u"novo.mdb"_s);
+    ASSERT_FALSE(novo.isEmpty());
+    const auto trocar = [&] {
+      ASSERT_EQ(caso.removido ? ::unlink("Paletra.mdb") : ::rename("novo.mdb", "Paletra.mdb"), 0);
+    };
+
+    TabelaAberta aberta = TabelaAberta::abrir();
+    pGravarProduto(*aberta.tabela, produto(u"A1"_s, 1), 1);
+    aberta.tabela->confirmar();  // the old file's log holds a group now
+    if (!caso.depoisDaUltimaConfirmacao) trocar();
+    pGravarProduto(*aberta.tabela, produto(u"A2"_s, 2), 2);
+    if (caso.depoisDaUltimaConfirmacao) {
+      aberta.tabela->confirmar();
+      trocar();
+    }
+    try {
+      aberta.tabela->confirmarDuravel();
+      ADD_FAILURE() << "no error";
+    } catch (const Erro& erro) {
+      EXPECT_EQ(erro.numero(), 3043);
+      EXPECT_TRUE(erro.descricao().contains(u"não é mais o que foi aberto"_s))
+          << erro.descricao().toStdString();
+      EXPECT_EQ(erro.referencia(),
+                caso.depoisDaUltimaConfirmacao ? std::nullopt : std::optional<int64_t>(2));
+    }
+    aberta.tabela->Close();
+    aberta.banco->Close();
+
+    EXPECT_FALSE(QFile::exists(u"Paletra.mdb-wal"_s)) << "the old file's log is left beside";
+    EXPECT_FALSE(QFile::exists(u"Paletra.mdb-shm"_s));
+    if (caso.removido) {
+      EXPECT_FALSE(QFile::exists(u"Paletra.mdb"_s));
+    } else {
+      EXPECT_EQ(conteudo(u"Paletra.mdb"_s), novo) << "the new file changed";
+      EXPECT_EQ(linhasDeProdutos(), QStringList{u"NOVO|N1|COR|GL|7"_s});
+    }
+  }
+}
 
 }  // namespace

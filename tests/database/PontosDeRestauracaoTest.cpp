@@ -202,12 +202,15 @@ class PontosEmArquivosTest : public PontosDeRestauracaoTest {
 };
 
 TEST_F(PontosEmArquivosTest, SobrasDeUmaMorteSaoLimpas) {
-  // What a run killed while copying leaves: a partial point of a process that is gone.
+  // What a run killed while copying leaves: a partial point of a process that is gone, and
+  // the journal SQLite wrote beside it.
   QDir().mkdir(u"Paletra.pontos"_s);
-  pasta().escrever(u"Paletra.pontos/.ponto-999999.parcial"_s, "metade");
+  const QStringList sobras{u"Paletra.pontos/.ponto-999999.parcial"_s,
+                           u"Paletra.pontos/.ponto-999999.parcial-journal"_s};
+  for (const QString& sobra : sobras) pasta().escrever(sobra, "metade");
   for (int i = 0; i < 4; ++i) criar(2);
   EXPECT_EQ(listar().size(), 2u);
-  EXPECT_FALSE(QFile::exists(u"Paletra.pontos/.ponto-999999.parcial"_s));
+  for (const QString& sobra : sobras) EXPECT_FALSE(QFile::exists(sobra)) << sobra.toStdString();
 }
 
 TEST_F(PontosEmArquivosTest, RecusasDeixamOArquivoComoEstava) {

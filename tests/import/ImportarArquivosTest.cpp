@@ -1,3 +1,4 @@
+#include "ContadorDeSincronias.h"
 #include "PastaDeTrabalho.h"
 #include "RelogioRapido.h"
 #include "TesteComBanco.h"
@@ -14,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -708,6 +712,96 @@ TEST_P(ImportarArquivosTest, PontoDeRestauracaoAntesDaPrimeiraMudanca) {
   EXPECT_EQ(pontos().size(), 3u) << "only the newest are kept";
   importarComPontos(u"a.txt"_s, false, 0);
   EXPECT_EQ(pontos().size(), 3u) << "0 makes none";
+}
+
+// A restore point the engine cannot make (the file: a full disk, as a file-size limit gives it;
+// the server: a trigger refusing its row) stops the run before the table changes,
+// naming the point rather than the line whose entry asked for it, and leaves no half copy of
+// it, nor its journal, in the points' folder.
+TEST_P(ImportarArquivosTest, PontoQueNaoPodeSerFeitoNomeiaOPontoENaoALinha) {
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 2);
+  rlimit anterior{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &anterior), 0);
+  const auto sinalAnterior = std::signal(SIGXFSZ, SIG_IGN);
+  if (noServidor()) {
+    executarComoOutroPrograma(
+        u"CREATE FUNCTION recusar() RETURNS trigger LANGUAGE plpgsql AS "
+        u"$$BEGIN RAISE EXCEPTION 'sem pontos'; END$$; CREATE TRIGGER recusar BEFORE INSERT ON "
+        u"\"PRODUTOS_PONTOS\" FOR EACH ROW EXECUTE FUNCTION recusar()"_s);
+  } else {
+    // Rows enough that the point's copy outgrows the limit its database file is under.
+    executarComoOutroPrograma(
+        u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+        u"INSERT INTO PRODUTOS SELECT 'ACABAMENTO ' || i, 'C' || i, 'COR', 'GL', i FROM n"_s);
+    rlimit limite = anterior;
+    limite.rlim_cur = QFileInfo(u"Paletra.mdb"_s).size() / 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+  }
+  const QStringList antes = linhas();
+  importar({{u"a.txt"_s}}, false, 3);
+  ::setrlimit(RLIMIT_FSIZE, &anterior);
+  std::signal(SIGXFSZ, sinalAnterior);
+
+  ASSERT_EQ(janela_.erroEm.size(), 1);
+  EXPECT_TRUE(janela_.erroEm[0].endsWith(u" em :0"_s)) << janela_.erroEm[0].toStdString();
+  const QString mensagem = janela_.registro.last();
+  EXPECT_TRUE(mensagem.startsWith(u"erro: "_s)) << mensagem.toStdString();
+  EXPECT_TRUE(mensagem.contains(u"ponto de restauração"_s)) << mensagem.toStdString();
+  EXPECT_FALSE(mensagem.contains(u"linha"_s)) << mensagem.toStdString();
+  EXPECT_EQ(linhas(), antes);
+  if (!noServidor()) {
+    EXPECT_TRUE(janela_.erroEm[0].startsWith(u"3026 "_s) ||
+                janela_.erroEm[0].startsWith(u"3043 "_s))
+        << janela_.erroEm[0].toStdString();
+    EXPECT_TRUE(mensagem.contains(u"Paletra.pontos'"_s)) << mensagem.toStdString();
+    EXPECT_EQ(QDir(u"Paletra.pontos"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+// Success means durable, and costs one flush: when the run reports it, its last commit has
+// reached the disk (the file: its log synced after its last write, once for the run; the
+// server: that commit made with synchronous_commit on, seen by a trigger deferred to the
+// commit, while the groups before it commit without waiting). Another connection keeps the
+// file open meanwhile, as another station would: no checkpoint at close syncs it instead.
+TEST_P(ImportarArquivosTest, SucessoSoComAUltimaConfirmacaoNoDisco) {
+  tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 3);
+  tabelaSimples(u"b.txt"_s, u"ACETINADO"_s, u"B"_s, 3);
+  tabelaSimples(u"c.txt"_s, u"BRILHANTE"_s, u"C"_s, 3);
+  if (noServidor()) {
+    executarComoOutroPrograma(
+        u"CREATE TABLE sincronia (codigo text, valor text); "
+        u"CREATE FUNCTION anotar() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN INSERT INTO "
+        u"sincronia VALUES (NEW.\"Codigo\", current_setting('synchronous_commit')); "
+        u"RETURN NEW; END$$; CREATE CONSTRAINT TRIGGER anotar AFTER INSERT OR UPDATE ON "
+        u"\"PRODUTOS\" DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION anotar()"_s);
+  }
+  ContadorDeSincronias log(u"-wal"_s);
+  std::optional<bool> noDiscoNoSucesso;
+  int sincronias = 0;
+  executarComoOutroPrograma(porMotor(u"SELECT count(*) FROM PRODUTOS"_s, u"SELECT 1"_s), [&] {
+    janela_ = JanelaFalsa();
+    janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}};
+    janela_.aoMostrarMensagem = [&] {
+      noDiscoNoSucesso = log.sincronizado();
+      sincronias = log.sincronias();
+    };
+    pImportarArquivos(janela_, motor());
+  });
+  ASSERT_EQ(janela_.registro.last(), kSucesso);
+  if (noServidor()) {
+    EXPECT_EQ(
+        servidor().consultar(u"SELECT string_agg(DISTINCT left(codigo, 1) || '=' || valor, "
+                             u"' ' ORDER BY left(codigo, 1) || '=' || valor) FROM sincronia"_s,
+                             bancoNoServidor().nome()),
+        u"A=off B=off C=on"_s);
+  } else {
+    ASSERT_TRUE(noDiscoNoSucesso);
+    EXPECT_TRUE(*noDiscoNoSucesso) << "the log was not synced after its last write";
+    // SQLite syncs a log's header once as it starts it; then the run syncs it once, however
+    // many groups (one per list here) it committed.
+    EXPECT_EQ(sincronias, 2) << "one flush for the run, not one per group";
+    EXPECT_GE(log.escritas(), 3) << "each list's group wrote to the log";
+  }
 }
 
 // The sample lists, imported by the run into either engine, export the same bytes.

@@ -19,6 +19,9 @@
 //                           and how many transactions the logs held whole by then
 //   TARVO_MORTE_RASTRO      a file that gets one line per call seen on a regular file: no case
 //                           sets it; it is there to find by hand the N of a new case
+//   TARVO_MORTE_SINCRONIZADOS  a folder that gets, after each sync of a WAL log (a file ending
+//                           in -wal), a copy of that log as the sync left it, under its own
+//                           name: what a power cut would leave of it
 //
 // The process's own calls reach these through the dynamic symbols, SQLite's included: its
 // unix VFS takes open, pwrite64, fdatasync and friends from libc by name.
@@ -52,6 +55,7 @@ static int antes;
 static int sinal = SIGKILL;
 static const char* marca;
 static int rastro = -1;
+static const char* sincronizados;
 
 static int disparado;
 static long contadas;
@@ -82,6 +86,7 @@ static void configurar(void) {
   texto = getenv("TARVO_MORTE_SINAL");
   if (texto) sinal = atoi(texto);
   marca = getenv("TARVO_MORTE_MARCA");
+  sincronizados = getenv("TARVO_MORTE_SINCRONIZADOS");
   texto = getenv("TARVO_MORTE_RASTRO");
   // Straight to the kernel: our own open would count itself.
   if (texto)
@@ -112,6 +117,28 @@ static void escreverInteiro(int fd, const char* texto) {
     texto += n;
     falta -= (size_t)n;
   }
+}
+
+// Straight to the kernel, as everything here that the process did not ask for.
+static void guardarSincronizado(const char* caminho) {
+  if (!sincronizados || !terminaCom(caminho, "-wal")) return;
+  const char* nome = strrchr(caminho, '/');
+  char destino[4200];
+  snprintf(destino, sizeof destino, "%s/%s", sincronizados, nome ? nome + 1 : caminho);
+  const int de = (int)syscall(SYS_openat, AT_FDCWD, caminho, O_RDONLY | O_CLOEXEC);
+  const int para =
+      (int)syscall(SYS_openat, AT_FDCWD, destino, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  char bloco[65536];
+  long n;
+  while (de >= 0 && para >= 0 && (n = syscall(SYS_read, de, bloco, sizeof bloco)) > 0) {
+    for (long feito = 0; feito < n;) {
+      const long m = syscall(SYS_write, para, bloco + feito, n - feito);
+      if (m <= 0) break;
+      feito += m;
+    }
+  }
+  if (de >= 0) syscall(SYS_close, de);
+  if (para >= 0) syscall(SYS_close, para);
 }
 
 static void anotar(enum Chamada chamada, const char* caminho, long bytes, long t) {
@@ -206,7 +233,8 @@ static int precisaDoCaminho(enum Chamada chamada) {
   pthread_mutex_lock(&trava);
   configurar();
   const int armado = alvo != NENHUMA && !disparado;
-  const int sim = (armado && (alvo == chamada || chamada == ESCREVER)) || rastro >= 0;
+  const int sim = (armado && (alvo == chamada || chamada == ESCREVER)) || rastro >= 0 ||
+                  (sincronizados && chamada == SINCRONIZAR);
   pthread_mutex_unlock(&trava);
   return sim;
 }
@@ -255,6 +283,11 @@ static int sincronizacao(int fd, const char* nome) {
   if (!*caminho) return reais[i](fd);
   int r;
   ATRAVES(SINCRONIZAR, caminho, NULL, NULL, 0, r = reais[i](fd));
+  if (r == 0) {
+    const int e = errno;
+    guardarSincronizado(caminho);
+    errno = e;
+  }
   return r;
 }
 

@@ -192,8 +192,9 @@ class Processo:
         self.marca = base + ".marca"
         self._saida, self._erros = base + ".out", base + ".err"
         env = ambiente_de_execucao(casa or amb.casa, extra)
-        if morte:
+        if morte or any(k.startswith("TARVO_MORTE_") for k in extra or {}):
             env["LD_PRELOAD"] = amb.preload
+        if morte:
             env.update(morte.variaveis(self.marca))
 
         def antes_de_executar():
@@ -883,6 +884,12 @@ class Segurador:
         self.popen.stdin.close()
         self.popen.wait(timeout=60)
 
+    def matar(self):
+        """Ends it as a power cut would: no close, no checkpoint."""
+        self.popen.kill()
+        self.popen.wait(timeout=60)
+        self.popen.stdin.close()
+
     def __enter__(self):
         return self
 
@@ -1380,6 +1387,70 @@ def fluxo_cortado(amb, motor):
     return c.tentativa()
 
 
+def banco_trocado(amb, modo):
+    """The database replaced by another file (mv) or removed while an import runs (stopped as it
+    writes its third group): the run ends with 3043 saying so, never success; the file now at
+    the path stays as it came, byte for byte and with its rows, and no log or index of the old
+    one is left beside it for SQLite to replay into it."""
+    pasta = nova_pasta(amb)
+    banco = os.path.join(pasta, BANCO)
+    novo = os.path.join(pasta, "novo.mdb")
+    shutil.copyfile(amb.base, novo)  # a database of its own, in WAL mode, with its rows
+    md5_novo = md5(novo)
+    c = Conferencia()
+    a = parar_em(amb, pasta, ["importar", amb.grande.txt],
+                 Morte("escrever", "/" + LOG, "1", 3, "antes"))
+    if not c.exigir(a is not None, "a importação não parou no ponto marcado"):
+        return c.tentativa(False)
+    if modo == "mv":
+        os.rename(novo, banco)
+    else:
+        os.remove(banco)
+    a.continuar()
+    fim = a.esperar()
+    c.exigir(fim.status == 1 and fim.erro() == 3043 and "não é mais o que foi aberto" in fim.erros,
+             "esperado o erro 3043 dizendo que o arquivo foi trocado: " + fim.resumo())
+    c.exigir("sucesso" not in fim.saida, "relatou sucesso: " + fim.saida)
+    c.sem_resto(pasta, LOG, BANCO + "-shm")
+    if modo == "mv":
+        if not c.exigir(md5(banco) == md5_novo, "o arquivo novo mudou"):
+            c.corrompidos += 1
+        c.banco(banco, [dict(amb.antes)])
+    else:
+        c.exigir(not os.path.lexists(banco), "um Paletra.mdb apareceu")
+    return c.tentativa(True)
+
+
+def sucesso_e_queda(amb, queda):
+    """An import that reported success, then, as soon as it has exited, a SIGKILL of the other
+    process that kept the database open throughout (a station reading it: no checkpoint at the
+    run's close made it durable instead), and (energia) a power cut, simulated: the log as its
+    last sync left it (PontoDeMorte keeps a copy at each), no index, the file as it is. Every
+    row of the run must be there."""
+    pasta = nova_pasta(amb)
+    banco = os.path.join(pasta, BANCO)
+    sincronizados = tempfile.mkdtemp(prefix="sincronizados", dir=amb.raiz)
+    c = Conferencia()
+    segurador = Segurador(banco, "aberto")
+    try:
+        fim = rodar(amb, pasta, "importar", amb.outra.txt,
+                    extra={"TARVO_MORTE_SINCRONIZADOS": sincronizados})
+    finally:
+        segurador.matar()
+    c.exigir(fim.status == 0 and "Importação realizada com sucesso." in fim.saida,
+             "esperado o sucesso: " + fim.resumo())
+    if queda == "energia":
+        sincronizado = os.path.join(sincronizados, LOG)
+        if os.path.exists(sincronizado):
+            shutil.copyfile(sincronizado, banco + "-wal")
+        elif os.path.exists(banco + "-wal"):
+            os.remove(banco + "-wal")
+        if os.path.exists(banco + "-shm"):
+            os.remove(banco + "-shm")
+    c.banco(banco, [amb.outra.estado(amb.antes)])
+    return c.tentativa()
+
+
 def banco_de_lixo(amb, lixo):
     """The database replaced by garbage: the engine's error, the file as it was, no success."""
     pasta = tempfile.mkdtemp(prefix="t", dir=amb.raiz)
@@ -1779,6 +1850,10 @@ CASOS = (
          (t(motor="arquivo"), t(motor="servidor"))),
     Caso("list from a pipe whose writer is killed mid-line", fluxo_cortado,
          (t(motor="arquivo"), t(motor="servidor"))),
+    Caso("database replaced (mv) or removed during an import", banco_trocado,
+         (t(modo="mv"), t(modo="rm"))),
+    Caso("SIGKILL right after success, or a power cut (another process has it open)",
+         sucesso_e_queda, (t(queda="kill"), t(queda="energia"))),
     Caso("database replaced by garbage", banco_de_lixo,
          tuple(t(lixo=x) for x in ("aleatorio", "vazio", "texto"))),
     Caso("PRODUTOS with a column named rowid, oid, _rowid_", coluna_rowid,

@@ -6,9 +6,11 @@
 #include "import/ImportarArquivos.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 
@@ -70,8 +72,10 @@ int semBanco(const Contexto& contexto) {
 }
 
 QString pastaDasCopias(const Contexto& contexto) {
-  return ehServidor(contexto.destino) ? QDir::tempPath()
-                                      : QFileInfo(contexto.destino).absolutePath();
+  if (ehServidor(contexto.destino)) return QDir::tempPath();
+  // A database on media the tool cannot write (a disc) is still read: `comparar -` there.
+  const QString pasta = QFileInfo(contexto.destino).absolutePath();
+  return ::access(QFile::encodeName(pasta).constData(), W_OK) == 0 ? pasta : QDir::tempPath();
 }
 
 }  // namespace cli

@@ -439,14 +439,32 @@ void PostgresRecordset::concluirGrupo(PGconn* conexao) {
 }
 
 std::optional<Erro> PostgresRecordset::confirmarNoServidor(PGconn* conexao) {
-  // Every statement's result was read and found right: only now may the group commit.
+  // Every statement's result was read and found right: only now may the group commit. The
+  // session's commits do not wait for the server's disk; a durable one does, and with it every
+  // commit before it.
+  if (duravel_) enviar(conexao, "SET LOCAL synchronous_commit TO on");
   enviar(conexao, "COMMIT");
   sincronizar(conexao);
-  Resultado fim = lerInstrucao(conexao, nullptr);
   std::optional<Erro> falha;
-  if (PQresultStatus(fim.get()) != PGRES_COMMAND_OK)
+  if (duravel_) {
+    Resultado ajuste = lerInstrucao(conexao, nullptr);
+    if (PQresultStatus(ajuste.get()) != PGRES_COMMAND_OK) {
+      falha = erroDoServidor(conexao, ajuste.get(), tabela_);
+    }
+  }
+  Resultado fim = lerInstrucao(conexao, nullptr);
+  if (!falha && PQresultStatus(fim.get()) != PGRES_COMMAND_OK) {
     falha = erroDoServidor(conexao, fim.get(), tabela_);
+  }
   lerSincronia(conexao);
+  if (falha && PQtransactionStatus(conexao) == PQTRANS_INERROR) {
+    // The setting failed and the COMMIT was skipped: the transaction is still open.
+    enviar(conexao, "ROLLBACK");
+    sincronizar(conexao);
+    lerInstrucao(conexao, nullptr);
+    lerSincronia(conexao);
+  }
+  if (!falha) semDurabilidade_ = !duravel_;
   return falha;
 }
 
@@ -528,6 +546,26 @@ void PostgresRecordset::confirmar() {
   if (PQpipelineStatus(conexao) != PQ_PIPELINE_OFF && PQexitPipelineMode(conexao) != 1) {
     throw erroDoServidor(conexao, nullptr, tabela_);
   }
+}
+
+void PostgresRecordset::confirmarDuravel() {
+  if (!banco_) return;
+  duravel_ = true;
+  struct Restaurar {
+    bool& duravel;
+    ~Restaurar() { duravel = false; }
+  } restaurar{duravel_};
+  confirmar();
+  if (!semDurabilidade_) return;
+  // No group was open: the last commit is behind, made without waiting. A transaction that
+  // writes nothing to the server's log would not wait either, so this one writes a message
+  // there (read by no one), and its commit waits for the log up to it, every commit before
+  // it included.
+  executar(banco_->conexao(),
+           u"BEGIN; SET LOCAL synchronous_commit TO on; "
+           u"SELECT pg_logical_emit_message(true, 'tarvo-paletra', ''); COMMIT"_s,
+           tabela_);
+  semDurabilidade_ = false;
 }
 
 void PostgresRecordset::MoveFirst() {

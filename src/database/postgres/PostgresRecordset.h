@@ -47,6 +47,7 @@ class PostgresRecordset final : public Recordset {
   void GravarPorChave(std::initializer_list<QStringView> chaves, const QString& campo, Moeda valor,
                       int64_t referencia) override;
   void confirmar() override;
+  void confirmarDuravel() override;
   const QStringList& camposDoIndice() const override { return nomesDoIndice_; }
   void MoveFirst() override;
   void MoveNext() override;
@@ -142,6 +143,10 @@ class PostgresRecordset final : public Recordset {
   GrupoDeEntradas grupo_;
   bool grupoAberto_ = false;
   bool inicioPorLer_ = false;
+  // Commits wait for the server's disk only while confirmarDuravel runs; since the last one
+  // that did, some may have committed without.
+  bool duravel_ = false;
+  bool semDurabilidade_ = false;
   std::chrono::steady_clock::time_point inicioDoGrupo_;
   Contagem contagemDoGrupo_;
   // The entries not yet sent are those from distribuidas_ on; each one's list among them

@@ -56,6 +56,12 @@ QString nomeParcial(const QString& pasta, pid_t pid) {
   return QDir(pasta).filePath(u".ponto-%1.parcial"_s.arg(pid));
 }
 
+// A copy SQLite gave up on leaves its journal beside it: a leftover is the copy and its journal.
+void removerParcial(const QString& parcial) {
+  QFile::remove(parcial);
+  QFile::remove(parcial + u"-journal"_s);
+}
+
 QString arquivoReal(const QString& banco) {
   const QFileInfo info(banco);
   if (!info.isSymLink()) return banco;
@@ -84,7 +90,7 @@ std::optional<NomeLido> lerNome(const QString& nome) {
 }
 
 void removerParciaisAbandonados(const QString& pasta) {
-  static const QRegularExpression kParcial(u"^\\.ponto-(\\d+)\\.parcial$"_s);
+  static const QRegularExpression kParcial(u"^\\.ponto-(\\d+)\\.parcial(?:-journal)?$"_s);
   const QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
   for (const QString& nome : nomes) {
     const QRegularExpressionMatch m = kParcial.match(nome);
@@ -189,13 +195,14 @@ Arquivo copiarParaPonto(SqliteDatabase& banco, const QString& pasta, const QStri
   exigirPasta(pasta);
   removerParciaisAbandonados(pasta);
   const QString parcial = nomeParcial(pasta, ::getpid());
-  QFile::remove(parcial);
+  removerParcial(parcial);
   try {
     // VACUUM INTO reads in one transaction: a consistent copy, and in WAL mode neither the
-    // readers nor the writers of the database wait for it.
-    copiarBanco(banco, parcial);
+    // readers nor the writers of the database wait for it. Its errors name the folder of the
+    // points, not the hidden name of a copy that is gone by the time they are read.
+    copiarBanco(banco, parcial, pasta);
   } catch (...) {
-    QFile::remove(parcial);
+    removerParcial(parcial);
     throw;
   }
   sincronizar(parcial);

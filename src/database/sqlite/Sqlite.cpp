@@ -4,7 +4,9 @@
 #include "base/Erros.h"
 #include "database/sqlite/GrafiasDeCaixa.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -92,7 +94,11 @@ const Dialeto& dialeto() {
   return kSqlite;
 }
 
-Conexao abrir(const QString& arquivo, int flags) {
+namespace {
+
+// `nome` as sqlite3_open_v2 takes it (a path, or a URI with SQLITE_OPEN_URI); messages name
+// `arquivo`.
+Conexao abrirComo(const QByteArray& nome, int flags, const QString& arquivo) {
   // The tool reads none of SQLite's memory statistics, which cost a global lock per
   // allocation.
   static const bool configurado = [] {
@@ -100,8 +106,7 @@ Conexao abrir(const QString& arquivo, int flags) {
   }();
   static_cast<void>(configurado);
   sqlite3* bruto = nullptr;
-  const int rc = sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &bruto,
-                                 flags | SQLITE_OPEN_EXRESCODE, nullptr);
+  const int rc = sqlite3_open_v2(nome.constData(), &bruto, flags | SQLITE_OPEN_EXRESCODE, nullptr);
   Conexao conexao(bruto);
   if (rc != SQLITE_OK) check(conexao.get(), rc, arquivo);
   // The file is shared with other programs, which may have put triggers and views in it:
@@ -114,6 +119,30 @@ Conexao abrir(const QString& arquivo, int flags) {
   return conexao;
 }
 
+}  // namespace
+
+Conexao abrir(const QString& arquivo, int flags) {
+  return abrirComo(QFile::encodeName(arquivo), flags, arquivo);
+}
+
+Conexao abrirComoEsta(const QString& arquivo) {
+  const QByteArray caminho =
+      QFile::encodeName(QDir::cleanPath(QFileInfo(arquivo).absoluteFilePath()));
+  // Without a log, the file is all there is: immutable, SQLite neither locks nor looks for a
+  // log. With one, the log must be read: the exclusive locking mode keeps its index in memory,
+  // and the VFS without locks grants that mode's lock, which a file opened read-only could not
+  // take.
+  const bool comLog = QFileInfo::exists(arquivo + u"-wal"_s);
+  Conexao conexao = abrirComo(
+      "file:" + caminho.toPercentEncoding("/") + (comLog ? "?vfs=unix-none" : "?immutable=1"),
+      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, arquivo);
+  // Before the first read, which opens the log.
+  if (comLog) executar(conexao.get(), u"PRAGMA locking_mode = EXCLUSIVE"_s, arquivo);
+  check(conexao.get(),
+        sqlite3_db_config(conexao.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), arquivo);
+  return conexao;
+}
+
 Conexao abrirRascunho(const QString& esquema, const QString& nome) {
   Conexao conexao = abrir(QString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   executar(conexao.get(),
@@ -121,6 +150,15 @@ Conexao abrirRascunho(const QString& esquema, const QString& nome) {
                esquema,
            nome);
   return conexao;
+}
+
+void sincronizarLog(sqlite3* conexao, const QString& objeto) {
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(conexao, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+      !log || !log->pMethods) {
+    return;
+  }
+  check(conexao, log->pMethods->xSync(log, SQLITE_SYNC_NORMAL), objeto);
 }
 
 Instrucao preparar(sqlite3* conexao, const QString& sql, const QString& objeto) {

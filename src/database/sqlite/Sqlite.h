@@ -38,10 +38,22 @@ void check(sqlite3* conexao, int rc, const QString& objeto);
 // Opens `arquivo` (which must exist) without creating it; `flags` as for sqlite3_open_v2.
 Conexao abrir(const QString& arquivo, int flags);
 
+// Opens `arquivo` read-only as it lies on media nothing writes (a read-only mount, a disc, a
+// folder the tool may not write), creating nothing beside it: without locks (a file opened
+// read-only cannot take the exclusive one) and with the index of a WAL log in this connection's
+// memory, not in a -shm file, which could not be made there. A log beside the file is read;
+// nothing is checkpointed at close. Another program writing the file meanwhile is not seen to.
+Conexao abrirComoEsta(const QString& arquivo);
+
 // A private scratch database (SQLite's empty file name: a file only this connection sees,
 // removed when it closes), with neither journal nor syncs and a page cache of a few megabytes,
 // holding the tables `esquema` creates; `nome` names it in messages.
 Conexao abrirRascunho(const QString& esquema, const QString& nome);
+
+// Syncs `conexao`'s WAL log to the disk, with every transaction committed to it (and, the
+// first time, the folder that holds it): what synchronous=FULL does at each commit, done once.
+// Nothing to do without a log open (a rollback journal syncs at each commit).
+void sincronizarLog(sqlite3* conexao, const QString& objeto);
 
 // Prepares one statement; `sql` must hold exactly one.
 Instrucao preparar(sqlite3* conexao, const QString& sql, const QString& objeto);

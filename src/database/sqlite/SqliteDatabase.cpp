@@ -8,8 +8,9 @@
 
 namespace sqlite {
 
-SqliteDatabase::SqliteDatabase(Conexao conexao, QString nome)
-    : conexao_(std::move(conexao)), nome_(std::move(nome)) {}
+SqliteDatabase::SqliteDatabase(Conexao conexao, QString nome,
+                               std::optional<IdentidadeDoArquivo> identidade)
+    : conexao_(std::move(conexao)), nome_(std::move(nome)), identidade_(std::move(identidade)) {}
 
 sqlite3* SqliteDatabase::conexao() const {
   if (!conexao_) throw Erro::doCatalogo(erros::kObjetoFechado);
@@ -17,7 +18,8 @@ sqlite3* SqliteDatabase::conexao() const {
 }
 
 std::unique_ptr<Recordset> SqliteDatabase::OpenRecordset(const QString& tabela) {
-  return std::make_unique<SqliteRecordset>(conexao(), tabela, interrupcao_.get());
+  return std::make_unique<SqliteRecordset>(conexao(), tabela, interrupcao_.get(),
+                                           identidade_ ? &*identidade_ : nullptr);
 }
 
 void SqliteDatabase::esvaziar(const QString& tabela) {
@@ -42,6 +44,11 @@ void SqliteDatabase::definirInterrupcao(std::function<bool()> parar) {
       interrupcao_.get());
 }
 
-void SqliteDatabase::Close() { conexao_.reset(); }
+void SqliteDatabase::Close() {
+  if (conexao_ && identidade_ && !identidade_->mesmoArquivo()) {
+    identidade_->fecharLongeDoNovo(conexao_);
+  }
+  conexao_.reset();
+}
 
 }  // namespace sqlite

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Database.h"
+#include "database/sqlite/IdentidadeDoArquivo.h"
 #include "database/sqlite/Interrupcao.h"
 #include "database/sqlite/Sqlite.h"
 
@@ -8,15 +9,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace sqlite {
 
-// An open database file. It owns its connection.
+// An open database file. It owns its connection. Given the file's identity, its recordsets
+// refuse to commit into a file no longer at its path, and closing it then leaves the file now
+// at the path as it is.
 class SqliteDatabase final : public Database {
  public:
-  SqliteDatabase(Conexao conexao, QString nome);
+  SqliteDatabase(Conexao conexao, QString nome,
+                 std::optional<IdentidadeDoArquivo> identidade = std::nullopt);
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+  ~SqliteDatabase() override { Close(); }
 
   std::unique_ptr<Recordset> OpenRecordset(const QString& tabela) override;
   void esvaziar(const QString& tabela) override;
@@ -31,6 +37,7 @@ class SqliteDatabase final : public Database {
  private:
   Conexao conexao_;
   QString nome_;
+  std::optional<IdentidadeDoArquivo> identidade_;
   // Held here, with a stable address, for the engine's callback and the recordsets.
   std::unique_ptr<Interrupcao> interrupcao_ = std::make_unique<Interrupcao>();
 };

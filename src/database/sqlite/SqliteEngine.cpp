@@ -61,9 +61,15 @@ std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo
       somenteLeitura && ::access(QFile::encodeName(nome).constData(), W_OK) == 0 &&
       ::access(QFile::encodeName(QFileInfo(nome).absolutePath()).constData(), W_OK) == 0;
   const bool logExistia = leitorSemRastro && QFileInfo::exists(nome + u"-wal"_s);
+  // Where the tool may not write, SQLite reads a WAL database through the log's index only
+  // when another program left it there with the log; otherwise it would have to make one, and
+  // the file is read as it lies instead.
+  const bool comoEsta =
+      somenteLeitura && !leitorSemRastro &&
+      !(QFileInfo::exists(nome + u"-wal"_s) && QFileInfo::exists(nome + u"-shm"_s));
   const int flags =
       somenteLeitura && !leitorSemRastro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-  Conexao conexao = abrir(nome, flags | SQLITE_OPEN_NOMUTEX);
+  Conexao conexao = comoEsta ? abrirComoEsta(nome) : abrir(nome, flags | SQLITE_OPEN_NOMUTEX);
   sqlite3* db = conexao.get();
   sqlite3_busy_timeout(db, static_cast<int>(espera.count()));
   if (leitorSemRastro) {
@@ -88,19 +94,24 @@ std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo
   // commit lengthens it; once it can, the log is cut back to this size rather than kept at
   // the longest it ever was.
   executar(db, u"PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=67108864"_s, nome);
-  return std::make_unique<SqliteDatabase>(std::move(conexao), nome);
+  // A file read as it lies has nothing of this connection's beside it to keep away from
+  // another file.
+  std::optional<IdentidadeDoArquivo> identidade;
+  if (!comoEsta) identidade.emplace(db, nome);
+  return std::make_unique<SqliteDatabase>(std::move(conexao), nome, std::move(identidade));
 }
 
-void copiarBanco(SqliteDatabase& origem, const QString& destino) {
-  if (existeNoCaminho(destino)) throw Erro::doCatalogo(erros::kBancoJaExiste, destino);
+void copiarBanco(SqliteDatabase& origem, const QString& destino, const QString& nomeNasMensagens) {
+  const QString& nome = nomeNasMensagens.isEmpty() ? destino : nomeNasMensagens;
+  if (existeNoCaminho(destino)) throw Erro::doCatalogo(erros::kBancoJaExiste, nome);
   sqlite3* db = origem.conexao();
   Instrucao vacuo = preparar(db, u"VACUUM INTO ?1"_s, origem.nome());
   const QByteArray caminho = QFile::encodeName(destino);
   check(db,
         sqlite3_bind_text(vacuo.get(), 1, caminho.constData(), static_cast<int>(caminho.size()),
                           SQLITE_TRANSIENT),
-        destino);
-  check(db, sqlite3_step(vacuo.get()), destino);
+        nome);
+  check(db, sqlite3_step(vacuo.get()), nome);
 }
 
 void compactarPara(SqliteDatabase& origem, const QString& destino) {

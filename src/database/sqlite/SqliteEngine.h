@@ -48,8 +48,10 @@ std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo
 
 // A consistent copy of the open database `origem` as one self-contained file (no log beside
 // it), made in one read transaction: neither readers nor writers of `origem` wait for it.
-// `destino` must not exist yet (3204).
-void copiarBanco(SqliteDatabase& origem, const QString& destino);
+// `destino` must not exist yet (3204). Errors name `nomeNasMensagens` when given, else
+// `destino`.
+void copiarBanco(SqliteDatabase& origem, const QString& destino,
+                 const QString& nomeNasMensagens = {});
 
 // The same copy, compacted, in WAL mode: ready to take the database's place.
 void compactarPara(SqliteDatabase& origem, const QString& destino);

@@ -34,8 +34,12 @@ QString textoDaColuna(sqlite3_stmt* instrucao, int coluna) {
 
 }  // namespace
 
-SqliteRecordset::SqliteRecordset(sqlite3* conexao, QString tabela, Interrupcao* interrupcao)
-    : conexao_(conexao), tabela_(std::move(tabela)), interrupcao_(interrupcao) {
+SqliteRecordset::SqliteRecordset(sqlite3* conexao, QString tabela, Interrupcao* interrupcao,
+                                 const IdentidadeDoArquivo* identidade)
+    : conexao_(conexao),
+      tabela_(std::move(tabela)),
+      interrupcao_(interrupcao),
+      identidade_(identidade) {
   Instrucao colunas = preparar(
       conexao_,
       u"SELECT name, type, \"notnull\", dflt_value IS NULL, pk FROM pragma_table_info(?1)"_s,
@@ -507,8 +511,25 @@ void SqliteRecordset::confirmar() {
   confirmarGrupo();
 }
 
+void SqliteRecordset::confirmarDuravel() {
+  conexaoAberta();
+  confirmarGrupo();
+  if (transacao_) transacao_->tornarDuraveis();
+  if (identidade_) identidade_->exigirMesmoArquivo();
+}
+
 void SqliteRecordset::confirmarGrupo() {
   if (!transacao_ || !transacao_->aberta()) return;
+  // Into a file no longer at its path nothing more is committed: the group is undone, and the
+  // run stops where it began.
+  if (identidade_ && !identidade_->mesmoArquivo()) {
+    transacao_->desfazer();
+    const bool comEntradas = !grupo_.vazio();
+    const int64_t primeira = comEntradas ? grupo_.referencia(0) : 0;
+    esquecerGrupo();
+    if (!comEntradas) throw identidade_->erroDeSubstituicao();
+    throw identidade_->erroDeSubstituicao().comReferencia(primeira);
+  }
   if (!transacao_->perdida()) {
     try {
       transacao_->confirmar();

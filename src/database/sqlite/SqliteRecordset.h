@@ -6,6 +6,7 @@
 #include "database/GrupoDeEntradas.h"
 #include "database/Recordset.h"
 #include "database/sqlite/GrafiasDeCaixa.h"
+#include "database/sqlite/IdentidadeDoArquivo.h"
 #include "database/sqlite/Interrupcao.h"
 #include "database/sqlite/Sqlite.h"
 #include "database/sqlite/TransacaoDoGrupo.h"
@@ -28,10 +29,12 @@ namespace sqlite {
 // row. Every value is a bound parameter. GravarPorChave writes each entry with the engine's own
 // cycle (Seek, AddNew or Edit, setField, Update) inside its group's transaction. It does not
 // own the connection; `interrupcao` is its database's, held off while a group lost to the
-// engine is written again (none: nothing to hold off).
+// engine is written again (none: nothing to hold off); `identidade`, its file's, checked before
+// each group's commit (none: not checked).
 class SqliteRecordset final : public Recordset {
  public:
-  SqliteRecordset(sqlite3* conexao, QString tabela, Interrupcao* interrupcao = nullptr);
+  SqliteRecordset(sqlite3* conexao, QString tabela, Interrupcao* interrupcao = nullptr,
+                  const IdentidadeDoArquivo* identidade = nullptr);
   SqliteRecordset(const SqliteRecordset&) = delete;
   SqliteRecordset& operator=(const SqliteRecordset&) = delete;
   // Commits an open group, as Close() would; an error of it is lost here.
@@ -41,6 +44,7 @@ class SqliteRecordset final : public Recordset {
   void GravarPorChave(std::initializer_list<QStringView> chaves, const QString& campo, Moeda valor,
                       int64_t referencia) override;
   void confirmar() override;
+  void confirmarDuravel() override;
   void MoveFirst() override;
   void MoveNext() override;
   bool Eof() const override { return !leitura_ || fimDaLeitura_; }
@@ -146,6 +150,7 @@ class SqliteRecordset final : public Recordset {
   // The open group of GravarPorChave: its transaction (at first use), its entries, the field
   // they set, when it began and what it added and updated.
   Interrupcao* interrupcao_;
+  const IdentidadeDoArquivo* identidade_;
   std::optional<TransacaoDoGrupo> transacao_;
   GrupoDeEntradas grupo_;
   QString campoDoGrupo_;

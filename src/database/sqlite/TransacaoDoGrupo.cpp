@@ -29,6 +29,13 @@ void TransacaoDoGrupo::confirmar() {
   if (!aberta_) return;
   passo(fim_.get());
   aberta_ = false;
+  semSincronia_ = true;
+}
+
+void TransacaoDoGrupo::tornarDuraveis() {
+  if (!semSincronia_) return;
+  sincronizarLog(conexao_, objeto_);
+  semSincronia_ = false;
 }
 
 void TransacaoDoGrupo::desfazer() noexcept {

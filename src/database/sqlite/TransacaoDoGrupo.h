@@ -24,6 +24,9 @@ class TransacaoDoGrupo {
   bool perdida() const;
 
   void confirmar();
+  // Makes every transaction committed since the last call reach the disk, with one sync of the
+  // WAL log that holds them all: synchronous=NORMAL leaves each commit unsynced.
+  void tornarDuraveis();
   // Rolls back whatever is still open; never throws.
   void desfazer() noexcept;
 
@@ -35,6 +38,7 @@ class TransacaoDoGrupo {
   Instrucao inicio_;
   Instrucao fim_;
   bool aberta_ = false;
+  bool semSincronia_ = false;  // committed since the last sync
 };
 
 }  // namespace sqlite
