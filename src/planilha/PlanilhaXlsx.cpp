@@ -7,9 +7,9 @@
 
 #include <xlsxwriter.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -73,8 +73,9 @@ void PlanilhaXlsx::novaFolha(const QString& nome, std::vector<Coluna> colunas) {
 
 void PlanilhaXlsx::abrirFolha() {
   ++partes_;
-  const QString nome =
-      partes_ == 1 ? nomeDaFolha_ : nomeDaFolha_.left(25) + u" ("_s + QString::number(partes_) + u')';
+  const QString nome = partes_ == 1
+                           ? nomeDaFolha_
+                           : nomeDaFolha_.left(25) + u" ("_s + QString::number(partes_) + u')';
   folha_ = workbook_add_worksheet(livro_, nome.toUtf8().constData());
   if (!folha_) throw Erro::comDetalhe(erros::kArgumentoInvalido, u"nome de folha inválido"_s, nome);
   for (size_t i = 0; i < colunas_.size(); ++i) {
@@ -118,8 +119,7 @@ void PlanilhaXlsx::fechar() {
   if (erro != LXW_NO_ERROR) {
     const int motivo = errno;
     QFile::remove(arquivo_);
-    throw Erro::comDetalhe(erros::kErroEntradaSaida, u"a planilha não pôde ser escrita"_s,
-                           arquivo_)
+    throw Erro::comDetalhe(erros::kErroEntradaSaida, u"a planilha não pôde ser escrita"_s, arquivo_)
         .comMotivo(motivo);
   }
 }
