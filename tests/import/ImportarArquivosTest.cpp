@@ -754,7 +754,10 @@ TEST_P(ImportarArquivosTest, PontoQueNaoPodeSerFeitoNomeiaOPontoENaoALinha) {
                 janela_.erroEm[0].startsWith(u"3043 "_s))
         << janela_.erroEm[0].toStdString();
     EXPECT_TRUE(mensagem.contains(u"Paletra.pontos'"_s)) << mensagem.toStdString();
-    EXPECT_EQ(QDir(u"Paletra.pontos"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // Nothing of the point is left; the record of runs (execucoes.json) may say the run was.
+    QStringList sobras = QDir(u"Paletra.pontos"_s).entryList(QDir::Files | QDir::Hidden);
+    sobras.removeAll(u"execucoes.json"_s);
+    EXPECT_EQ(sobras, QStringList());
   }
 }
 
