@@ -38,11 +38,16 @@ TEST(RelatorioTerminal, Conteudo) {
   const QString largo = linhasDoTerminal(comparacao, 100).join(u'\n');
   const QString estreito = linhasDoTerminal(comparacao, 40).join(u'\n');
   // Each kind's count with its name; the mean rise (8 % and 5 %) and the fall.
+  const QString inteiro = linhasDoTerminal(comparacaoDeExemplo(false), 100).join(u'\n');
   for (const QString& esperado :
        {u"Novos     1"_s, u"Sobem     2  média +6,5 %"_s, u"Descem    1  média -3,3 %"_s,
-        u"Iguais    7"_s, u"Ausentes  1"_s, u"Removidos 1"_s,
-        // The sections, the figures in the Brazilian way, the whole keys when there is room.
-        u"Maiores altas"_s, u"Maiores quedas"_s, u"Novos\n"_s, u"Ausentes"_s, u"Removidos\n"_s,
+        u"Iguais    7"_s, u"Ausentes  1"_s, u"Removidos 1"_s}) {
+    EXPECT_TRUE(inteiro.contains(esperado)) << esperado.toStdString() << "\n"
+                                            << inteiro.toStdString();
+  }
+  for (const QString& esperado :
+       {// The sections, the figures in the Brazilian way, the whole keys when there is room.
+        u"Maiores altas"_s, u"Maiores quedas"_s, u"Novos\n"_s, u"Não alcançados"_s, u"Removidos\n"_s,
         u"+8,0 %"_s, u"+5,0 % R$ 1.234,50 → R$ 1.296,2250"_s, u"R$ 89,90"_s,
         u"ESMALTE BRILHANTE · EB0300 · BRANCO · GL"_s, u"AZUL FRANÇA"_s,
         u"LÁTEX \"PREMIUM\", <b>FOSCO</b> · LP,01 · CINZA CLARO · QT"_s,

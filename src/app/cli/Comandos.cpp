@@ -12,8 +12,25 @@ using argumentos::Opcao;
 
 const Opcao kDeCriarBanco[] = {{u"atualizar"_s}};
 const Opcao kDeImportar[] = {{u"zerar"_s}};
-const Opcao kDeComparar[] = {{u"zerar"_s}, {u"csv"_s}, {u"json"_s}, {u"html"_s, {}, u"ARQUIVO"_s}};
-const Opcao kDeDiferencas[] = {{u"csv"_s}, {u"json"_s}, {u"html"_s, {}, u"ARQUIVO"_s}};
+const Opcao kDeComparar[] = {{u"zerar"_s},
+                             {u"csv"_s},
+                             {u"json"_s},
+                             {u"html"_s, {}, u"ARQUIVO"_s},
+                             {u"csv-acabamentos"_s, {}, u"ARQUIVO"_s},
+                             {u"so-altas"_s},
+                             {u"so-quedas"_s},
+                             {u"acima"_s, {}, u"PCT"_s},
+                             {u"acabamento"_s, {}, u"NOME"_s},
+                             {u"codigo"_s, {}, u"PREFIXO"_s}};
+const Opcao kDeDiferencas[] = {{u"csv"_s},
+                               {u"json"_s},
+                               {u"html"_s, {}, u"ARQUIVO"_s},
+                               {u"csv-acabamentos"_s, {}, u"ARQUIVO"_s},
+                               {u"so-altas"_s},
+                               {u"so-quedas"_s},
+                               {u"acima"_s, {}, u"PCT"_s},
+                               {u"acabamento"_s, {}, u"NOME"_s},
+                               {u"codigo"_s, {}, u"PREFIXO"_s}};
 const Opcao kDeExportar[] = {{u"planilha"_s}, {u"json"_s}};
 const Opcao kDePontos[] = {{u"json"_s}};
 
@@ -50,7 +67,7 @@ const Comando kComandos[] = {
     },
     {
         .nome = u"comparar",
-        .argumentos = u"[--zerar] [--csv | --json | --html ARQUIVO] ARQUIVO...",
+        .argumentos = u"[--zerar] [--csv | --json | --html ARQUIVO] [FILTROS] ARQUIVO...",
         .argumentosNaLista = u"[--zerar] ARQUIVO...",
         .resumo = u"mostra o que importar os arquivos mudaria, sem\n"
                   u"mudar nada",
@@ -63,23 +80,39 @@ const Comando kComandos[] = {
             u"limpeza apaga e nenhum arquivo traz de volta. Uma linha que pararia a importação\n"
             u"para a comparação ali (o relatório é do que a importação deixaria) e a saída é 1.\n"
             u"\n"
+            u"Sem formato, um resumo: quantos de cada tipo, por acabamento, e as maiores altas\n"
+            u"e quedas em porcentagem e em reais.\n"
+            u"\n"
             u"  --zerar        compara com o que importar --zerar deixaria\n"
             u"  --csv          uma linha por produto em CSV (RFC 4180, UTF-8)\n"
-            u"  --json         um objeto JSON com o resumo, o erro e as mudanças\n"
-            u"  --html ARQUIVO uma página HTML completa em ARQUIVO, para abrir ou imprimir\n",
+            u"  --json         um objeto JSON com o resumo, os acabamentos, o erro e as mudanças\n"
+            u"  --html ARQUIVO uma página HTML completa em ARQUIVO, para abrir ou imprimir\n"
+            u"  --csv-acabamentos ARQUIVO\n"
+            u"                 também o resumo de cada acabamento em ARQUIVO, em CSV\n"
+            u"\n"
+            u"Filtros (juntos, valem todos; o relatório é só dos produtos que passam):\n"
+            u"  --so-altas     só os que sobem\n"
+            u"  --so-quedas    só os que descem\n"
+            u"  --acima PCT    só os que sobem ou descem PCT % ou mais (5 ou 2,5), pela\n"
+            u"                 variação como o relatório a mostra, com uma casa\n"
+            u"  --acabamento NOME\n"
+            u"                 só os desse acabamento (maiúsculas e minúsculas iguais)\n"
+            u"  --codigo PREFIXO\n"
+            u"                 só os de código começando com PREFIXO\n",
         .opcoes = kDeComparar,
         .executar = comparar,
     },
     {
         .nome = u"diferencas",
-        .argumentos = u"[--csv | --json | --html ARQUIVO] [PONTO]",
+        .argumentos = u"[--csv | --json | --html ARQUIVO] [FILTROS] [PONTO]",
         .argumentosNaLista = u"[PONTO]",
         .resumo = u"mostra o que mudou desde um ponto de restauração\n"
                   u"(o mais recente: o que a última importação fez)",
         .ajuda =
             u"Mostra o que mudou na tabela PRODUTOS desde o PONTO de restauração (o mais recente\n"
             u"quando nenhum é dado: o que a última importação fez): novo, sobe, desce e\n"
-            u"removido. Nada é mudado. Os formatos são os de comparar.\n",
+            u"removido. Nada é mudado. Os formatos, --csv-acabamentos e os filtros (--so-altas,\n"
+            u"--so-quedas, --acima PCT, --acabamento NOME, --codigo PREFIXO) são os de comparar.\n",
         .opcoes = kDeDiferencas,
         .executar = diferencas,
     },
