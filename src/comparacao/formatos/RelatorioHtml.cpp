@@ -80,6 +80,7 @@ svg .listra-queda { fill: #8cc7a5; }
 table { border-collapse: collapse; width: 100%; font-size: .92em; }
 th, td { padding: 6px 8px; border-bottom: 1px solid var(--linha); text-align: left;
   vertical-align: top; }
+td { overflow-wrap: anywhere; }
 th { background: #eef1f5; font-weight: 600; white-space: nowrap; }
 td.valor, th.valor { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
 td.alta { color: var(--alta); font-weight: 600; }
