@@ -293,9 +293,11 @@ void escreverAcabamentos(Pagina& pagina, const Comparacao& comparacao, const Res
     const auto media = [](int64_t quantos, double valor) {
       return quantos > 0 ? emPorcento(valor) : u"—"_s;
     };
-    pagina << celula(u"valor alta"_s, u"Média das altas"_s,
+    const bool altas = doAcabamento.de(Tipo::Sobe) > 0;
+    const bool quedas = doAcabamento.de(Tipo::Desce) > 0;
+    pagina << celula(altas ? u"valor alta"_s : u"valor"_s, u"Média das altas"_s,
                      media(doAcabamento.de(Tipo::Sobe), doAcabamento.mediaDaAlta))
-           << celula(u"valor queda"_s, u"Média das quedas"_s,
+           << celula(quedas ? u"valor queda"_s : u"valor"_s, u"Média das quedas"_s,
                      media(doAcabamento.de(Tipo::Desce), doAcabamento.mediaDaQueda))
            << u"</tr>"_s;
   });
