@@ -66,15 +66,13 @@ struct Interrupcao {
 
 // Which products a report is of; every product when empty.
 struct Filtro {
-  std::optional<Tipo> tipo;               // only Sobe or only Desce
-  std::optional<double> variacaoMinima;   // only rises and falls whose change, as shown with one
-                                          // decimal, is this many percent or more either way
-  std::optional<QString> acabamento;      // only this finish, compared as keys are
-  std::optional<QString> prefixoDoCodigo; // only codes that start so, compared as keys are
+  std::optional<Tipo> tipo;                // only Sobe or only Desce
+  std::optional<double> variacaoMinima;    // only rises and falls whose change, as shown with one
+                                           // decimal, is this many percent or more either way
+  std::optional<QString> acabamento;       // only this finish, compared as keys are
+  std::optional<QString> prefixoDoCodigo;  // only codes that start so, compared as keys are
 
-  bool vazio() const {
-    return !tipo && !variacaoMinima && !acabamento && !prefixoDoCodigo;
-  }
+  bool vazio() const { return !tipo && !variacaoMinima && !acabamento && !prefixoDoCodigo; }
 };
 
 // What a report names in its heading.
@@ -124,8 +122,8 @@ class Comparacao {
   virtual int64_t acabamentos() const = 0;
   // The figures of the first `quantos` of them (all when below 0), the largest maiorMedia
   // first, then by name.
-  virtual void porAcabamento(int64_t quantos,
-                             const std::function<void(const ResumoDoAcabamento&)>& cadaUm) const = 0;
+  virtual void porAcabamento(
+      int64_t quantos, const std::function<void(const ResumoDoAcabamento&)>& cadaUm) const = 0;
   // How many rises and falls have their percentage, as shown, in each interval (see
   // faixaDoPercentual); limites ascending, at least two.
   virtual std::vector<int64_t> histograma(const std::vector<double>& limites) const = 0;

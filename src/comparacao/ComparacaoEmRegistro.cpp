@@ -64,9 +64,10 @@ Resumo ComparacaoEmRegistro::resumo() const {
 }
 
 void ComparacaoEmRegistro::percorrer(const std::function<void(const Mudanca&)>& cadaUma) const {
-  registro_->percorrer(std::nullopt, -1, RegistroDeComparacao::Ordem::Percentual, [&](const RegistroDeComparacao::Item& item) {
-    if (item.classe != Classe::Igual) cadaUma(mudancaDe(item));
-  });
+  registro_->percorrer(std::nullopt, -1, RegistroDeComparacao::Ordem::Percentual,
+                       [&](const RegistroDeComparacao::Item& item) {
+                         if (item.classe != Classe::Igual) cadaUma(mudancaDe(item));
+                       });
 }
 
 std::vector<Mudanca> ComparacaoEmRegistro::primeiras(Tipo tipo, int quantas, Ordem ordem) const {
@@ -76,9 +77,9 @@ std::vector<Mudanca> ComparacaoEmRegistro::primeiras(Tipo tipo, int quantas, Ord
   for (int i = 0; i < RegistroDeComparacao::kClasses; ++i) {
     const auto classe = static_cast<Classe>(i);
     if (classe == Classe::Igual || tipoDe(classe) != tipo) continue;
-    registro_->percorrer(classe, quantas, ordemDoRegistro, [&](const RegistroDeComparacao::Item& item) {
-      mudancas.push_back(mudancaDe(item));
-    });
+    registro_->percorrer(
+        classe, quantas, ordemDoRegistro,
+        [&](const RegistroDeComparacao::Item& item) { mudancas.push_back(mudancaDe(item)); });
   }
   return mudancas;
 }

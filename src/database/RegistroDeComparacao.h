@@ -80,7 +80,8 @@ class RegistroDeComparacao {
   virtual int64_t acabamentos() = 0;
   // The figures of each finish, `limite` at most (all when below 0): the largest of the mean
   // rise and the mean fall (as a positive figure) first, then by the finish folded.
-  virtual void porAcabamento(int64_t limite, const std::function<void(const Acabamento&)>& cadaUm) = 0;
+  virtual void porAcabamento(int64_t limite,
+                             const std::function<void(const Acabamento&)>& cadaUm) = 0;
 };
 
 // A new, empty record. Throws 3026/3043 when the temporary file cannot be made.

@@ -56,9 +56,9 @@ class ComparacaoComNomesDados final : public comparacao::Comparacao {
     return feita_->primeiras(tipo, quantas, ordem);
   }
   int64_t acabamentos() const override { return feita_->acabamentos(); }
-  void porAcabamento(int64_t quantos,
-                     const std::function<void(const comparacao::ResumoDoAcabamento&)>& cadaUm)
-      const override {
+  void porAcabamento(
+      int64_t quantos,
+      const std::function<void(const comparacao::ResumoDoAcabamento&)>& cadaUm) const override {
     feita_->porAcabamento(quantos, cadaUm);
   }
   std::vector<int64_t> histograma(const std::vector<double>& limites) const override {

@@ -61,9 +61,10 @@ std::optional<int> lerFiltro(const Chamada& chamada, comparacao::Filtro& filtro)
     bool ok = false;
     const double valor = texto.trimmed().replace(u',', u'.').toDouble(&ok);
     if (!ok || !std::isfinite(valor) || valor < 0) {
-      return uso(u"--acima precisa de uma porcentagem de 0 para cima, como 5 ou 2,5 (não '%1')"_s
-                     .arg(lidos.valor(u"acima"_s)),
-                 chamada.nome);
+      return uso(
+          u"--acima precisa de uma porcentagem de 0 para cima, como 5 ou 2,5 (não '%1')"_s.arg(
+              lidos.valor(u"acima"_s)),
+          chamada.nome);
     }
     filtro.variacaoMinima = valor;
   }

@@ -13,7 +13,7 @@ namespace cli {
 // On the terminal (or a pipe), in CSV or JSON on standard output, or as a page in a file.
 struct FormatoDoRelatorio {
   enum class Tipo { Terminal, Csv, Json, Html } tipo = Tipo::Terminal;
-  QString arquivo;  // the page, for Html
+  QString arquivo;      // the page, for Html
   QString acabamentos;  // where the figures by finish go in CSV as well (--csv-acabamentos)
 };
 

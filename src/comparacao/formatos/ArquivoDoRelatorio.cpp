@@ -22,7 +22,7 @@ void ArquivoDoRelatorio::concluir() {
 
 void ArquivoDoRelatorio::falhar() const {
   const int numero = arquivo_.error() == QFileDevice::PermissionsError ? erros::kPermissaoNegada
-                                                                        : erros::kErroAcessoCaminho;
+                                                                       : erros::kErroAcessoCaminho;
   throw Erro::comDetalhe(numero, QDir::toNativeSeparators(caminho_));
 }
 

@@ -21,12 +21,13 @@ QString histogramaEstreito(const std::vector<int64_t>& quantos) {
   for (size_t i = 0; i < faixas.rotulos.size(); ++i) {
     const int64_t valor = i < quantos.size() ? quantos[i] : 0;
     const double largura = 100.0 * static_cast<double>(valor) / static_cast<double>(maximo);
-    html += uR"(<li data-quantos="%1"><span class="faixa-estreita">%2 %</span>)"
-            uR"(<span class="trilho"><span class="barra-estreita %3" style="width: %4%"></span>)"
-            uR"(</span><span class="quantos-estreito">%5</span></li>)"_s.arg(valor)
-                .arg(escaparHtml(faixas.rotulos[i]), i < zero ? u"queda"_s : u"alta"_s)
-                .arg(largura, 0, 'f', 1)
-                .arg(emInteiro(valor));
+    html +=
+        uR"(<li data-quantos="%1"><span class="faixa-estreita">%2 %</span>)"
+        uR"(<span class="trilho"><span class="barra-estreita %3" style="width: %4%"></span>)"
+        uR"(</span><span class="quantos-estreito">%5</span></li>)"_s.arg(valor)
+            .arg(escaparHtml(faixas.rotulos[i]), i < zero ? u"queda"_s : u"alta"_s)
+            .arg(largura, 0, 'f', 1)
+            .arg(emInteiro(valor));
   }
   return html + u"</ol>"_s;
 }

@@ -56,7 +56,8 @@ void escreverCsvPorAcabamento(const Comparacao& comparacao, const QString& camin
     const Resumo& resumo = acabamento.resumo;
     linha.clear();
     acrescentarCampo(linha, acabamento.acabamento);
-    for (int i = 0; i < kTipos; ++i) linha += ',' + QByteArray::number(resumo.de(static_cast<Tipo>(i)));
+    for (int i = 0; i < kTipos; ++i)
+      linha += ',' + QByteArray::number(resumo.de(static_cast<Tipo>(i)));
     linha += ',' + media(resumo.de(Tipo::Sobe), resumo.mediaDaAlta) + ',' +
              media(resumo.de(Tipo::Desce), resumo.mediaDaQueda) + "\r\n";
     arquivo.escrever(linha);

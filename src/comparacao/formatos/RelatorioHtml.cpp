@@ -6,7 +6,6 @@
 #include "comparacao/formatos/HistogramaEstreito.h"
 #include "comparacao/formatos/HistogramaSvg.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace comparacao {
@@ -143,7 +142,7 @@ class Pagina {
 // is then a card and the table's heading is hidden).
 QString celula(const QString& classe, const QString& rotulo, const QString& texto) {
   return uR"(<td class="%1" data-rotulo="%2">%3</td>)"_s.arg(classe, escaparHtml(rotulo),
-                                                              escaparHtml(texto));
+                                                             escaparHtml(texto));
 }
 
 QString celulaDePreco(const QString& rotulo, const std::optional<Moeda>& valor) {
@@ -235,8 +234,8 @@ void escreverResumo(Pagina& pagina, const Comparacao& comparacao, const Resumo& 
       {Tipo::Desce, u"▼ Descem"_s},
       {Tipo::Novo, u"✚ Novos"_s},
       {Tipo::Igual, u"= Iguais"_s},
-      {Tipo::Ausente, comparacao.interrupcao() ? u"○ Não alcançados"_s
-                                               : u"○ Ausentes das listas"_s},
+      {Tipo::Ausente,
+       comparacao.interrupcao() ? u"○ Não alcançados"_s : u"○ Ausentes das listas"_s},
       {Tipo::Removido, u"✖ Removidos"_s},
   };
   pagina << uR"(<section id="resumo"><h2>Resumo</h2><div class="cartoes">)"_s;
@@ -268,10 +267,10 @@ void escreverAcabamentos(Pagina& pagina, const Comparacao& comparacao, const Res
     QString titulo;
   };
   std::vector<Coluna> colunas;
-  for (const Coluna& coluna :
-       {Coluna{Tipo::Novo, u"Novos"_s}, Coluna{Tipo::Sobe, u"Sobem"_s},
-        Coluna{Tipo::Desce, u"Descem"_s}, Coluna{Tipo::Igual, u"Iguais"_s},
-        Coluna{Tipo::Ausente, nomeDosAusentes(comparacao)}, Coluna{Tipo::Removido, u"Removidos"_s}}) {
+  for (const Coluna& coluna : {Coluna{Tipo::Novo, u"Novos"_s}, Coluna{Tipo::Sobe, u"Sobem"_s},
+                               Coluna{Tipo::Desce, u"Descem"_s}, Coluna{Tipo::Igual, u"Iguais"_s},
+                               Coluna{Tipo::Ausente, nomeDosAusentes(comparacao)},
+                               Coluna{Tipo::Removido, u"Removidos"_s}}) {
     if (resumo.de(coluna.tipo) > 0 || podeHaver(comparacao.cabecalho(), coluna.tipo))
       colunas.push_back(coluna);
   }

@@ -14,8 +14,9 @@ namespace comparacao {
 //    "mudancas": [{"tipo": "…", "acabamento": "…", "codigo": "…", "cor": "…",
 //                  "embalagem": "…", "antes": "12.5000" | null, "depois": "13.0000" | null}]}
 // Prices as texts, so that no reader rounds them. The finishes as Comparacao::porAcabamento
-// gives them, the largest mean change first; a mean is null without a rise (or fall). Written as the changes are read, one at a
-// time: a list may hold a million. Throws Erro 57 when the output cannot be written.
+// gives them, the largest mean change first; a mean is null without a rise (or fall). Written as
+// the changes are read, one at a time: a list may hold a million. Throws Erro 57 when the output
+// cannot be written.
 void escreverJson(const Comparacao& comparacao, std::FILE* saida);
 
 }  // namespace comparacao

@@ -153,7 +153,8 @@ void escreverSecao(Terminal& terminal, const QString& nome, const std::vector<Mu
   terminal.linha();
   terminal.linha(titulo(nome, static_cast<int64_t>(lista.size()), total));
   std::vector<Linha> linhas;
-  for (const Mudanca& mudanca : lista) linhas.push_back({figuras(mudanca), chaveDoProduto(mudanca)});
+  for (const Mudanca& mudanca : lista)
+    linhas.push_back({figuras(mudanca), chaveDoProduto(mudanca)});
   escreverColunas(terminal, linhas);
 }
 
@@ -201,8 +202,7 @@ void escreverAcabamentos(Terminal& terminal, const Comparacao& comparacao,
     for (const Contagem& contagem : contagens)
       linha.figuras.push_back(emInteiro(resumo.de(contagem.tipo)));
     linha.figuras.push_back(resumo.de(Tipo::Sobe) > 0 ? emPorcento(resumo.mediaDaAlta) : u"—"_s);
-    linha.figuras.push_back(resumo.de(Tipo::Desce) > 0 ? emPorcento(resumo.mediaDaQueda)
-                                                       : u"—"_s);
+    linha.figuras.push_back(resumo.de(Tipo::Desce) > 0 ? emPorcento(resumo.mediaDaQueda) : u"—"_s);
     linhas.push_back(std::move(linha));
   });
   terminal.linha();
@@ -239,7 +239,8 @@ void escreverResumoNoTerminal(const Comparacao& comparacao, std::FILE* saida, in
     terminal.linha(u"Ponto: "_s + cabecalho.ponto);
   }
   terminal.linha(u"Banco: "_s + cabecalho.banco);
-  if (!cabecalho.filtro.vazio()) terminal.linha(u"Filtro: "_s + descricaoDoFiltro(cabecalho.filtro));
+  if (!cabecalho.filtro.vazio())
+    terminal.linha(u"Filtro: "_s + descricaoDoFiltro(cabecalho.filtro));
 
   if (const std::optional<Interrupcao>& parada = comparacao.interrupcao()) {
     terminal.linha();

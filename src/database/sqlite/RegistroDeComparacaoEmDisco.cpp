@@ -28,8 +28,8 @@ void percentualMostradoEmSql(sqlite3_context* contexto, int, sqlite3_value** arg
   if (sqlite3_value_type(argumentos[0]) == SQLITE_NULL ||
       sqlite3_value_type(argumentos[1]) == SQLITE_NULL)
     return sqlite3_result_null(contexto);
-  const std::optional<double> percentual = percentualDaMudanca(
-      sqlite3_value_int64(argumentos[0]), sqlite3_value_int64(argumentos[1]));
+  const std::optional<double> percentual =
+      percentualDaMudanca(sqlite3_value_int64(argumentos[0]), sqlite3_value_int64(argumentos[1]));
   if (!percentual) return sqlite3_result_null(contexto);
   sqlite3_result_double(contexto, percentualMostrado(*percentual));
 }
@@ -71,7 +71,7 @@ class RegistroDeComparacaoEmDisco final : public RegistroDeComparacao {
     if (filtro_.acabamento) partes << QString::fromUtf16(kAcabamento) + u" = :acabamento"_s;
     if (filtro_.prefixoDoCodigo) {
       partes << u"substr(%1, 1, length(:codigo)) = :codigo"_s.arg(
-                    QString::fromUtf16(kDepoisDoAcabamento));
+          QString::fromUtf16(kDepoisDoAcabamento));
     }
     condicao_ = partes.isEmpty() ? u"1"_s : u"("_s + partes.join(u") AND ("_s) + u')';
   }
@@ -119,12 +119,11 @@ class RegistroDeComparacaoEmDisco final : public RegistroDeComparacao {
     const QString primeiro = ordem == Ordem::Valor ? porValor : percentual;
     const QString segundo = ordem == Ordem::Valor ? percentual : porValor;
     QString ordenacao = u"dobrada"_s;
-    if (classe == Classe::Sobe)
-      ordenacao = u"%1 DESC, %2 DESC, dobrada"_s.arg(primeiro, segundo);
+    if (classe == Classe::Sobe) ordenacao = u"%1 DESC, %2 DESC, dobrada"_s.arg(primeiro, segundo);
     if (classe == Classe::Desce) ordenacao = u"%1 ASC, %2 ASC, dobrada"_s.arg(primeiro, segundo);
-    const QString filtro = classe ? u"%1 = %2 AND "_s.arg(QString::fromUtf16(kClasse))
-                                        .arg(static_cast<int>(*classe))
-                                  : QString();
+    const QString filtro =
+        classe ? u"%1 = %2 AND "_s.arg(QString::fromUtf16(kClasse)).arg(static_cast<int>(*classe))
+               : QString();
     Instrucao consulta = consultar(
         u"SELECT %1, a, b, c, d, antes, depois FROM produtos WHERE %2%3 ORDER BY %4 LIMIT %5"_s
             .arg(QString::fromUtf16(kClasse), filtro, condicao_,
@@ -145,13 +144,12 @@ class RegistroDeComparacaoEmDisco final : public RegistroDeComparacao {
     std::vector<int64_t> quantos(limites.size() > 1 ? limites.size() - 1 : 0, 0);
     // The prices, not SQL's percentage: the interval is chosen from the figure the report
     // shows, computed as it computes it.
-    Instrucao consulta =
-        consultar(u"SELECT antes, depois FROM produtos WHERE %1 IN (1, 2) AND antes > 0 AND %2"_s
-                      .arg(QString::fromUtf16(kClasse), condicao_));
+    Instrucao consulta = consultar(
+        u"SELECT antes, depois FROM produtos WHERE %1 IN (1, 2) AND antes > 0 AND %2"_s.arg(
+            QString::fromUtf16(kClasse), condicao_));
     while (passo(consulta.get())) {
-      const std::optional<double> percentual =
-          percentualDaMudanca(sqlite3_column_int64(consulta.get(), 0),
-                              sqlite3_column_int64(consulta.get(), 1));
+      const std::optional<double> percentual = percentualDaMudanca(
+          sqlite3_column_int64(consulta.get(), 0), sqlite3_column_int64(consulta.get(), 1));
       if (!percentual) continue;
       if (const std::optional<size_t> faixa = faixaDoPercentual(*percentual, limites))
         ++quantos[*faixa];
