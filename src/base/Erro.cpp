@@ -1,8 +1,7 @@
 #include "base/Erro.h"
 
 #include "base/Erros.h"
-
-#include <cstring>
+#include "base/MotivoDoSistema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,8 +18,10 @@ Erro Erro::comDetalhe(int numero, const QString& detalhe, const QString& objeto)
 
 Erro Erro::comMotivo(int codigoDoSistema) const {
   Erro comMotivo = *this;
-  if (codigoDoSistema != 0)
-    comMotivo.motivo_ = QString::fromLocal8Bit(std::strerror(codigoDoSistema));
+  if (codigoDoSistema != 0) {
+    comMotivo.codigoDoSistema_ = codigoDoSistema;
+    comMotivo.motivo_ = ::motivoDoSistema(codigoDoSistema);
+  }
   return comMotivo;
 }
 

@@ -18,8 +18,8 @@ class Erro : public std::runtime_error {
   // The same, with what went wrong in particular after it: "description: detalhe".
   static Erro comDetalhe(int numero, const QString& detalhe, const QString& objeto = {});
 
-  // The same error with the system's reason for it (errno's text, in the locale's language),
-  // which a command line shows after the description.
+  // The same error with the system's reason for it (errno's text, in Portuguese: see
+  // MotivoDoSistema.h), which a command line shows after the description.
   Erro comMotivo(int codigoDoSistema) const;
 
   // The same error tied to what the caller called the work that failed (a line of a list),
@@ -30,10 +30,13 @@ class Erro : public std::runtime_error {
   int numero() const { return numero_; }
   const QString& descricao() const { return descricao_; }
   const QString& motivoDoSistema() const { return motivo_; }
+  // The errno given to comMotivo; 0 without one.
+  int codigoDoSistema() const { return codigoDoSistema_; }
 
  private:
   int numero_;
   QString descricao_;
   QString motivo_;
+  int codigoDoSistema_ = 0;
   std::optional<int64_t> referencia_;
 };

@@ -25,6 +25,8 @@ class Moeda {
   static std::optional<Moeda> deTexto(std::string_view texto);
 
   constexpr int64_t dezMilesimos() const { return dezMilesimos_; }
+  // The nearest binary number, for a cell of a spreadsheet to show; never to add or compare.
+  constexpr double emReais() const { return static_cast<double>(dezMilesimos_) / kEscala; }
 
   // "-12.3400": a "." and always four decimals, as the CSV export writes it.
   QString paraTexto() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Moeda.h"
+#include "database/RegistroDeExecucoes.h"
 
 #include <QDateTime>
 #include <QString>
@@ -82,7 +83,12 @@ struct Cabecalho {
   QString ponto;       // the restore point compared with (empty for `comparar`)
   QString banco;       // the database, as messages name it
   bool zerar = false;  // `comparar --zerar`
-  Filtro filtro;       // what the report is of
+  // `diferencas`: when the point was made, and the run that made it when the record of runs
+  // has it; the last import when it made no point, which the newest point then is not of.
+  QDateTime quandoDoPonto = {};
+  std::optional<Execucao> origemDoPonto = {};
+  std::optional<Execucao> ultimaSemPonto = {};
+  Filtro filtro = {};  // what the report is of
 };
 
 // Whether a report with this heading can hold products of `tipo` at all: Ausente only in a

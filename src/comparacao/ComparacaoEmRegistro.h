@@ -17,7 +17,7 @@ class ComparacaoEmRegistro final : public Comparacao {
 
   RegistroDeComparacao& registro() { return *registro_; }
   void interromper(Interrupcao interrupcao) { interrupcao_ = std::move(interrupcao); }
-  void nomearPonto(const QString& ponto) { cabecalho_.ponto = ponto; }
+  Cabecalho& cabecalho() { return cabecalho_; }
   // Every query from now on is of the products `filtro` leaves; its kind must be Sobe or
   // Desce, the only ones a filter picks.
   void filtrar(const Filtro& filtro);

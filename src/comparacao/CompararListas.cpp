@@ -81,7 +81,7 @@ void registrarListas(ComparacaoEmRegistro& comparacao, const QStringList& listas
 std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& listas, bool zerar,
                                            Yielder& eventos, const Filtro& filtro) {
   auto comparacao = std::make_unique<ComparacaoEmRegistro>(
-      Cabecalho{QDateTime::currentDateTime(), listas, QString(), motor.nome(), zerar, {}}, !zerar);
+      Cabecalho{QDateTime::currentDateTime(), listas, QString(), motor.nome(), zerar}, !zerar);
   comparacao->filtrar(filtro);
   const produtos::TamanhosDaChave tamanhos =
       registrarTabela(motor, comparacao->registro(), Lado::Antes, eventos);
@@ -92,7 +92,7 @@ std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& l
 std::unique_ptr<Comparacao> diferencasDoPonto(DBEngine& motor, const QString& ponto,
                                               Yielder& eventos, const Filtro& filtro) {
   auto comparacao = std::make_unique<ComparacaoEmRegistro>(
-      Cabecalho{QDateTime::currentDateTime(), {}, ponto, motor.nome(), false, {}}, false);
+      Cabecalho{QDateTime::currentDateTime(), {}, ponto, motor.nome(), false}, false);
   comparacao->filtrar(filtro);
   RegistroDeComparacao& registro = comparacao->registro();
   const DBEngine::Ponto lido =
@@ -100,7 +100,18 @@ std::unique_ptr<Comparacao> diferencasDoPonto(DBEngine& motor, const QString& po
                      [&](const QStringList& chaves, Moeda preco) {
                        registrar(registro, Lado::Antes, chaves, preco);
                      });
-  comparacao->nomearPonto(lido.nome);
+  Cabecalho& cabecalho = comparacao->cabecalho();
+  cabecalho.ponto = lido.nome;
+  cabecalho.quandoDoPonto = lido.quando;
+  const std::vector<Execucao> execucoes = execucoes::ler(motor, produtos::tabela());
+  for (const Execucao& execucao : execucoes) {
+    if (execucao.ponto == lido.nome) cabecalho.origemDoPonto = execucao;
+  }
+  // The newest point stands for the last import only when that import made one.
+  if (ponto.isEmpty() && !execucoes.empty() && execucoes.back().ponto.isEmpty() &&
+      execucoes.back().tipo == Execucao::Tipo::Importacao) {
+    cabecalho.ultimaSemPonto = execucoes.back();
+  }
   registrarTabela(motor, registro, Lado::Depois, eventos);
   return comparacao;
 }

@@ -87,4 +87,12 @@ class DBEngine {
       const QString& nome, const QString& tabela, const QString& indice,
       const QString& campoDoPreco,
       const std::function<void(const QStringList& chaves, Moeda preco)>& cadaLinha) = 0;
+
+  // The tool's short record of its runs (RegistroDeExecucoes.h reads and writes it), kept
+  // beside the restore points of `tabela`, never in it: a file in their folder, a table on the
+  // server. Empty while there is none.
+  virtual QByteArray lerRegistroDeExecucoes(const QString& tabela) = 0;
+  // Replaces the record with what `mudar` makes of it, one process at a time.
+  virtual void gravarRegistroDeExecucoes(
+      const QString& tabela, const std::function<QByteArray(const QByteArray&)>& mudar) = 0;
 };

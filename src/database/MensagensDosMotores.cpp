@@ -19,6 +19,12 @@ Erro outraImportacaoEmAndamento(const QString& banco) {
                                  u"ela terminar."_s);
 }
 
+Erro restauracaoEmAndamento(const QString& banco) {
+  return Erro(erros::kEmUso, erros::descricao(erros::kEmUso, banco) +
+                                 u" Uma restauração de ponto está em andamento; tente de novo "
+                                 u"quando ela terminar."_s);
+}
+
 Erro registroDescartado(const QString& tabela, Escrita escrita,
                         const std::optional<QString>& chaves) {
   return Erro::comDetalhe(erros::kMotorGenerico,

@@ -12,8 +12,10 @@
 // script reading them) sees one text whatever the engine.
 namespace mensagens {
 
-// 3045: a reservation refused because another run holds the database `banco`.
+// 3045: a reservation refused because another run holds the database `banco`: an import, or a
+// restore of a point.
 Erro outraImportacaoEmAndamento(const QString& banco);
+Erro restauracaoEmAndamento(const QString& banco);
 
 // How a write the table did not keep had been asked for.
 enum class Escrita {

@@ -3,6 +3,7 @@
 #include "base/ArquivoComum.h"
 #include "base/Arquivos.h"
 #include "base/Erros.h"
+#include "database/RegistroDeExecucoes.h"
 #include "import/BancoDoPrograma.h"
 #include "import/ChavesDaExecucao.h"
 #include "import/InterpretarLinha.h"
@@ -39,6 +40,8 @@ class Importacao {
   int32_t linha() const { return linha_; }
   // Every list was imported; the compaction after the clearing is what failed.
   bool compactando() const { return compactando_; }
+  // The run, however it ended, in the record of runs, once it held its reservation.
+  void registrar();
 
  private:
   std::optional<QString> recusaDeListasVazias();
@@ -56,6 +59,9 @@ class Importacao {
   int32_t linha_ = 0;
   bool pontoFeito_ = false;
   bool compactando_ = false;
+  bool reservada_ = false;
+  QStringList listas_;  // those the run began to read, as the host names them
+  QString ponto_;       // the point it made
 };
 
 void Importacao::executar() {
@@ -76,6 +82,7 @@ void Importacao::executar() {
         motor_,
         apagar ? DBEngine::ModoDeReserva::Exclusiva : DBEngine::ModoDeReserva::Compartilhada,
         [this] { return janela_.encerramentoPedido(); });
+    reservada_ = true;
     tamanhos_ = produtos::tamanhosDaChave(sessao.tabela());
     if (apagar) {
       garantirPonto(sessao.banco());
@@ -107,6 +114,7 @@ void Importacao::executar() {
       motor_.compactar(produtos::tabela(), janela_, janela_.relogio());
     }
   }
+  registrar();
   janela_.pHabilitarControles(true);
   janela_.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
   janela_.mostrarMensagem(u"Importação realizada com sucesso."_s,
@@ -150,7 +158,18 @@ void Importacao::garantirPonto(Database& banco) {
   const int manter = janela_.pontosDeRestauracao();
   if (manter < 1) return;
   janela_.definirProgresso(textos_do_progresso::criandoPonto(), true);
-  banco.criarPonto(produtos::tabela(), manter);
+  ponto_ = banco.criarPonto(produtos::tabela(), manter).nome;
+}
+
+void Importacao::registrar() {
+  if (!reservada_) return;
+  reservada_ = false;
+  Execucao execucao;
+  execucao.quando = QDateTime::currentDateTimeUtc();
+  execucao.listas = listas_;
+  execucao.mudou = pontoFeito_;
+  execucao.ponto = ponto_;
+  execucoes::registrar(motor_, produtos::tabela(), execucao);
 }
 
 void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset& tabela,
@@ -196,6 +215,7 @@ void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset
 }
 
 void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Database& banco) {
+  listas_ << janela_.nomeDaLista(caminho_);
   LeitorLinhas leitor(caminho_);
   janela_.arquivoIniciado(caminho_, leitor.tamanho());
   JanelaImportacao::ResumoArquivo resumo{caminho_};
@@ -290,10 +310,15 @@ void pImportarArquivos(JanelaImportacao& janela, DBEngine& motor) {
   try {
     importacao.executar();
   } catch (const Erro& erro) {
+    importacao.registrar();
     // A statement stopped because the program was closed: the close goes on, as at a yield.
     if (erro.numero() == erros::kCancelado) throw ProgramaEncerrado{};
     relatarErro(janela, erro, importacao);
   } catch (const std::bad_alloc&) {
+    importacao.registrar();
     relatarErro(janela, Erro::doCatalogo(erros::kMemoriaInsuficiente), importacao);
+  } catch (const ProgramaEncerrado&) {
+    importacao.registrar();
+    throw;
   }
 }

@@ -93,7 +93,8 @@ class JanelaImportacao : public Yielder {
     Moeda preco;    // as the cut line reads
   };
   virtual void listaCortada(const ListaCortada& /*cortada*/) {}
-  // How the host's messages name the list at `caminho` (the command line: as it was given).
+  // How the host's messages and the record of runs (RegistroDeExecucoes.h) name the list at
+  // `caminho` (the command line: as it was given).
   virtual QString nomeDaLista(const QString& caminho) { return QFileInfo(caminho).fileName(); }
   // Before the error message: where the run stopped (an empty path before the first file).
   virtual void erroOcorrido(const Erro& /*erro*/, const QString& /*caminho*/, int32_t /*linha*/) {}

@@ -2,10 +2,15 @@
 
 #include "database/DBEngine.h"
 
+#include "base/Moeda.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdio>
+#include <functional>
+#include <variant>
+#include <vector>
 
 // How the product table is written out.
 enum class FormatoDeExportacao {
@@ -28,6 +33,22 @@ enum class FormatoDeExportacao {
 // that is no exact amount, and 57 when `saida` cannot be written.
 void exportarProdutos(DBEngine& motor, std::FILE* saida,
                       FormatoDeExportacao formato = FormatoDeExportacao::Csv);
+
+// Writes the product table of `motor`'s database to the spreadsheet file `arquivo` (.xlsx): one
+// sheet "Produtos", a column per field, texts as texts and prices as amounts in reais, the
+// header frozen and filtered. Throws as exportarProdutos, and the errors of creating and
+// writing `arquivo` (PlanilhaXlsx), which is then not left behind.
+void exportarProdutosXlsx(DBEngine& motor, const QString& arquivo);
+
+// Each row of the product table of `motor`'s database, opened read-only, in the order of
+// ID_PRODUTO: the values of the fields of its definition, in their order, a text for a text
+// field and an amount for an amount, until `cadaLinha` returns false. `aberta` is called once
+// the table is open, before the first row: a refused login or a missing table writes nothing.
+// Throws the engine's errors, and 13 naming the row for a price another program stored that is no
+// exact amount.
+using ValorDoProduto = std::variant<QString, Moeda>;
+void percorrerProdutos(DBEngine& motor, const std::function<void()>& aberta,
+                       const std::function<bool(const std::vector<ValorDoProduto>&)>& cadaLinha);
 
 inline void exportarProdutosCsv(DBEngine& motor, std::FILE* saida) {
   exportarProdutos(motor, saida, FormatoDeExportacao::Csv);

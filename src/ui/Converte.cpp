@@ -4,6 +4,7 @@
 #include "base/Aparar.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "database/RegistroDeExecucoes.h"
 #include "import/ImportarArquivos.h"
 #include "produtos/Produtos.h"
 #include "ui/Degrade.h"
@@ -421,8 +422,9 @@ void Converte::desfazerImportacao() {
             achado->nome, quantos);
     if (!servicos_.mensageiro.perguntar(this, pergunta)) return;
     hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
-    const DBEngine::Restauracao feita = servicos_.motor.restaurarPonto(
-        *ponto, produtos::tabela(), configuracoes_.pontosDeRestauracao(), *hospede_);
+    const DBEngine::Restauracao feita =
+        execucoes::restaurar(servicos_.motor, *ponto, produtos::tabela(),
+                             configuracoes_.pontosDeRestauracao(), *hospede_);
     hospede_->esquecerPontoParaDesfazer();
     hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
     hospede_->mostrarMensagem(

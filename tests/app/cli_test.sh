@@ -3,7 +3,7 @@
 #   cli_test.sh CLI SAMPLES EXPECTED CASE [SERVER_SCRIPT]
 # With SERVER_SCRIPT (tests/support/servidor-postgres.sh) the case runs on a throw-away
 # PostgreSQL server of its own instead of Paletra.mdb; without the server's programs it exits
-# 77, which CTest counts as skipped.
+# 77, which CTest counts as skipped. TARVO_VERSAO is the project's version, as --version prints it.
 set -uo pipefail
 cli="$1" samples="$2" expected="$3" case="$4" server_script="${5:-}"
 
@@ -97,6 +97,15 @@ case "$case" in
     run 1 --banco nao-ha/Paletra.mdb criar-banco
     contains err "Ocorreu o erro 76 - Caminho não encontrado"
     [ ! -e nao-ha ] || fail "the folder was created"
+    # The other commands say so too, with the number and a full stop, and without giving a
+    # criar-banco that would fail the same way.
+    run 1 --banco nao-ha/Paletra.mdb exportar
+    contains err "O banco de dados nao-ha/Paletra.mdb não foi encontrado! Ocorreu o erro 76"
+    grep -q '\.$' err || fail "no full stop: $(cat err)"
+    if grep -q criar-banco err; then fail "criar-banco suggested: $(cat err)"; fi
+    # In a folder that is there, the hint's sentences end in full stops on one line.
+    run 1 --banco outro.mdb exportar
+    contains err "Pasta procurada: $PWD. Para criar"
     ;;
   arguments-checked-first)
     run 0 criar-banco
@@ -183,6 +192,36 @@ case "$case" in
     predito="$(tail -n +2 out | sort)"
     run 0 comparar --html pagina.html nova.txt
     grep -q '<svg' pagina.html || fail "no histogram in the page"
+    # The spreadsheet holds the CSV's rows as typed cells: texts, amounts, a percentage.
+    run 0 comparar --csv nova.txt
+    mv out mudancas.csv
+    run 0 comparar --xlsx comparacao.xlsx nova.txt
+    python3 - mudancas.csv comparacao.xlsx <<'PY' || fail "comparar --xlsx"
+import csv, re, sys, zipfile
+from decimal import Decimal
+esperadas = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))[1:]
+livro = zipfile.ZipFile(sys.argv[2])
+nomes = re.findall(r'<sheet name="([^"]+)"', livro.read("xl/workbook.xml").decode("utf-8"))
+assert nomes == ["Resumo", "Mudanças"], nomes
+def celulas(folha):
+    xml = livro.read(f"xl/worksheets/{folha}.xml").decode("utf-8")
+    assert "<f>" not in xml
+    for linha in re.findall(r"<row [^>]*>(.*?)</row>", xml):
+        yield {c: (t, v) for c, t, v in re.findall(
+            r'<c r="([A-Z]+)\d+" s="\d+"(?: t="(\w+)")?>(?:<is><t>(.*?)</t></is>|<v>(?:.*?)</v>)?', linha)}
+resumo = {l["A"][1]: l for l in list(celulas("sheet1"))[1:] if "A" in l}
+assert resumo["Sobem"]["B"][0] == "" and resumo["Descem"]["B"][0] == "", resumo
+mudancas = list(celulas("sheet2"))[1:]
+assert len(mudancas) == len(esperadas), (len(mudancas), len(esperadas))
+xml = livro.read("xl/worksheets/sheet2.xml").decode("utf-8")
+linha = re.findall(r"<row [^>]*>(.*?)</row>", xml)[1]
+valores = re.findall(r'<c r="([A-Z]+)2" s="\d+"(?: t="(\w+)")?>(?:<is><t>(.*?)</t></is>|<v>(.*?)</v>)', linha)
+esperada = esperadas[0]
+assert [v[2] for v in valores[:5]] == esperada[:5], (valores, esperada)
+for (coluna, tipo, _, numero), texto in zip(valores[5:8], esperada[5:8]):
+    assert tipo == "" and round(Decimal(numero), 4) == Decimal(texto), (coluna, numero, texto)
+assert round(Decimal(valores[8][3]) * 100, 2) == Decimal(esperada[8]), (valores[8], esperada[8])
+PY
     run 0 comparar nova.txt
     contains out "Resumo"
     if on_file; then
@@ -199,6 +238,16 @@ case "$case" in
     run 0 importar nova.txt
     run 0 diferencas --csv
     [ "$(tail -n +2 out | sort)" = "$predito" ] || fail "diferencas: $(cat out) predicted: $predito"
+    # An import that changes nothing makes no point: diferencas says so, and which point, of
+    # which lists, it compares with instead.
+    printf 'nada a importar\r\n' >vazia.txt
+    run 0 importar vazia.txt
+    run 0 diferencas
+    contains out "Feito antes da: importação da lista nova.txt"
+    tr '\n' ' ' <out | grep -qE "A última importação \([0-9/: ]+, lista vazia.txt\) não mudou nada; comparando com o ponto de [0-9/: ]+, feito antes da importação da lista nova.txt" ||
+      fail "diferencas after an import that changed nothing: $(cat out)"
+    run 0 diferencas --csv
+    [ "$(tail -n +2 out | sort)" = "$predito" ] || fail "diferencas after vazia.txt: $(cat out)"
     run 2 comparar --csv --json nova.txt
     run 2 comparar
     ;;
@@ -319,12 +368,12 @@ CASOS
     contains err "tarvo-paletra-cli: -zerar: Ocorreu o erro"
     # -V is --version.
     run 0 -V
-    [ "$(cat out)" = "tarvo-paletra-cli 7.05.08" ] || fail "-V: $(cat out)"
+    [ "$(cat out)" = "tarvo-paletra-cli $TARVO_VERSAO" ] || fail "-V: $(cat out)"
     ;;
   spreadsheet-and-json)
     run 0 criar-banco
     # Keys a spreadsheet would take for formulas, and a ";" inside one, widths kept.
-    sed 's/^EB0300      BRANCO    /=1+1        @SOMA(1)  /; s/^EB0301      PRETO   /EB0301      PRE;TO  /' \
+    sed 's/^EB0300      BRANCO    /=1+1        @SOMA(1)  /; s/^EB0301      PRETO   /EB0301      PRE;TO  /; s/^EB0302      /007         /' \
       "$samples"/tabela-esmaltes.txt >formulas.txt
     run 0 importar formulas.txt "$samples"/tabela-xtonale.txt
     run 0 exportar
@@ -368,6 +417,39 @@ assert datetime.datetime.fromisoformat(p["data"].replace("Z", "+00:00")).tzinfo 
 assert p["linhas"] == 0
 assert (no_servidor and p["bytes"] is None) or p["bytes"] > 0, p
 PY
+    # A real spreadsheet: every text a text cell (formulas, leading zeros and fractions kept as
+    # written), every price a number, no formula anywhere, the header frozen and filtered.
+    run 0 exportar --xlsx produtos.xlsx
+    python3 - simples.csv produtos.xlsx <<'PY' || fail "exportar --xlsx"
+import csv, re, sys, zipfile
+from decimal import Decimal
+simples = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))
+folha = zipfile.ZipFile(sys.argv[2]).read("xl/worksheets/sheet1.xml").decode("utf-8")
+assert "<f>" not in folha and 'state="frozen"' in folha and "<autoFilter " in folha, folha[:600]
+linhas = []
+for linha in re.findall(r"<row [^>]*>(.*?)</row>", folha):
+    celulas = []
+    for tipo, conteudo in re.findall(r'<c r="[A-Z]+\d+" s="\d+"(?: t="(\w+)")?>(.*?)</c>', linha):
+        if tipo == "inlineStr":
+            texto = re.fullmatch(r"<is><t(?: xml:space=\"preserve\")?>(.*)</t></is>", conteudo)
+            celulas.append(("texto", texto.group(1).replace("&amp;", "&").replace("&lt;", "<")
+                            .replace("&gt;", ">")))
+        else:
+            celulas.append(("numero", re.fullmatch(r"<v>(.*)</v>", conteudo).group(1)))
+    linhas.append(celulas)
+assert [c for _, c in linhas[0]] == simples[0], linhas[0]
+assert len(linhas) == len(simples)
+for lida, esperada in zip(linhas[1:], simples[1:]):
+    assert [t for t, _ in lida] == ["texto"] * 4 + ["numero"], lida
+    assert [c for _, c in lida[:4]] == esperada[:4], (lida, esperada)
+    # A spreadsheet reads a number to 15 significant digits.
+    assert round(Decimal(lida[4][1]), 4) == Decimal(esperada[4]), (lida, esperada)
+assert any(c == "=1+1" for l in linhas for _, c in l)
+assert any(c == "007" for l in linhas for _, c in l)
+PY
+    run 2 exportar --xlsx produtos.xlsx --json
+    run 1 exportar --xlsx pasta-que-nao-ha/produtos.xlsx
+    [ ! -e pasta-que-nao-ha ] || fail "a folder was made"
     # The plain export is untouched by the other formats.
     run 0 exportar
     diff -u simples.csv out || fail "the plain export changed"
@@ -476,12 +558,76 @@ PY
     contains err "tarvo-paletra-cli: aviso: -:23: a lista parece cortada: a última linha não termina com fim de linha; o produto (ESMALTE BRILHANTE, EB0302, VERMELHO COLONIAL, 1/4 GL) com o preço 29.0000 que ela traz não foi gravado"
     run 0 exportar
     diff -q tudo.csv out >/dev/null || fail "the cut price was written: $(grep EB0302 out)"
+    # Ctrl+C while the tool waits for a named pipe's writer: the interruption, not an error.
+    mkfifo sem-escritor
+    "$cli" "${banco[@]}" importar sem-escritor >out 2>err &
+    leitor=$!
+    # Its copy made, the tool handles signals and goes on to open the pipe; each signal then
+    # finds it before the open or inside it.
+    until find "/proc/$leitor/fd" -lname '*/#* (deleted)' -o -lname '*.tarvo-lista-*' 2>/dev/null | grep -q .; do
+      kill -0 "$leitor" 2>/dev/null || break
+      sleep 0.01
+    done
+    while kill -INT "$leitor" 2>/dev/null; do sleep 0.05; done
+    wait "$leitor"
+    status=$?
+    [ "$status" -eq 130 ] || fail "Ctrl+C on a pipe without a writer: exit $status, $(cat err)"
+    contains err "interrompido; nada foi mudado"
+    sem_copias "Ctrl+C on a pipe"
     # A name in Latin-1, as archives made on Windows carry: found, and named byte for byte.
     latin1="$(printf 'pre\xe7os.txt')"
     cp "$samples"/tabela-esmaltes.txt "$latin1"
     run 0 importar "$latin1"
     grep -aq "^$latin1: 37 linhas lidas" out || fail "the Latin-1 name: $(od -c out | head -3)"
     sem_copias "a Latin-1 name"
+    ;;
+  password-hidden)
+    # A password given in --banco is gone from the process's arguments while the tool waits on
+    # a server that never answers, in every form it may be written in.
+    python3 - porta conexoes <<'PY' &
+import os, socket, sys
+servidor = socket.socket()
+servidor.bind(("127.0.0.1", 0))
+servidor.listen(8)
+open(sys.argv[1] + ".parcial", "w").write(str(servidor.getsockname()[1]))
+os.rename(sys.argv[1] + ".parcial", sys.argv[1])
+abertas = []
+while True:
+    conexao, _ = servidor.accept()
+    abertas.append(conexao)
+    with open(sys.argv[2], "a") as aceitas:
+        aceitas.write("x\n")
+PY
+    mudo=$!
+    until [ -s porta ]; do sleep 0.01; done
+    porta="$(cat porta)"
+    aceitas=0
+    while IFS='|' read -r forma senha; do
+      destino="${forma//PORTA/$porta}"
+      if [ "${destino#--banco=}" != "$destino" ]; then args=("$destino"); else args=(--banco "$destino"); fi
+      "$cli" "${args[@]}" pontos >out 2>err &
+      espera=$!
+      aceitas=$((aceitas + 1))
+      # Once the server has its connection, the arguments have long been read.
+      until [ "$(wc -l <conexoes 2>/dev/null || echo 0)" -ge "$aceitas" ]; do
+        kill -0 "$espera" 2>/dev/null || break
+        sleep 0.01
+      done
+      argumentos="$(tr '\0' ' ' <"/proc/$espera/cmdline")"
+      kill "$espera"
+      wait "$espera"
+      case "$argumentos" in
+        *"$senha"*) kill "$mudo"; fail "the password shows in the arguments: $argumentos" ;;
+        *pontos*) ;;
+        *) kill "$mudo"; fail "the arguments were lost: $argumentos" ;;
+      esac
+    done <<'CASOS'
+host=127.0.0.1 port=PORTA dbname=x user=u password=segredo-1 connect_timeout=60|segredo-1
+host=127.0.0.1 port=PORTA password = 'com espaco 2' user=u connect_timeout=60|espaco 2
+postgresql://u:segredo-3@127.0.0.1:PORTA/x?connect_timeout=60|segredo-3
+--banco=postgresql://u@127.0.0.1:PORTA/x?password=segredo-4&connect_timeout=60|segredo-4
+CASOS
+    kill "$mudo"
     ;;
   completion)
     # The bash completion, with the few helpers of bash-completion it calls stood in for: each
@@ -522,11 +668,87 @@ PY
     run 0 --help
     contains out "importar [--zerar] ARQUIVO..."
     run 0 --version
-    [ "$(cat out)" = "tarvo-paletra-cli 7.05.08" ] || fail "version: $(cat out)"
+    [ "$(cat out)" = "tarvo-paletra-cli $TARVO_VERSAO" ] || fail "version: $(cat out)"
+    # Every help fits a terminal of 80 columns, its last one free.
+    for comando in "" criar-banco importar comparar diferencas exportar pontos restaurar; do
+      # shellcheck disable=SC2086
+      run 0 $comando --help
+      python3 -c 'import sys; sys.exit(max(map(len, open("out", encoding="utf-8").read().split("\n"))) > 79)' ||
+        fail "'$comando --help' has a line past 79 columns"
+    done
     run 0 importar --help
     contains out "Uso: tarvo-paletra-cli importar [--zerar] ARQUIVO..."
     run 0 restaurar -h
     contains out "restaurar [PONTO]"
+    ;;
+  system-text)
+    # The system's reasons read in Portuguese: a missing list, a full device, a reader that closed
+    # the pipe. None of the C library's English texts for them may show.
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
+    "$cli" importar nao-ha.txt >out 2>err
+    "$cli" exportar >/dev/full 2>>err
+    "$cli" pontos >/dev/full 2>>err
+    "$cli" exportar -o /dev/full 2>>err
+    python3 - "$cli" 2>>err <<'PY' || fail "exportar into a closed pipe"
+import os, subprocess, sys
+leitura, escrita = os.pipe()
+os.close(leitura)
+# SIGPIPE as a shell leaves it: the default action, which kills a writer that does not ignore it.
+status = subprocess.run([sys.argv[1], "exportar"], stdout=escrita).returncode
+sys.exit(0 if status == 0 else 1)
+PY
+    contains err "nao-ha.txt: Ocorreu o erro 53"
+    contains err "Ocorreu o erro 57"
+    python3 - err <<'PY' || fail "English system text: $(cat err)"
+import errno, os, sys
+texto = open(sys.argv[1], encoding="utf-8").read()
+ingles = [os.strerror(n) for n in (errno.ENOENT, errno.ENOSPC, errno.EPIPE, errno.EIO, errno.EACCES)]
+achados = [t for t in ingles if t in texto]
+sys.exit(1 if achados else 0)
+PY
+    [ "$(grep -c . err)" -ge 5 ] || fail "fewer messages than failures: $(cat err)"
+    ;;
+  conventions)
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
+    # An empty --banco or --saida is a slip, never the default.
+    run 2 --banco= exportar
+    contains err "--banco está vazio"
+    [ ! -s out ] || fail "--banco= exported: $(head -2 out)"
+    run 2 exportar --saida=
+    # A reader that stops early: the same status every time, and no log left beside the database.
+    for _ in 1 2 3; do
+      "$cli" "${banco[@]}" exportar 2>err | head -n 1 >/dev/null
+      status=${PIPESTATUS[0]}
+      [ "$status" -eq 0 ] || fail "exportar | head -1 exited $status: $(cat err)"
+      [ ! -s err ] || fail "exportar | head -1 said: $(cat err)"
+    done
+    if on_file; then
+      [ ! -e Paletra.mdb-wal ] && [ ! -e Paletra.mdb-shm ] || fail "a log was left: $(ls)"
+    fi
+    # -o writes what standard output would get, into the file named.
+    run 0 exportar
+    mv out tudo.csv
+    for comando in "exportar -o copia.csv" "exportar --saida copia.csv" "exportar --saida=copia.csv"; do
+      read -ra args <<<"$comando"
+      run 0 "${args[@]}"
+      [ ! -s out ] || fail "'$comando' wrote to standard output"
+      cmp -s tudo.csv copia.csv || fail "'$comando' wrote other bytes"
+    done
+    run 0 pontos --json -o pontos.json
+    python3 -c 'import json,sys; assert len(json.load(open("pontos.json"))) == 1' || fail "pontos -o"
+    run 1 exportar -o nao-ha/copia.csv
+    contains err "nao-ha/copia.csv: Ocorreu o erro 53"
+    # A list's name with a line break, a tab or an escape is quoted: every message one line.
+    nome="$(printf 'a\nb\tc\033.txt')"
+    cp "$samples"/tabela-esmaltes.txt "$nome"
+    run 0 importar "$nome"
+    [ "$(wc -l <out)" -eq 2 ] || fail "the summary is not one line: $(cat -A out)"
+    contains out "\$'a\\nb\\tc\\x1b.txt': 37 linhas lidas"
+    run 1 importar "$nome" "$nome.nao-ha"
+    [ "$(wc -l <err)" -eq 2 ] || fail "not one line a message: $(cat -A err)"
+    contains err "\$'a\\nb\\tc\\x1b.txt.nao-ha': Ocorreu o erro 53"
     ;;
   *) fail "unknown case" ;;
 esac

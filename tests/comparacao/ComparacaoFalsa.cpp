@@ -120,6 +120,25 @@ void ComparacaoFalsa::porAcabamento(
   }
 }
 
+comparacao::Cabecalho cabecalhoComUltimaSemPonto(bool mudou) {
+  comparacao::Cabecalho cabecalho;
+  cabecalho.quando = QDateTime(QDate(2026, 3, 11), QTime(8, 0));
+  cabecalho.banco = u"Paletra.mdb"_s;
+  cabecalho.ponto = u"0007_2026-03-09_17-05-00Z"_s;
+  cabecalho.quandoDoPonto = QDateTime(QDate(2026, 3, 9), QTime(14, 5));
+  Execucao origem;
+  origem.listas = {u"a.txt"_s, u"b.txt"_s};
+  origem.mudou = true;
+  origem.ponto = cabecalho.ponto;
+  cabecalho.origemDoPonto = origem;
+  Execucao ultima;
+  ultima.quando = QDateTime(QDate(2026, 3, 10), QTime(9, 12));
+  ultima.listas = {u"c.txt"_s};
+  ultima.mudou = mudou;
+  cabecalho.ultimaSemPonto = ultima;
+  return cabecalho;
+}
+
 ComparacaoFalsa comparacaoDeExemplo(bool interrompida) {
   const auto mudanca = [](Tipo tipo, const QString& acabamento, const QString& codigo,
                           const QString& cor, const QString& embalagem, const char* antes,

@@ -39,6 +39,11 @@ class ComparacaoFalsa : public comparacao::Comparacao {
 // A price in reais written as the export writes it: preco("12.5") is 12.5000.
 Moeda preco(const char* texto);
 
+// The heading of `diferencas` with the newest point 0007 of 09/03/2026 14:05, made before the
+// import of a.txt and b.txt, and a last import of c.txt on 10/03/2026 09:12 that made no point
+// (and changed the table when `mudou`).
+comparacao::Cabecalho cabecalhoComUltimaSemPonto(bool mudou);
+
 // One change of each kind but Igual (seven equal ones are counted): an accented key, a key with
 // a comma, quotes, "<b>" and a tab, a price with ten-thousandths, and no old or new price where
 // the kind has none.

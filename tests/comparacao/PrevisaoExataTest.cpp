@@ -275,6 +275,51 @@ TEST_P(PrevisaoExataTest, CadaParDeChavesEhOMesmoProdutoEmTudoOuEmNada) {
   }
 }
 
+// diferencas names the point it compares with and the run that made it; after an import that
+// changed nothing (and so made no point) it says so, rather than present the import before as
+// the last one; after a restore the newest point is the restore's.
+TEST_P(PrevisaoExataTest, DiferencasNomeiamOPontoEAUltimaImportacao) {
+  const QString kAcabamento = u"ESMALTE SINTETICO"_s;
+  const QString primeira = lista(u"a.txt"_s, kAcabamento, {u"A1 AZUL GL 10.00"_s});
+  const QString segunda = lista(u"b.txt"_s, kAcabamento, {u"A1 AZUL GL 11.00"_s});
+  const QString vazia = lista(u"vazia.txt"_s, kAcabamento, {});
+  SemEventos eventos;
+  importar({primeira}, false);
+  importar({segunda}, false);
+  const QString pontoDaSegunda = motor().listarPontos(u"PRODUTOS"_s).front().nome;
+  const auto ponto = [&](const QString& nome) {
+    return comparacao::diferencasDoPonto(motor(), nome, eventos)->cabecalho();
+  };
+
+  comparacao::Cabecalho lido = ponto({});
+  EXPECT_EQ(lido.ponto, pontoDaSegunda);
+  EXPECT_TRUE(lido.quandoDoPonto.isValid());
+  ASSERT_TRUE(lido.origemDoPonto);
+  EXPECT_EQ(lido.origemDoPonto->listas, QStringList{QFileInfo(segunda).fileName()});
+  EXPECT_FALSE(lido.ultimaSemPonto);
+
+  importar({vazia}, false);
+  ASSERT_EQ(motor().listarPontos(u"PRODUTOS"_s).front().nome, pontoDaSegunda) << "a point made";
+  lido = ponto({});
+  EXPECT_EQ(lido.ponto, pontoDaSegunda);
+  ASSERT_TRUE(lido.origemDoPonto);
+  EXPECT_EQ(lido.origemDoPonto->listas, QStringList{QFileInfo(segunda).fileName()});
+  ASSERT_TRUE(lido.ultimaSemPonto);
+  EXPECT_EQ(lido.ultimaSemPonto->listas, QStringList{QFileInfo(vazia).fileName()});
+  EXPECT_FALSE(lido.ultimaSemPonto->mudou);
+  // A point named is only that point.
+  EXPECT_FALSE(ponto(pontoDaSegunda).ultimaSemPonto);
+
+  const DBEngine::Restauracao feita =
+      execucoes::restaurar(motor(), pontoDaSegunda, u"PRODUTOS"_s, 10, eventos);
+  lido = ponto({});
+  EXPECT_EQ(lido.ponto, feita.anterior.nome);
+  ASSERT_TRUE(lido.origemDoPonto);
+  EXPECT_EQ(lido.origemDoPonto->tipo, Execucao::Tipo::Restauracao);
+  EXPECT_EQ(lido.origemDoPonto->restaurado, pontoDaSegunda);
+  EXPECT_FALSE(lido.ultimaSemPonto);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, PrevisaoExataTest, ::testing::ValuesIn(kMotores), nomeDoMotor);
 
 }  // namespace

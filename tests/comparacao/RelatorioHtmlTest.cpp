@@ -31,6 +31,20 @@ class RelatorioHtml : public ::testing::Test {
   QString caminho_ = pasta_.filePath(u"relatorio.html"_s);
 };
 
+// The page's heading says of the point what the terminal's does.
+TEST_F(RelatorioHtml, PontoEUltimaImportacaoSemPonto) {
+  const ComparacaoFalsa comparacao({}, 3, cabecalhoComUltimaSemPonto(false));
+  const QString html = escreverELer(comparacao, caminho_);
+  ASSERT_TRUE(lerPagina(html).erroXml.isEmpty());
+  for (const QString& esperado :
+       {u"<dt>Ponto</dt><dd>0007_2026-03-09_17-05-00Z, de 09/03/2026 14:05</dd>"_s,
+        u"<dt>Feito antes da</dt><dd>importação das listas a.txt, b.txt</dd>"_s,
+        u"<p id=\"nota-do-ponto\" class=\"aviso\">A última importação (10/03/2026 09:12, lista "
+        u"c.txt) não mudou nada; comparando com o ponto de 09/03/2026 14:05"_s}) {
+    EXPECT_TRUE(html.contains(esperado)) << esperado.toStdString();
+  }
+}
+
 TEST_F(RelatorioHtml, ResumoHistogramaETabelas) {
   const ComparacaoFalsa comparacao = comparacaoDeExemplo(false);
   const QString html = escreverELer(comparacao, caminho_);

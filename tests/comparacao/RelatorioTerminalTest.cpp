@@ -33,6 +33,53 @@ TEST(RelatorioTerminal, NenhumaLinhaPassaDaLargura) {
   }
 }
 
+// A key's control characters reach the terminal as spaces: an escape would run a terminal
+// command, a direction mark reorder what the line shows. Each mark of both kinds, in a key and
+// in the heading's names.
+TEST(RelatorioTerminal, ControlesDaChaveViramEspacos) {
+  const char16_t controles[] = {0x1b,   0x9b,   0x061c, 0x200e, 0x200f, 0x202a, 0x202b,
+                                0x202c, 0x202d, 0x202e, 0x2066, 0x2067, 0x2068, 0x2069};
+  for (const char16_t controle : controles) {
+    SCOPED_TRACE(static_cast<int>(controle));
+    const QString marca(QChar{controle});
+    Mudanca nova;
+    nova.acabamento = u"FOSCO"_s;
+    nova.codigo = u"A1"_s + marca + u"9"_s;
+    nova.cor = marca + u"AZUL"_s;
+    nova.embalagem = u"GL"_s;
+    nova.depois = preco("10");
+    Cabecalho cabecalho;
+    cabecalho.listas = {u"lista"_s + marca + u".txt"_s};
+    const ComparacaoFalsa comparacao({nova}, 0, cabecalho);
+    const QString texto = linhasDoTerminal(comparacao, 100).join(u'\n');
+    EXPECT_FALSE(texto.contains(marca));
+    EXPECT_TRUE(texto.contains(u"FOSCO · A1 9 ·  AZUL · GL"_s)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u"lista .txt"_s)) << texto.toStdString();
+  }
+}
+
+// diferencas names its point, when it was made and before what; when the last import made no
+// point, a note says so and which point stands in for it, in lines of the terminal's width.
+TEST(RelatorioTerminal, PontoEUltimaImportacaoSemPonto) {
+  for (const bool mudou : {false, true}) {
+    SCOPED_TRACE(mudou);
+    const ComparacaoFalsa comparacao({}, 3, cabecalhoComUltimaSemPonto(mudou));
+    const QStringList linhas = linhasDoTerminal(comparacao, 60);
+    for (const QString& linha : linhas) EXPECT_LE(linha.size(), 60) << linha.toStdString();
+    const QString texto = linhas.join(u' ');
+    for (const QString& esperado :
+         {u"Ponto: 0007_2026-03-09_17-05-00Z, de 09/03/2026 14:05"_s,
+          u"Feito antes da: importação das listas a.txt, b.txt"_s,
+          u"A última importação (10/03/2026 09:12, lista c.txt) "_s +
+              (mudou ? u"mudou a tabela sem fazer ponto de restauração"_s : u"não mudou nada"_s) +
+              u"; comparando com o ponto de 09/03/2026 14:05, feito antes da importação das "
+              u"listas a.txt, b.txt."_s}) {
+      EXPECT_TRUE(texto.contains(esperado)) << texto.toStdString();
+    }
+    EXPECT_FALSE(texto.contains(u"…"_s)) << texto.toStdString();
+  }
+}
+
 TEST(RelatorioTerminal, Conteudo) {
   const ComparacaoFalsa comparacao = comparacaoDeExemplo(true);
   const QString largo = linhasDoTerminal(comparacao, 100).join(u'\n');

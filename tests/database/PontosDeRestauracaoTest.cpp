@@ -132,6 +132,69 @@ TEST_P(PontosDeRestauracaoTest, RecusasDeixamOBancoComoEstava) {
   EXPECT_EQ(listar().size(), 1u) << "nothing was made";
 }
 
+// A run refused because another holds the database says what that other one does: an import,
+// or a restore of a point (the window's undo among them), whether the one refused restores or
+// imports.
+TEST_P(PontosDeRestauracaoTest, RecusaDizOQueEstaEmAndamento) {
+  gravar(u"A1"_s);
+  const DBEngine::Ponto ponto = criar();
+  // A restore stopped at its turn for the window, its reservation held; it goes no further.
+  class RestauracaoParada final : public Yielder {
+   public:
+    explicit RestauracaoParada(const OutroProcesso::Aguardar& aguardar) : aguardar_(aguardar) {}
+    void yieldToEvents() override {
+      if (++turnos_ < 2) return;
+      aguardar_();
+      throw ProgramaEncerrado{};
+    }
+
+   private:
+    const OutroProcesso::Aguardar& aguardar_;
+    int turnos_ = 0;
+  };
+  struct Caso {
+    const char* quem;
+    std::function<void(const OutroProcesso::Aguardar&)> segurar;
+    QString dito;
+    QString naoDito;
+  };
+  const Caso casos[] = {
+      {"importação",
+       [&](const OutroProcesso::Aguardar& aguardar) {
+         auto reserva = motor().reservar(DBEngine::ModoDeReserva::Compartilhada);
+         aguardar();
+       },
+       u"Outra importação está em andamento"_s, u"restauração"_s},
+      {"restauração",
+       [&](const OutroProcesso::Aguardar& aguardar) {
+         RestauracaoParada parada(aguardar);
+         motor().restaurarPonto(ponto.nome, u"PRODUTOS"_s, 10, parada);
+       },
+       u"Uma restauração de ponto está em andamento"_s, u"importação"_s},
+  };
+  const auto recusa = [](const std::function<void()>& operacao) {
+    try {
+      operacao();
+    } catch (const Erro& erro) {
+      return u"%1 %2"_s.arg(erro.numero()).arg(erro.descricao());
+    }
+    return QString();
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.quem);
+    const OutroProcesso outro(caso.segurar);
+    for (const QString& texto : {recusa([&] { restaurar(ponto.nome); }), recusa([&] {
+                                   motor().reservar(DBEngine::ModoDeReserva::Exclusiva);
+                                 })}) {
+      EXPECT_TRUE(texto.startsWith(u"3045 "_s)) << texto.toStdString();
+      EXPECT_TRUE(texto.contains(caso.dito)) << texto.toStdString();
+      EXPECT_FALSE(texto.contains(caso.naoDito)) << texto.toStdString();
+    }
+  }
+  EXPECT_EQ(linhas().size(), 1);
+  EXPECT_EQ(listar().size(), 1u) << "nothing was made";
+}
+
 // What only restore points in files have.
 class PontosEmArquivosTest : public PontosDeRestauracaoTest {
  protected:

@@ -51,10 +51,14 @@ const Lugar kLugares[] = {
      u"packaging/completion/tarvo-paletra-cli"_s,
      {},
      uR"((?m)^\s+([a-z][a-z-]*(?: \| [a-z][a-z-]*)*)\)\s*$)"_s},
-    {"the manual page's synopsis", u"packaging/man/tarvo-paletra-cli.1"_s, u".SH SINOPSE"_s,
+    {"the manual page's synopsis", u"packaging/man/pt_BR/tarvo-paletra-cli.1"_s, u".SH SINOPSE"_s,
      uR"((?m)^\.B tarvo-paletra-cli ([a-z][a-z-]*)\s*$)"_s},
-    {"the manual page's commands", u"packaging/man/tarvo-paletra-cli.1"_s, u".SH COMANDOS"_s,
+    {"the manual page's commands", u"packaging/man/pt_BR/tarvo-paletra-cli.1"_s, u".SH COMANDOS"_s,
      uR"(\n\.TP\n\.BR? ([a-z][a-z-]*))"_s},
+    {"the English manual page's synopsis", u"packaging/man/en/tarvo-paletra-cli.1"_s,
+     u".SH SYNOPSIS"_s, uR"((?m)^\.B tarvo-paletra-cli ([a-z][a-z-]*)\s*$)"_s},
+    {"the English manual page's commands", u"packaging/man/en/tarvo-paletra-cli.1"_s,
+     u".SH COMMANDS"_s, uR"(\n\.TP\n\.BR? ([a-z][a-z-]*))"_s},
 };
 
 QStringList nomesEm(const Lugar& lugar) {
@@ -89,7 +93,7 @@ TEST(ComandosDocumentados, SaoOsDaTabela) {
 // page: an option added to the table and to neither fails here.
 TEST(ComandosDocumentados, OpcoesDaTabela) {
   const QString completar = lerTexto(u"packaging/completion/tarvo-paletra-cli"_s);
-  const QString manual = lerTexto(u"packaging/man/tarvo-paletra-cli.1"_s);
+  const QString manual = lerTexto(u"packaging/man/pt_BR/tarvo-paletra-cli.1"_s);
   for (const cli::Comando& comando : cli::comandos()) {
     for (const argumentos::Opcao& opcao : comando.opcoes) {
       SCOPED_TRACE(comando.nome.toString().toStdString() + " --" + opcao.nome.toStdString());

@@ -74,10 +74,10 @@ Tabela tabelaDoReadme() {
 Tabela tabelaDoManual() {
   static const QRegularExpression linha(uR"(^\.TP\n\.B (\d+)\n(.*)$)"_s,
                                         QRegularExpression::MultilineOption);
-  Tabela tabela =
-      tabelaComo(secao(lerTexto(QStringLiteral(TARVO_FONTES "/packaging/man/tarvo-paletra-cli.1")),
-                       u".SH ERROS"_s, u".SH "_s),
-                 linha);
+  Tabela tabela = tabelaComo(
+      secao(lerTexto(QStringLiteral(TARVO_FONTES "/packaging/man/pt_BR/tarvo-paletra-cli.1")),
+            u".SH ERROS"_s, u".SH "_s),
+      linha);
   for (auto& [numero, texto] : tabela) texto.remove(u"\\&"_s).replace(u"\\-"_s, u"-"_s);
   return tabela;
 }

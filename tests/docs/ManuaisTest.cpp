@@ -49,8 +49,8 @@ std::string juntos(const QSet<QString>& nomes) {
 }
 
 const QString kReadme = u"README.md"_s;
-const QString kManualCli = u"packaging/man/tarvo-paletra-cli.1"_s;
-const QString kManualJanela = u"packaging/man/tarvo-paletra.1"_s;
+const QString kManualCli = u"packaging/man/pt_BR/tarvo-paletra-cli.1"_s;
+const QString kManualJanela = u"packaging/man/pt_BR/tarvo-paletra.1"_s;
 
 // The encodings and line ends of the README's price-list format are the manual's, and the
 // manual gives no advice that contradicts them (converting to CR LF, say).

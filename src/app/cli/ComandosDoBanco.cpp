@@ -43,8 +43,8 @@ int exportar(Contexto& contexto, const Chamada& chamada) {
   if (!lidos.posicionais.isEmpty()) {
     return uso(chamada.nome + u" não leva argumentos"_s, chamada.nome);
   }
-  if (lidos.tem(u"planilha"_s) && lidos.tem(u"json"_s)) {
-    return uso(u"escolha um formato só: --planilha ou --json"_s, chamada.nome);
+  if (lidos.tem(u"planilha"_s) + lidos.tem(u"json"_s) + lidos.tem(u"xlsx"_s) > 1) {
+    return uso(u"escolha um formato só: --planilha, --json ou --xlsx"_s, chamada.nome);
   }
   const FormatoDeExportacao formato = lidos.tem(u"planilha"_s) ? FormatoDeExportacao::Planilha
                                       : lidos.tem(u"json"_s)   ? FormatoDeExportacao::Json
@@ -52,7 +52,11 @@ int exportar(Contexto& contexto, const Chamada& chamada) {
   SemEventos semEventos;
   if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
   try {
-    exportarProdutos(*contexto.motor, stdout, formato);
+    if (lidos.tem(u"xlsx"_s)) {
+      exportarProdutosXlsx(*contexto.motor, lidos.valor(u"xlsx"_s));
+    } else {
+      exportarProdutos(*contexto.motor, stdout, formato);
+    }
   } catch (const Erro& erro) {
     return falhar(erro);
   }

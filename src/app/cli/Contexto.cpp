@@ -1,12 +1,16 @@
 #include "app/cli/Contexto.h"
 
 #include "app/cli/Saida.h"
+#include "base/Erros.h"
 #include "database/motores/Motores.h"
 #include "import/ImportarArquivos.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -24,8 +28,9 @@ QString paraOShell(const QString& texto) {
 }  // namespace
 
 int falhar(const Erro& erro, const QString& onde) {
+  if (std::ferror(stdout) && saida::leitorFechou()) return kSucesso;
   const QString texto = mensagemDeErro(erro) + saida::motivo(erro);
-  saida::erro(onde.isEmpty() ? texto : onde + u": "_s + texto);
+  saida::erro(onde.isEmpty() ? texto : saida::nomeNaMensagem(onde) + u": "_s + texto);
   return kFalha;
 }
 
@@ -39,7 +44,16 @@ int uso(const QString& problema, const QString& comando) {
 
 int semBanco(const Contexto& contexto) {
   const QString nome = contexto.motor->nome();
-  QString orientacao = orientacaoBancoNaoEncontrado(nome).replace(u'\n', u' ');
+  const QString pasta = QFileInfo(contexto.destino).absolutePath();
+  if (!ehServidor(contexto.destino) && !QFileInfo(pasta).isDir()) {
+    // criar-banco would fail there too, with this error: the path is what to mend.
+    const Erro semPasta = Erro::comDetalhe(erros::kCaminhoNaoEncontrado, pasta).comMotivo(ENOENT);
+    saida::erro(mensagemBancoNaoEncontrado(nome) + u' ' + mensagemDeErro(semPasta) +
+                saida::motivo(semPasta) + u'.');
+    return kFalha;
+  }
+  // One line: the guidance's line breaks end its sentences.
+  QString orientacao = orientacaoBancoNaoEncontrado(nome).replace(u"\n"_s, u". "_s);
   // The command to copy must create the database that was asked for, not the default one.
   if (!contexto.bancoDado.isEmpty()) {
     const QString padrao = u"tarvo-paletra-cli criar-banco"_s;

@@ -23,7 +23,9 @@ struct Contexto {
   QString bancoDado;  // --banco as it was given; empty without it
 };
 
-// `erro` told on standard error, after `onde` (a list's name) when given; kFalha.
+// `erro` told on standard error, after `onde` (a list's name) when given; kFalha. An error met
+// once the reader of standard output closed it (a write that failed) is told nothing and gives
+// kSucesso.
 int falhar(const Erro& erro, const QString& onde = {});
 
 // A usage problem, and where the help of `comando` (the program's, without one) is; kUso.

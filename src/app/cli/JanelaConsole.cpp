@@ -47,6 +47,10 @@ QString JanelaConsole::pastaDoArquivo(int indice) {
 }
 
 QString JanelaConsole::comoFoiDado(const QString& caminho) const {
+  return saida::nomeNaMensagem(dado(caminho));
+}
+
+QString JanelaConsole::dado(const QString& caminho) const {
   if (caminho.isEmpty()) return caminho;
   const auto doArquivo = [&](int i) {
     const QFileInfo dado(arquivos_[i]);

@@ -71,6 +71,7 @@ class JanelaConsole final : public JanelaImportacao {
   void avisar(const QString& aviso);
   void mostrarAvisos();
 
-  // A path of the run as it was given on the command line.
+  // A path of the run as it was given on the command line, and as a message names it.
+  QString dado(const QString& caminho) const;
   QString comoFoiDado(const QString& caminho) const;
 };

@@ -58,7 +58,15 @@ std::optional<Listas::Problema> Listas::preparar(bool& interrompida) {
 std::optional<Erro> Listas::copiar(const QString& dada, CopiaSemNome& copia, bool& interrompida) {
   int origem = STDIN_FILENO;
   if (dada != u"-") {
-    origem = ::open(saida::bytesDoTexto(dada).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Opening a named pipe waits for its writer; a signal ends that wait as it ends a read.
+    for (;;) {
+      if (JanelaConsole::interrompido.load()) {
+        interrompida = true;
+        return std::nullopt;
+      }
+      origem = ::open(saida::bytesDoTexto(dada).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+      if (origem >= 0 || errno != EINTR) break;
+    }
     if (origem < 0) {
       const int codigo = errno;
       return Erro::doCatalogo(erros::numeroDoErroDoSistema(codigo)).comMotivo(codigo);

@@ -5,6 +5,7 @@
 #include "comparacao/formatos/RelatorioHtml.h"
 #include "comparacao/formatos/RelatorioJson.h"
 #include "comparacao/formatos/RelatorioTerminal.h"
+#include "comparacao/formatos/RelatorioXlsx.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -29,8 +30,9 @@ int larguraDoTerminal() {
 
 std::optional<int> lerFormato(const Chamada& chamada, FormatoDoRelatorio& formato) {
   const argumentos::Lidos& lidos = chamada.lidos;
-  if (lidos.tem(u"csv"_s) + lidos.tem(u"json"_s) + lidos.tem(u"html"_s) > 1) {
-    return uso(u"escolha um formato só: --csv, --json ou --html"_s, chamada.nome);
+  if (lidos.tem(u"csv"_s) + lidos.tem(u"json"_s) + lidos.tem(u"html"_s) + lidos.tem(u"xlsx"_s) >
+      1) {
+    return uso(u"escolha um formato só: --csv, --json, --html ou --xlsx"_s, chamada.nome);
   }
   if (lidos.tem(u"csv"_s)) formato.tipo = FormatoDoRelatorio::Tipo::Csv;
   if (lidos.tem(u"json"_s)) formato.tipo = FormatoDoRelatorio::Tipo::Json;
@@ -38,6 +40,12 @@ std::optional<int> lerFormato(const Chamada& chamada, FormatoDoRelatorio& format
     formato = {FormatoDoRelatorio::Tipo::Html, lidos.valor(u"html"_s), {}};
     if (formato.arquivo.isEmpty()) {
       return uso(u"--html precisa do nome de um ARQUIVO"_s, chamada.nome);
+    }
+  }
+  if (lidos.tem(u"xlsx"_s)) {
+    formato = {FormatoDoRelatorio::Tipo::Xlsx, lidos.valor(u"xlsx"_s), {}};
+    if (formato.arquivo.isEmpty()) {
+      return uso(u"--xlsx precisa do nome de um ARQUIVO"_s, chamada.nome);
     }
   }
   if (lidos.tem(u"csv-acabamentos"_s)) {
@@ -89,6 +97,10 @@ int relatar(const comparacao::Comparacao& feita, const FormatoDoRelatorio& forma
         comparacao::escreverHtml(feita, formato.arquivo);
         saida::linha(stderr, u"Relatório escrito em "_s + formato.arquivo);
         break;
+      case FormatoDoRelatorio::Tipo::Xlsx:
+        comparacao::escreverXlsx(feita, formato.arquivo);
+        saida::linha(stderr, u"Planilha escrita em "_s + formato.arquivo);
+        break;
     }
     if (!formato.acabamentos.isEmpty()) {
       comparacao::escreverCsvPorAcabamento(feita, formato.acabamentos);
@@ -99,13 +111,15 @@ int relatar(const comparacao::Comparacao& feita, const FormatoDoRelatorio& forma
   }
   std::fflush(stdout);
   if (std::ferror(stdout)) {
-    saida::erro(u"não foi possível escrever na saída padrão"_s);
+    if (saida::leitorFechou()) return kSucesso;
+    saida::erro(u"não foi possível escrever "_s + saida::ondeEscreve());
     return kFalha;
   }
   // A line that would stop the import is named as importar names it; the report above is of
   // what that import would leave.
   if (const auto& parou = feita.interrupcao()) {
-    saida::erro(parou->arquivo + u':' + QString::number(parou->linha) + u": "_s + parou->mensagem);
+    saida::erro(saida::nomeNaMensagem(parou->arquivo) + u':' + QString::number(parou->linha) +
+                u": "_s + parou->mensagem);
     return kFalha;
   }
   return kSucesso;

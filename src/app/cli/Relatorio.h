@@ -10,15 +10,16 @@
 // How comparar and diferencas show a comparison.
 namespace cli {
 
-// On the terminal (or a pipe), in CSV or JSON on standard output, or as a page in a file.
+// On the terminal (or a pipe), in CSV or JSON on standard output, or as a page or a spreadsheet
+// in a file.
 struct FormatoDoRelatorio {
-  enum class Tipo { Terminal, Csv, Json, Html } tipo = Tipo::Terminal;
-  QString arquivo;      // the page, for Html
+  enum class Tipo { Terminal, Csv, Json, Html, Xlsx } tipo = Tipo::Terminal;
+  QString arquivo;      // the page or the spreadsheet
   QString acabamentos;  // where the figures by finish go in CSV as well (--csv-acabamentos)
 };
 
-// The format that --csv, --json or --html ask for; a usage problem told, and its status, when
-// more than one is given or the page has no name.
+// The format that --csv, --json, --html or --xlsx ask for; a usage problem told, and its
+// status, when more than one is given or the file has no name.
 std::optional<int> lerFormato(const Chamada& chamada, FormatoDoRelatorio& formato);
 
 // The products the report is of, as --so-altas, --so-quedas, --acima, --acabamento and

@@ -1,5 +1,15 @@
 #include "app/cli/Saida.h"
 
+#include "base/Erros.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace saida {
@@ -9,7 +19,52 @@ void linha(std::FILE* destino, const QString& texto) {
   std::fflush(destino);
 }
 
-void erro(const QString& texto) { linha(stderr, u"tarvo-paletra-cli: "_s + texto); }
+namespace {
+
+// C0, DEL and C1: what a terminal takes for a command rather than a letter.
+bool ehControle(QChar c) {
+  return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0);
+}
+
+bool temControle(const QString& texto) {
+  return std::any_of(texto.begin(), texto.end(), ehControle);
+}
+
+// `texto` with each control character written as $'...' writes it; with `aspas`, the quote and
+// the backslash too, as inside those quotes.
+QString escapado(const QString& texto, bool aspas) {
+  QString resultado;
+  for (const QChar c : texto) {
+    if (c == u'\n') {
+      resultado += u"\\n"_s;
+    } else if (c == u'\t') {
+      resultado += u"\\t"_s;
+    } else if (c == u'\r') {
+      resultado += u"\\r"_s;
+    } else if (ehControle(c)) {
+      resultado += c.unicode() < 0x80 ? u"\\x%1"_s.arg(c.unicode(), 2, 16, QChar(u'0'))
+                                      : u"\\u%1"_s.arg(c.unicode(), 4, 16, QChar(u'0'));
+    } else if (aspas && (c == u'\'' || c == u'\\')) {
+      resultado += u'\\';
+      resultado += c;
+    } else {
+      resultado += c;
+    }
+  }
+  return resultado;
+}
+
+}  // namespace
+
+void erro(const QString& texto) {
+  const QString umaLinha = temControle(texto) ? escapado(texto, false) : texto;
+  linha(stderr, u"tarvo-paletra-cli: "_s + umaLinha);
+}
+
+QString nomeNaMensagem(const QString& nome) {
+  if (!temControle(nome)) return nome;
+  return u"$'"_s + escapado(nome, true) + u'\'';
+}
 
 namespace {
 
@@ -91,6 +146,42 @@ bool temBytesSoltos(const QString& texto) {
 
 QString motivo(const Erro& erro) {
   return erro.motivoDoSistema().isEmpty() ? QString() : u" ("_s + erro.motivoDoSistema() + u')';
+}
+
+bool leitorFechou() {
+  struct stat dados {};
+  if (::fstat(STDOUT_FILENO, &dados) != 0 || !S_ISFIFO(dados.st_mode)) return false;
+  // The writing end of a pipe without readers polls as an error, whatever is buffered.
+  pollfd consulta{STDOUT_FILENO, POLLOUT, 0};
+  return ::poll(&consulta, 1, 0) == 1 && (consulta.revents & POLLERR) != 0;
+}
+
+namespace {
+
+// The file standard output was sent to; empty while it goes where the caller sent it.
+QString& arquivoDaSaida() {
+  static QString arquivo;
+  return arquivo;
+}
+
+}  // namespace
+
+void redirecionar(const QString& arquivo) {
+  if (arquivo == u"-") return;
+  const int aberto =
+      ::open(bytesDoTexto(arquivo).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (aberto < 0) {
+    const int codigo = errno;
+    throw Erro::doCatalogo(erros::numeroDoErroDoSistema(codigo)).comMotivo(codigo);
+  }
+  std::fflush(stdout);
+  ::dup2(aberto, STDOUT_FILENO);
+  ::close(aberto);
+  arquivoDaSaida() = arquivo;
+}
+
+QString ondeEscreve() {
+  return arquivoDaSaida().isEmpty() ? u"na saída padrão"_s : u"em "_s + arquivoDaSaida();
 }
 
 }  // namespace saida

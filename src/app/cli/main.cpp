@@ -7,7 +7,9 @@
 #include "app/cli/Argumentos.h"
 #include "app/cli/Comandos.h"
 #include "app/cli/Contexto.h"
+#include "app/cli/OcultarSenha.h"
 #include "app/cli/Saida.h"
+#include "base/MotivoDoSistema.h"
 #include "database/motores/Motores.h"
 
 #include "Versao.h"
@@ -18,8 +20,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +46,10 @@ void escrever(const QString& texto) { std::fputs(texto.toUtf8().constData(), std
 int executarLinha(const QStringList& linha) {
   const argumentos::Resultado doPrograma = argumentos::ler(linha, opcoesDoPrograma());
   if (doPrograma.problema) return cli::uso(*doPrograma.problema);
+  // An empty value is a slip (an unset variable in "--banco=$BANCO"), never the default database.
+  if (doPrograma.lidos.tem(u"banco"_s) && doPrograma.lidos.valor(u"banco"_s).isEmpty()) {
+    return cli::uso(u"o valor de --banco está vazio"_s);
+  }
   if (doPrograma.lidos.tem(u"help"_s)) {
     escrever(cli::ajudaDoPrograma());
     return cli::kSucesso;
@@ -67,6 +73,15 @@ int executarLinha(const QStringList& linha) {
     return cli::kSucesso;
   }
   chamada.lidos = doComando.lidos;
+  if (chamada.lidos.tem(u"saida"_s)) {
+    const QString arquivo = chamada.lidos.valor(u"saida"_s);
+    if (arquivo.isEmpty()) return cli::uso(u"o valor de --saida está vazio"_s, chamada.nome);
+    try {
+      saida::redirecionar(arquivo);
+    } catch (const Erro& erro) {
+      return cli::falhar(erro, arquivo);
+    }
+  }
   cli::Contexto contexto;
   try {
     contexto.bancoDado = doPrograma.lidos.valor(u"banco"_s);
@@ -97,6 +112,10 @@ void ocuparDescritoresFechados() {
 
 int main(int argc, char* argv[]) {
   ocuparDescritoresFechados();
+  // A reader that closes our output early ("exportar | head -1") makes writes fail with EPIPE
+  // instead of killing us: the run then ends as any other, the database closed and its log
+  // files gone, the same way whether the reader left before or after the last write.
+  std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication aplicacao(argc, argv);
   QCoreApplication::setApplicationName(u"tarvo-paletra-cli"_s);
   QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersaoTexto));
@@ -104,6 +123,7 @@ int main(int argc, char* argv[]) {
   // U+FFFD, and that file could then be neither found nor named.
   QStringList argumentos;
   for (int i = 1; i < argc; ++i) argumentos << saida::textoDosBytes(argv[i]);
+  cli::ocultarSenhas(argc, argv);
   const int status = executarLinha(argumentos);
   // Output that never arrived (a full disk, a closed descriptor) is a failure, whatever the
   // command: a script must not take a cut listing for a whole one.
@@ -111,9 +131,9 @@ int main(int argc, char* argv[]) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     // The reason is known when this last flush failed; an earlier write's is gone.
     const int motivo = errno;
-    saida::erro(
-        u"não foi possível escrever na saída padrão"_s +
-        (motivo ? u" ("_s + QString::fromLocal8Bit(std::strerror(motivo)) + u')' : QString()));
+    if (saida::leitorFechou()) return status;
+    saida::erro(u"não foi possível escrever "_s + saida::ondeEscreve() +
+                (motivo ? u" ("_s + motivoDoSistema(motivo) + u')' : QString()));
     return status == cli::kSucesso ? cli::kFalha : status;
   }
   return status;

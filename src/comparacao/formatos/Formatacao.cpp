@@ -62,6 +62,44 @@ QString emPorcento(double percentual) {
   return texto;
 }
 
+SobreOPonto sobreOPonto(const Cabecalho& cabecalho) {
+  SobreOPonto sobre;
+  const auto data = [](const QDateTime& quando) {
+    return quando.toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s);
+  };
+  QString deQuando;
+  if (cabecalho.quandoDoPonto.isValid()) deQuando = data(cabecalho.quandoDoPonto);
+  sobre.dados.emplace_back(
+      u"Ponto"_s, deQuando.isEmpty() ? cabecalho.ponto : cabecalho.ponto + u", de "_s + deQuando);
+  // What made the point: an import's lists, or a restore.
+  QString origem;
+  if (const std::optional<Execucao>& feito = cabecalho.origemDoPonto) {
+    if (feito->tipo == Execucao::Tipo::Restauracao) {
+      origem = u"restauração do ponto "_s + feito->restaurado;
+    } else {
+      origem =
+          (feito->listas.size() == 1 ? u"importação da lista "_s : u"importação das listas "_s) +
+          feito->listas.join(u", "_s);
+    }
+    sobre.dados.emplace_back(u"Feito antes da"_s, origem);
+  }
+  if (const std::optional<Execucao>& ultima = cabecalho.ultimaSemPonto) {
+    QString qual = data(ultima->quando);
+    if (!ultima->listas.isEmpty()) {
+      qual += (ultima->listas.size() == 1 ? u", lista "_s : u", listas "_s) +
+              ultima->listas.join(u", "_s);
+    }
+    sobre.nota = u"A última importação ("_s + qual +
+                 (ultima->mudou ? u") mudou a tabela sem fazer ponto de restauração"_s
+                                : u") não mudou nada"_s) +
+                 u"; comparando com o ponto de "_s +
+                 (deQuando.isEmpty() ? cabecalho.ponto : deQuando);
+    if (!origem.isEmpty()) sobre.nota += u", feito antes da "_s + origem;
+    sobre.nota += u'.';
+  }
+  return sobre;
+}
+
 QString descricaoDoFiltro(const Filtro& filtro) {
   QStringList partes;
   if (filtro.tipo == Tipo::Sobe) partes << u"só altas"_s;

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // How the reports for people (terminal and page) write amounts, percentages and keys: the
 // Brazilian way, whatever the locale of the machine.
 namespace comparacao {
@@ -17,6 +20,15 @@ QString emInteiro(int64_t valor);
 
 // "+8,0 %", "-3,3 %", "0,0 %": one decimal, the sign always shown but for zero.
 QString emPorcento(double percentual);
+
+// What a report of `diferencas` says of the point it compares with: named data ("Ponto",
+// "Feito por") and, when the last import made no point, a note that says so and which point
+// stands in for it.
+struct SobreOPonto {
+  std::vector<std::pair<QString, QString>> dados;
+  QString nota;
+};
+SobreOPonto sobreOPonto(const Cabecalho& cabecalho);
 
 // The filter as the heading names it: "só altas; variação de 5 % ou mais; acabamento …".
 QString descricaoDoFiltro(const Filtro& filtro);

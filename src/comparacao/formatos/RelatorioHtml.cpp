@@ -207,8 +207,10 @@ void escreverCabecalho(Pagina& pagina, const Cabecalho& cabecalho) {
     pagina << uR"(<dt>%1</dt><dd>%2</dd>)"_s.arg(nome, escaparHtml(valor));
   };
   dado(u"Data"_s, quando);
+  SobreOPonto sobre;
   if (diferencas) {
-    dado(u"Ponto"_s, cabecalho.ponto);
+    sobre = sobreOPonto(cabecalho);
+    for (const auto& [nome, valor] : sobre.dados) dado(nome, valor);
   } else {
     dado(cabecalho.listas.size() == 1 ? u"Lista"_s : u"Listas"_s, cabecalho.listas.join(u", "_s));
   }
@@ -219,7 +221,10 @@ void escreverCabecalho(Pagina& pagina, const Cabecalho& cabecalho) {
                            : u"não: o que nenhuma lista traz fica com o preço que tem"_s);
   }
   if (!cabecalho.filtro.vazio()) dado(u"Filtro"_s, descricaoDoFiltro(cabecalho.filtro));
-  pagina << u"</dl></header>\n"_s;
+  pagina << u"</dl>"_s;
+  if (!sobre.nota.isEmpty())
+    pagina << uR"(<p id="nota-do-ponto" class="aviso">%1</p>)"_s.arg(escaparHtml(sobre.nota));
+  pagina << u"</header>\n"_s;
 }
 
 // One card per kind the report can hold (or holds after all), with its count.

@@ -25,11 +25,19 @@ bool semLargura(char32_t ponto) {
          categoria == QChar::Other_Format;
 }
 
-// A key may hold a tab or a line break: shown as one, the line would not be the width counted.
+// The marks that set the direction of the text after them (Unicode's Bidi_Control): one in a
+// key would reorder the rest of the terminal's line, the figures included.
+bool controleDeDirecao(char32_t ponto) {
+  return ponto == 0x061c || ponto == 0x200e || ponto == 0x200f ||
+         (ponto >= 0x202a && ponto <= 0x202e) || (ponto >= 0x2066 && ponto <= 0x2069);
+}
+
+// A key may hold a tab, a line break, an escape or a direction mark: shown as one, the line
+// would not be the width counted, or not the order written.
 std::u32string pontosVisiveis(const QString& texto) {
   std::u32string pontos = texto.toStdU32String();
   for (char32_t& ponto : pontos) {
-    if (ponto < 0x20 || (ponto >= 0x7f && ponto < 0xa0)) ponto = u' ';
+    if (ponto < 0x20 || (ponto >= 0x7f && ponto < 0xa0) || controleDeDirecao(ponto)) ponto = u' ';
   }
   return pontos;
 }
@@ -72,6 +80,20 @@ class Terminal {
   void linha(const QString& texto = {}) {
     const QByteArray bytes = (cortar(texto, largura_) + u'\n').toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), saida_);
+  }
+
+  // `texto` in lines of the terminal's width, broken between words (a word longer than a line
+  // is cut).
+  void paragrafo(const QString& texto) {
+    QString atual;
+    for (const QString& palavra : texto.split(u' ', Qt::SkipEmptyParts)) {
+      if (!atual.isEmpty() && colunas(atual) + 1 + colunas(palavra) > largura_) {
+        linha(atual);
+        atual.clear();
+      }
+      atual += (atual.isEmpty() ? QString() : u" "_s) + palavra;
+    }
+    if (!atual.isEmpty()) linha(atual);
   }
 
   void fim() {
@@ -230,17 +252,23 @@ void escreverResumoNoTerminal(const Comparacao& comparacao, std::FILE* saida, in
   Terminal terminal(saida, largura);
   const Cabecalho& cabecalho = comparacao.cabecalho();
   const QString quando = cabecalho.quando.toString(u"dd/MM/yyyy HH:mm"_s);
+  SobreOPonto sobre;
   if (cabecalho.ponto.isEmpty()) {
     terminal.linha(u"Comparação de preços, %1"_s.arg(quando));
     terminal.linha(u"Listas: "_s + cabecalho.listas.join(u", "_s));
     if (cabecalho.zerar) terminal.linha(u"Com --zerar: o que nenhuma lista traz é removido"_s);
   } else {
     terminal.linha(u"Diferenças desde o ponto de restauração, %1"_s.arg(quando));
-    terminal.linha(u"Ponto: "_s + cabecalho.ponto);
+    sobre = sobreOPonto(cabecalho);
+    for (const auto& [nome, valor] : sobre.dados) terminal.linha(nome + u": "_s + valor);
   }
   terminal.linha(u"Banco: "_s + cabecalho.banco);
   if (!cabecalho.filtro.vazio())
     terminal.linha(u"Filtro: "_s + descricaoDoFiltro(cabecalho.filtro));
+  if (!sobre.nota.isEmpty()) {
+    terminal.linha();
+    terminal.paragrafo(sobre.nota);
+  }
 
   if (const std::optional<Interrupcao>& parada = comparacao.interrupcao()) {
     terminal.linha();

@@ -11,3 +11,8 @@ std::unique_ptr<DBEngine> motorPara(const QString& destino) {
   if (ehServidor(destino)) return std::make_unique<postgres::PostgresEngine>(destino);
   return std::make_unique<sqlite::SqliteEngine>(destino);
 }
+
+std::vector<std::pair<qsizetype, qsizetype>> trechosDasSenhas(const QString& destino) {
+  if (!ehServidor(destino)) return {};
+  return postgres::trechosDasSenhas(destino);
+}

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Where the product table lives, as the user names it: a libpq connection URI
 // ("postgresql://…", "postgres://…") or keyword string ("host=… dbname=…") names a PostgreSQL
@@ -15,3 +17,7 @@ bool ehServidor(const QString& destino);
 // The engine for `destino`. Throws 3001, naming what libpq objects to (passwords masked), for a
 // server destination libpq cannot read: it never falls back to a file.
 std::unique_ptr<DBEngine> motorPara(const QString& destino);
+
+// Where the server destination `destino` writes its passwords, as (start, length) in it; none
+// for a file.
+std::vector<std::pair<qsizetype, qsizetype>> trechosDasSenhas(const QString& destino);

@@ -165,16 +165,40 @@ QString problemaDaConexao(const QString& destino) {
   return mascararSenhas(problema, destino);
 }
 
+namespace {
+
+// Where a password is written: a URI's user information ("postgresql://u:SENHA@h") and a
+// keyword's value ("password=SENHA", "sslpassword='SENHA'"), each the second group.
+const QRegularExpression& senhaDaUri() {
+  static const QRegularExpression kUri(u"(postgres(?:ql)?://[^:@/\\s]*:)([^@/\\s]*)@"_s,
+                                       QRegularExpression::CaseInsensitiveOption);
+  return kUri;
+}
+const QRegularExpression& senhaDaPalavra() {
+  static const QRegularExpression kPalavra(
+      u"(\\b(?:ssl)?password\\s*=\\s*)('(?:[^'\\\\]|\\\\.)*'?|(?:\\\\.|\\S)+)"_s,
+      QRegularExpression::CaseInsensitiveOption);
+  return kPalavra;
+}
+
+}  // namespace
+
 QString mascararSenhas(QString texto, const QString& destino) {
   for (const QString& senha : senhasDe(destino)) texto.replace(senha, u"***"_s);
-  static const QRegularExpression kUri(u"(postgres(?:ql)?://[^:@/\\s]*:)[^@/\\s]*@"_s,
-                                       QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression kPalavra(
-      u"(\\b(?:ssl)?password\\s*=\\s*)(?:'(?:[^'\\\\]|\\\\.)*'?|(?:\\\\.|\\S)+)"_s,
-      QRegularExpression::CaseInsensitiveOption);
-  texto.replace(kUri, u"\\1***@"_s);
-  texto.replace(kPalavra, u"\\1***"_s);
+  texto.replace(senhaDaUri(), u"\\1***@"_s);
+  texto.replace(senhaDaPalavra(), u"\\1***"_s);
   return texto;
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> trechosDasSenhas(const QString& destino) {
+  std::vector<std::pair<qsizetype, qsizetype>> trechos;
+  for (const QRegularExpression* forma : {&senhaDaUri(), &senhaDaPalavra()}) {
+    for (auto m = forma->globalMatch(destino); m.hasNext();) {
+      const QRegularExpressionMatch achado = m.next();
+      trechos.emplace_back(achado.capturedStart(2), achado.capturedLength(2));
+    }
+  }
+  return trechos;
 }
 
 QString nomeDoServidor(const QString& destino) {

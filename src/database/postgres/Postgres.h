@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The few routines every part of the server engine shares.
 namespace postgres {
@@ -49,6 +51,10 @@ QString problemaDaConexao(const QString& destino);
 // ("password=***", "sslpassword='***'" quoted or not), and every other place where it repeats a
 // password `destino` holds, as written there or as libpq reads it.
 QString mascararSenhas(QString texto, const QString& destino = {});
+
+// Where `destino` writes its passwords, as (start, length) in it: what a copy of it that
+// others can read (the process's arguments) must lose.
+std::vector<std::pair<qsizetype, qsizetype>> trechosDasSenhas(const QString& destino);
 
 // How messages name the server of `destino` (a URI or keyword string): host:port/dbname, from
 // the destination and libpq's environment defaults; never the user or the password.

@@ -8,6 +8,7 @@
 #include "database/postgres/PontosDeRestauracao.h"
 #include "database/postgres/Postgres.h"
 #include "database/postgres/PostgresDatabase.h"
+#include "database/postgres/TabelaDoRegistro.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,8 @@ namespace {
 // The advisory lock of the tool's runs: a class of our own; the server keeps advisory locks per
 // database already, so the engine needs no name of a table for it.
 constexpr char kChaveDaReserva[] = "1415672438, 0";
+// Held shared beside it by a restore, so that a run refused can say what it waits for.
+constexpr char kChaveDaRestauracao[] = "1415672438, 1";
 
 class ReservaPostgres final : public DBEngine::Reserva {
  public:
@@ -163,18 +166,33 @@ bool PostgresEngine::atualizar(const DefinicaoDeTabela& tabela) {
 }
 
 std::unique_ptr<DBEngine::Reserva> PostgresEngine::reservar(ModoDeReserva modo) {
-  return std::make_unique<ReservaPostgres>(reservarSessao(modo));
+  return std::make_unique<ReservaPostgres>(reservarSessao(modo, false));
 }
 
-std::shared_ptr<SessaoReservada> PostgresEngine::reservarSessao(ModoDeReserva modo) {
+std::shared_ptr<SessaoReservada> PostgresEngine::reservarSessao(ModoDeReserva modo,
+                                                                bool restauracao) {
   Conexao conexao = conectar(destino_, nome_);
   // A session lock is only worth anything in a session of our own.
   exigirSessaoPropria(conexao.get(), destino_, nome_);
+  if (restauracao) {
+    executar(
+        conexao.get(),
+        u"SELECT pg_try_advisory_lock_shared(%1)"_s.arg(QString::fromLatin1(kChaveDaRestauracao)),
+        nome_);
+  }
   const QString funcao = modo == ModoDeReserva::Exclusiva ? u"pg_try_advisory_lock"_s
                                                           : u"pg_try_advisory_lock_shared"_s;
   Resultado tomada = executar(
       conexao.get(), u"SELECT %1(%2)"_s.arg(funcao, QString::fromLatin1(kChaveDaReserva)), nome_);
   if (texto(tomada.get(), 0, 0) != u"t") {
+    // Taken and given back in the one statement: refused while a restore holds it shared.
+    Resultado semRestauracao = executar(
+        conexao.get(),
+        u"SELECT pg_try_advisory_xact_lock(%1)"_s.arg(QString::fromLatin1(kChaveDaRestauracao)),
+        nome_);
+    if (texto(semRestauracao.get(), 0, 0) != u"t") {
+      throw mensagens::restauracaoEmAndamento(nome_);
+    }
     throw mensagens::outraImportacaoEmAndamento(nome_);
   }
   auto sessao = std::make_shared<SessaoReservada>(std::move(conexao));
@@ -202,7 +220,9 @@ DBEngine::Restauracao PostgresEngine::restaurarPonto(const QString& nome, const 
                                                      int manter, Yielder& eventos) {
   eventos.yieldToEvents();
   // The restore works on the session of its reservation: losing one loses the other.
-  const std::shared_ptr<SessaoReservada> reserva = reservarSessao(ModoDeReserva::Exclusiva);
+  const std::shared_ptr<SessaoReservada> reserva = reservarSessao(ModoDeReserva::Exclusiva, true);
+  // The window's turn, the restore's reservation held.
+  eventos.yieldToEvents();
   return pontos::restaurarPonto(reserva->conexao.get(), nome, tabela, manter, nome_);
 }
 
@@ -211,6 +231,17 @@ DBEngine::Ponto PostgresEngine::lerPonto(
     const std::function<void(const QStringList&, Moeda)>& cadaLinha) {
   Conexao conexao = conectar(destino_, nome_);
   return pontos::lerPonto(conexao.get(), nome, tabela, indice, campoDoPreco, cadaLinha, nome_);
+}
+
+QByteArray PostgresEngine::lerRegistroDeExecucoes(const QString& tabela) {
+  Conexao conexao = conectar(destino_, nome_);
+  return registro::ler(conexao.get(), tabela, nome_);
+}
+
+void PostgresEngine::gravarRegistroDeExecucoes(
+    const QString& tabela, const std::function<QByteArray(const QByteArray&)>& mudar) {
+  Conexao conexao = conectar(destino_, nome_);
+  registro::gravar(conexao.get(), tabela, mudar, nome_);
 }
 
 }  // namespace postgres

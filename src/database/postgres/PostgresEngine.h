@@ -39,9 +39,13 @@ class PostgresEngine final : public DBEngine {
   Ponto lerPonto(const QString& nome, const QString& tabela, const QString& indice,
                  const QString& campoDoPreco,
                  const std::function<void(const QStringList&, Moeda)>& cadaLinha) override;
+  QByteArray lerRegistroDeExecucoes(const QString& tabela) override;
+  void gravarRegistroDeExecucoes(
+      const QString& tabela, const std::function<QByteArray(const QByteArray&)>& mudar) override;
 
  private:
-  std::shared_ptr<SessaoReservada> reservarSessao(ModoDeReserva modo);
+  // `restauracao`: for a restore, which a run refused then names.
+  std::shared_ptr<SessaoReservada> reservarSessao(ModoDeReserva modo, bool restauracao);
 
   QString destino_;
   QString nome_;

@@ -8,6 +8,7 @@
 #include "database/sqlite/ReservaDeCarga.h"
 #include "database/sqlite/Sqlite.h"
 #include "database/sqlite/SqliteEngine.h"
+#include "database/sqlite/TravaDaPasta.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,27 +82,6 @@ std::optional<NomeLido> lerNome(const QString& nome) {
   if (!quando.isValid()) return std::nullopt;
   return NomeLido{0, quando, m.hasCaptured(2) ? m.captured(2).toInt() : 1};
 }
-
-// Points are published and rotated one run at a time: an advisory lock on the folder, held for
-// the few renames and removals that takes, so that two runs never take the same order.
-class TravaDaPasta {
- public:
-  explicit TravaDaPasta(const QString& pasta)
-      : fd_(::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) {
-      const int numero = errno;
-      throw Erro::comDetalhe(erros::kErroAcessoCaminho, u"'"_s + pasta + u"'"_s).comMotivo(numero);
-    }
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  ~TravaDaPasta() { ::close(fd_); }
-  TravaDaPasta(const TravaDaPasta&) = delete;
-  TravaDaPasta& operator=(const TravaDaPasta&) = delete;
-
- private:
-  int fd_;
-};
 
 void removerParciaisAbandonados(const QString& pasta) {
   static const QRegularExpression kParcial(u"^\\.ponto-(\\d+)\\.parcial$"_s);
@@ -325,8 +305,11 @@ DBEngine::Restauracao restaurarPonto(const QString& banco, const QString& nome,
   const QString arquivo = arquivoReal(banco);
   Arquivo restaurado = escolher(arquivosDosPontos(arquivo), nome, pastaDosPontos(arquivo));
 
-  ReservaDeCarga reserva(arquivo, DBEngine::ModoDeReserva::Exclusiva);
+  ReservaDeCarga reserva(arquivo, DBEngine::ModoDeReserva::Exclusiva,
+                         ReservaDeCarga::Uso::Restauracao);
   BloqueioExclusivo bloqueio = BloqueioExclusivo::tomar(arquivo, erros::kEmUso);
+  // The window's turn, the restore's reservation held.
+  eventos.yieldToEvents();
   sqlite3* conexao = bloqueio.banco().conexao();
   // The point is read where it lies; a point that cannot give back every field of the table
   // is refused before anything changes.

@@ -11,10 +11,13 @@ namespace sqlite {
 // of all.
 class ReservaDeCarga final : public DBEngine::Reserva {
  public:
+  // What holds it, for the words of a refusal.
+  enum class Uso { Importacao, Restauracao };
+
   // Takes the reservation of `banco` (a link stands for its target) at once, or throws 3045
-  // when a run holding a reservation that conflicts is in progress; what opening the file
-  // throws (3024, 3051) otherwise.
-  ReservaDeCarga(const QString& banco, DBEngine::ModoDeReserva modo);
+  // when a run holding a reservation that conflicts is in progress, worded for what that run
+  // does; what opening the file throws (3024, 3051) otherwise.
+  ReservaDeCarga(const QString& banco, DBEngine::ModoDeReserva modo, Uso uso = Uso::Importacao);
   ~ReservaDeCarga() override;
   ReservaDeCarga(const ReservaDeCarga&) = delete;
   ReservaDeCarga& operator=(const ReservaDeCarga&) = delete;

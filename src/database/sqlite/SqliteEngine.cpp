@@ -4,6 +4,7 @@
 #include "base/Erro.h"
 #include "base/Erros.h"
 #include "database/ConstrutorSql.h"
+#include "database/sqlite/ArquivoDoRegistro.h"
 #include "database/sqlite/CompactarBanco.h"
 #include "database/sqlite/PontosDeRestauracao.h"
 #include "database/sqlite/ReservaDeCarga.h"
@@ -174,6 +175,15 @@ DBEngine::Ponto SqliteEngine::lerPonto(
     const QString& nome, const QString& tabela, const QString& indice, const QString& campoDoPreco,
     const std::function<void(const QStringList&, Moeda)>& cadaLinha) {
   return pontos::lerPonto(arquivo_, nome, tabela, indice, campoDoPreco, cadaLinha);
+}
+
+QByteArray SqliteEngine::lerRegistroDeExecucoes(const QString& /*tabela*/) {
+  return registro::ler(arquivo_);
+}
+
+void SqliteEngine::gravarRegistroDeExecucoes(
+    const QString& /*tabela*/, const std::function<QByteArray(const QByteArray&)>& mudar) {
+  registro::gravar(arquivo_, mudar);
 }
 
 }  // namespace sqlite

@@ -32,6 +32,9 @@ class SqliteEngine final : public DBEngine {
   Ponto lerPonto(const QString& nome, const QString& tabela, const QString& indice,
                  const QString& campoDoPreco,
                  const std::function<void(const QStringList&, Moeda)>& cadaLinha) override;
+  QByteArray lerRegistroDeExecucoes(const QString& tabela) override;
+  void gravarRegistroDeExecucoes(
+      const QString& tabela, const std::function<QByteArray(const QByteArray&)>& mudar) override;
 
  private:
   QString arquivo_;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "comparacao/Comparacao.h"
+
+#include <QString>
+
+namespace comparacao {
+
+// The comparison as a spreadsheet file (.xlsx) in `arquivo`, of typed cells (PlanilhaXlsx): a
+// sheet "Resumo" (each kind's count and the mean rise and fall, then what was compared and
+// where a line stopped it) and a sheet "Mudanças" (every listed product: its kind, key, old and
+// new price and their difference in reais, the change as a percentage). Throws the errors of
+// creating and writing `arquivo`, which is then not left behind.
+void escreverXlsx(const Comparacao& comparacao, const QString& arquivo);
+
+}  // namespace comparacao
