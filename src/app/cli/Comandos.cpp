@@ -14,33 +14,23 @@ const Opcao kDeCriarBanco[] = {{u"atualizar"_s}};
 const Opcao kDeImportar[] = {{u"zerar"_s}};
 // The commands that write to standard output take -o/--saida instead of the shell's ">".
 const Opcao kSaida = {u"saida"_s, u'o', u"ARQUIVO"_s};
+// comparar's options are diferencas's and --zerar, kept last so that diferencas takes the
+// others as they are.
 const Opcao kDeComparar[] = {
+    {u"csv"_s},
+    {u"json"_s},
+    {u"html"_s, {}, u"ARQUIVO"_s},
+    {u"xlsx"_s, {}, u"ARQUIVO"_s},
+    kSaida,
+    {u"csv-acabamentos"_s, {}, u"ARQUIVO"_s},
+    {u"so-altas"_s},
+    {u"so-quedas"_s},
+    {u"acima"_s, {}, u"PCT"_s},
+    {u"acabamento"_s, {}, u"NOME"_s},
+    {u"codigo"_s, {}, u"PREFIXO"_s},
     {u"zerar"_s},
-    {u"csv"_s},
-    {u"json"_s},
-    {u"html"_s, {}, u"ARQUIVO"_s},
-    {u"xlsx"_s, {}, u"ARQUIVO"_s},
-    kSaida,
-    {u"csv-acabamentos"_s, {}, u"ARQUIVO"_s},
-    {u"so-altas"_s},
-    {u"so-quedas"_s},
-    {u"acima"_s, {}, u"PCT"_s},
-    {u"acabamento"_s, {}, u"NOME"_s},
-    {u"codigo"_s, {}, u"PREFIXO"_s},
 };
-const Opcao kDeDiferencas[] = {
-    {u"csv"_s},
-    {u"json"_s},
-    {u"html"_s, {}, u"ARQUIVO"_s},
-    {u"xlsx"_s, {}, u"ARQUIVO"_s},
-    kSaida,
-    {u"csv-acabamentos"_s, {}, u"ARQUIVO"_s},
-    {u"so-altas"_s},
-    {u"so-quedas"_s},
-    {u"acima"_s, {}, u"PCT"_s},
-    {u"acabamento"_s, {}, u"NOME"_s},
-    {u"codigo"_s, {}, u"PREFIXO"_s},
-};
+const std::span<const Opcao> kDeDiferencas(kDeComparar, std::size(kDeComparar) - 1);
 const Opcao kDeExportar[] = {{u"planilha"_s}, {u"json"_s}, {u"xlsx"_s, {}, u"ARQUIVO"_s}, kSaida};
 const Opcao kDePontos[] = {{u"json"_s}, kSaida};
 
