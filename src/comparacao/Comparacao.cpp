@@ -1,5 +1,9 @@
 #include "comparacao/Comparacao.h"
 
+#include "base/Percentual.h"
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace comparacao {
@@ -33,11 +37,22 @@ std::optional<Moeda> Mudanca::diferenca() const {
 }
 
 std::optional<double> Mudanca::percentual() const {
-  if (!antes || !depois || antes->dezMilesimos() <= 0) return std::nullopt;
-  // In double on both sides, so that prices near the ends of int64 do not overflow.
-  const double velho = static_cast<double>(antes->dezMilesimos());
-  const double novo = static_cast<double>(depois->dezMilesimos());
-  return (novo - velho) / velho * 100.0;
+  if (!antes || !depois) return std::nullopt;
+  return percentualDaMudanca(antes->dezMilesimos(), depois->dezMilesimos());
+}
+
+bool podeHaver(const Cabecalho& cabecalho, Tipo tipo) {
+  const Filtro& filtro = cabecalho.filtro;
+  if (filtro.tipo && *filtro.tipo != tipo) return false;
+  if (filtro.variacaoMinima && tipo != Tipo::Sobe && tipo != Tipo::Desce) return false;
+  const bool diferencas = !cabecalho.ponto.isEmpty();
+  if (tipo == Tipo::Ausente) return !diferencas && !cabecalho.zerar;
+  if (tipo == Tipo::Removido) return diferencas || cabecalho.zerar;
+  return true;
+}
+
+double maiorMedia(const Resumo& resumo) {
+  return std::max(resumo.mediaDaAlta, -resumo.mediaDaQueda);
 }
 
 }  // namespace comparacao

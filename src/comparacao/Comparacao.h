@@ -65,6 +65,17 @@ struct Interrupcao {
   int32_t linha = 0;
 };
 
+// Which products a report is of; every product when empty.
+struct Filtro {
+  std::optional<Tipo> tipo;                // only Sobe or only Desce
+  std::optional<double> variacaoMinima;    // only rises and falls whose change, as shown with one
+                                           // decimal, is this many percent or more either way
+  std::optional<QString> acabamento;       // only this finish, compared as keys are
+  std::optional<QString> prefixoDoCodigo;  // only codes that start so, compared as keys are
+
+  bool vazio() const { return !tipo && !variacaoMinima && !acabamento && !prefixoDoCodigo; }
+};
+
 // What a report names in its heading.
 struct Cabecalho {
   QDateTime quando;    // when the comparison was made
@@ -77,7 +88,25 @@ struct Cabecalho {
   QDateTime quandoDoPonto = {};
   std::optional<Execucao> origemDoPonto = {};
   std::optional<Execucao> ultimaSemPonto = {};
+  Filtro filtro = {};  // what the report is of
 };
+
+// Whether a report with this heading can hold products of `tipo` at all: Ausente only in a
+// comparison without --zerar, Removido only with it or since a point, and only the kinds the
+// filter leaves.
+bool podeHaver(const Cabecalho& cabecalho, Tipo tipo);
+
+// The figures of the products of one finish.
+struct ResumoDoAcabamento {
+  QString acabamento;  // as the table spells it (the first spelling, when it has several)
+  Resumo resumo;
+};
+
+// What ranks the finishes: the larger of their mean rise and mean fall, in percent.
+double maiorMedia(const Resumo& resumo);
+
+// How the largest rises and falls are ranked: by their change in percent or in reais.
+enum class Ordem { Percentual, Reais };
 
 // A comparison made: its changes live outside memory (in a scratch file), so every query reads
 // them anew.
@@ -92,10 +121,17 @@ class Comparacao {
   // Every product of every kind but Igual: by kind (in the order of Tipo), then by key.
   virtual void percorrer(const std::function<void(const Mudanca&)>& cadaUma) const = 0;
   // The `quantas` changes of kind `tipo` first in a report: for Sobe and Desce the largest by
-  // percentage (then by amount), for the others by key.
-  virtual std::vector<Mudanca> primeiras(Tipo tipo, int quantas) const = 0;
-  // How many rises and falls have their percentage in each interval [limites[i], limites[i+1])
-  // (the last one closed); limites ascending, at least two.
+  // `ordem` (by percentage, then by amount; or by amount, then by percentage), for the others
+  // by key.
+  virtual std::vector<Mudanca> primeiras(Tipo tipo, int quantas, Ordem ordem) const = 0;
+  // How many finishes hold a product of the report (of any kind, Igual included).
+  virtual int64_t acabamentos() const = 0;
+  // The figures of the first `quantos` of them (all when below 0), the largest maiorMedia
+  // first, then by name.
+  virtual void porAcabamento(
+      int64_t quantos, const std::function<void(const ResumoDoAcabamento&)>& cadaUm) const = 0;
+  // How many rises and falls have their percentage, as shown, in each interval (see
+  // faixaDoPercentual); limites ascending, at least two.
   virtual std::vector<int64_t> histograma(const std::vector<double>& limites) const = 0;
 };
 

@@ -18,17 +18,24 @@ class ComparacaoEmRegistro final : public Comparacao {
   RegistroDeComparacao& registro() { return *registro_; }
   void interromper(Interrupcao interrupcao) { interrupcao_ = std::move(interrupcao); }
   Cabecalho& cabecalho() { return cabecalho_; }
+  // Every query from now on is of the products `filtro` leaves; its kind must be Sobe or
+  // Desce, the only ones a filter picks.
+  void filtrar(const Filtro& filtro);
 
   const Cabecalho& cabecalho() const override { return cabecalho_; }
   const std::optional<Interrupcao>& interrupcao() const override { return interrupcao_; }
   Resumo resumo() const override;
   void percorrer(const std::function<void(const Mudanca&)>& cadaUma) const override;
-  std::vector<Mudanca> primeiras(Tipo tipo, int quantas) const override;
+  std::vector<Mudanca> primeiras(Tipo tipo, int quantas, Ordem ordem) const override;
   std::vector<int64_t> histograma(const std::vector<double>& limites) const override;
+  int64_t acabamentos() const override;
+  void porAcabamento(int64_t quantos,
+                     const std::function<void(const ResumoDoAcabamento&)>& cadaUm) const override;
 
  private:
   Tipo tipoDe(RegistroDeComparacao::Classe classe) const;
   Mudanca mudancaDe(const RegistroDeComparacao::Item& item) const;
+  Resumo resumoDe(const std::array<int64_t, RegistroDeComparacao::kClasses>& quantos) const;
 
   Cabecalho cabecalho_;
   bool antesFica_;

@@ -79,9 +79,10 @@ void registrarListas(ComparacaoEmRegistro& comparacao, const QStringList& listas
 }  // namespace
 
 std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& listas, bool zerar,
-                                           Yielder& eventos) {
+                                           Yielder& eventos, const Filtro& filtro) {
   auto comparacao = std::make_unique<ComparacaoEmRegistro>(
       Cabecalho{QDateTime::currentDateTime(), listas, QString(), motor.nome(), zerar}, !zerar);
+  comparacao->filtrar(filtro);
   const produtos::TamanhosDaChave tamanhos =
       registrarTabela(motor, comparacao->registro(), Lado::Antes, eventos);
   registrarListas(*comparacao, listas, tamanhos, eventos);
@@ -89,9 +90,10 @@ std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& l
 }
 
 std::unique_ptr<Comparacao> diferencasDoPonto(DBEngine& motor, const QString& ponto,
-                                              Yielder& eventos) {
+                                              Yielder& eventos, const Filtro& filtro) {
   auto comparacao = std::make_unique<ComparacaoEmRegistro>(
       Cabecalho{QDateTime::currentDateTime(), {}, ponto, motor.nome(), false}, false);
+  comparacao->filtrar(filtro);
   RegistroDeComparacao& registro = comparacao->registro();
   const DBEngine::Ponto lido =
       motor.lerPonto(ponto, produtos::tabela(), produtos::indice(), produtos::preco(),

@@ -17,13 +17,13 @@ namespace comparacao {
 // matched as the import reads and matches them; a line that would stop the import stops the
 // comparison there (interrupcao()), the report then being of what the import would leave.
 // The lists must have been checked as importar checks them. Throws what opening and reading
-// the table throws.
+// the table throws. The report is of the products `filtro` leaves.
 std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& listas, bool zerar,
-                                           Yielder& eventos);
+                                           Yielder& eventos, const Filtro& filtro = {});
 
 // What changed between the restore point `ponto` (the newest when empty: what the last run
 // did) and the table now, both only read.
 std::unique_ptr<Comparacao> diferencasDoPonto(DBEngine& motor, const QString& ponto,
-                                              Yielder& eventos);
+                                              Yielder& eventos, const Filtro& filtro = {});
 
 }  // namespace comparacao

@@ -23,6 +23,28 @@ class RegistroDeComparacao {
   enum class Classe { SoDepois, Sobe, Desce, SoAntes, Igual };
   static constexpr int kClasses = 5;
 
+  // How Sobe and Desce are ranked: by their change in percent, or in ten-thousandths.
+  enum class Ordem { Percentual, Valor };
+
+  // Which keys the queries see; every key when empty.
+  struct Filtro {
+    std::optional<Classe> classe;
+    // Only keys that rose or fell this many percent or more either way, their change taken as
+    // the reports show it (percentualMostrado).
+    std::optional<double> variacaoMinima;
+    // Only keys of this finish, or whose code starts so, compared as keys are.
+    std::optional<QString> acabamento;
+    std::optional<QString> prefixoDoCodigo;
+  };
+
+  // The keys of one finish.
+  struct Acabamento {
+    QString nome;  // the smallest of its spellings
+    std::array<int64_t, kClasses> quantos{};
+    double mediaDaAlta = 0;   // as mediaPercentual, over its keys of Sobe
+    double mediaDaQueda = 0;  // and of Desce
+  };
+
   struct Item {
     Classe classe = Classe::Igual;
     std::array<QString, 4> chave;  // as the "before" side spells it, else the "after" side
@@ -32,10 +54,14 @@ class RegistroDeComparacao {
 
   virtual ~RegistroDeComparacao() = default;
 
-  // A product of one side under `dobrada` (its key as the table compares keys): a later one of
-  // the same side and key replaces its price; the key keeps the spelling of the "before" side.
+  // A product of one side under `dobrada` (its key as the table compares keys, folded by
+  // dobrarCampos): a later one of the same side and key replaces its price; the key keeps the
+  // spelling of the "before" side.
   virtual void registrar(Lado lado, QStringView dobrada, const std::array<QStringView, 4>& chave,
                          Moeda preco) = 0;
+
+  // Every query below sees only the keys `filtro` leaves.
+  virtual void filtrar(const Filtro& filtro) = 0;
 
   // Every query below sees what was registered until then.
   virtual std::array<int64_t, kClasses> contagem() = 0;
@@ -43,12 +69,19 @@ class RegistroDeComparacao {
   // above 0; 0 when none.
   virtual double mediaPercentual(Classe classe) = 0;
   // The keys of `classe` (every class when none), `limite` at most (all when below 0): Sobe by
-  // the largest rise in percent, Desce by the largest fall, the others by key.
-  virtual void percorrer(std::optional<Classe> classe, int64_t limite,
+  // the largest rise by `ordem` (then by the other measure), Desce by the largest fall, the
+  // others by key.
+  virtual void percorrer(std::optional<Classe> classe, int64_t limite, Ordem ordem,
                          const std::function<void(const Item&)>& cadaUm) = 0;
-  // How many keys that rose or fell have their change in percent in each interval
-  // [limites[i], limites[i+1]), the last one closed.
+  // How many keys that rose or fell have their change in percent, as shown, in each interval
+  // of faixaDoPercentual.
   virtual std::vector<int64_t> histograma(const std::vector<double>& limites) = 0;
+  // How many finishes the keys have.
+  virtual int64_t acabamentos() = 0;
+  // The figures of each finish, `limite` at most (all when below 0): the largest of the mean
+  // rise and the mean fall (as a positive figure) first, then by the finish folded.
+  virtual void porAcabamento(int64_t limite,
+                             const std::function<void(const Acabamento&)>& cadaUm) = 0;
 };
 
 // A new, empty record. Throws 3026/3043 when the temporary file cannot be made.

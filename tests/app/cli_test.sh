@@ -251,6 +251,77 @@ PY
     run 2 comparar --csv --json nova.txt
     run 2 comparar
     ;;
+  compare-by-finish)
+    # The figures by finish, the filters and the second file, read back by Python's csv and json
+    # as another program reads them, and held to the changes listed beside them.
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt "$samples"/tabela-acrilicos.txt
+    sed 's/27.40/27.66/; s/98.90/91.00/; s/102.90/112.90/; s/91.30/95.87/' \
+      "$samples"/tabela-esmaltes.txt >nova.txt
+    run 0 comparar --json --csv-acabamentos acabamentos.csv nova.txt
+    cp out tudo.json
+    python3 - <<'PY' || fail "comparar --json / --csv-acabamentos: $(head -c 600 tudo.json)"
+import csv, json, sys
+d = json.load(open("tudo.json"))
+tipos = ["novo", "sobe", "desce", "igual", "ausente", "removido"]
+por = {}
+for m in d["mudancas"]:
+    a = por.setdefault(m["acabamento"].casefold(), {t: 0 for t in tipos} | {"alta": [], "queda": []})
+    a[m["tipo"]] += 1
+    if m["tipo"] in ("sobe", "desce"):
+        antes, depois = float(m["antes"]), float(m["depois"])
+        a["alta" if m["tipo"] == "sobe" else "queda"].append((depois - antes) / antes * 100)
+lista = d["acabamentos"]
+linhas = list(csv.DictReader(open("acabamentos.csv", newline="", encoding="utf-8")))
+assert [l["Acabamento"] for l in linhas] == [a["acabamento"] for a in lista], (linhas, lista)
+assert sum(a["igual"] for a in lista) == d["resumo"]["igual"] == 9
+for t in tipos:
+    assert sum(a[t] for a in lista) == d["resumo"][t], t
+chave = lambda a: max(a["media_alta"] or 0, -(a["media_queda"] or 0))
+assert all(chave(x) >= chave(y) for x, y in zip(lista, lista[1:])), lista
+for a, l in zip(lista, linhas):
+    esperado = por.get(a["acabamento"].casefold(), {t: 0 for t in tipos} | {"alta": [], "queda": []})
+    for t in tipos:
+        if t != "igual":
+            assert a[t] == esperado[t], (a, t)
+        assert int(l[t]) == a[t], (l, t)
+    for campo, valores in (("media_alta", esperado["alta"]), ("media_queda", esperado["queda"])):
+        if valores:
+            assert abs(a[campo] - sum(valores) / len(valores)) < 0.006, (a, campo)
+            assert abs(float(l[campo]) - a[campo]) < 1e-9, (l, campo)
+        else:
+            assert a[campo] is None and l[campo] == "", (a, l, campo)
+assert lista[0]["acabamento"] == "ESMALTE BRILHANTE" and lista[0]["sobe"] == 2, lista[0]
+PY
+    # The filters: only what passes all of them, in every kind's count.
+    while IFS='|' read -r argumentos esperado; do
+      read -ra args <<<"$argumentos"
+      args=("${args[@]//_/ }")  # "_" stands for a space inside one argument
+      run 0 comparar --json "${args[@]}" nova.txt
+      python3 -c 'import json,sys; d=json.load(open("out")); print(" ".join(sorted(m["tipo"] + ":" + m["codigo"] + ":" + m["embalagem"].replace(" ", "") for m in d["mudancas"])), sum(d["resumo"].values()))' >got ||
+        fail "comparar --json $argumentos: $(cat out)"
+      [ "$(cat got)" = "$esperado" ] || fail "comparar $argumentos: $(cat got), expected $esperado"
+    done <<'CASOS'
+--so-altas|sobe:EB0300:1/4GL sobe:EB0304:GALÃO sobe:EF0400:GALÃO 3
+--so-quedas --acabamento esmalte_brilhante|desce:EB0300:GALÃO 1
+--acima 5|desce:EB0300:GALÃO sobe:EB0304:GALÃO sobe:EF0400:GALÃO 3
+--acima 5,1|desce:EB0300:GALÃO sobe:EB0304:GALÃO 2
+--codigo eb0300 --so-altas|sobe:EB0300:1/4GL 1
+CASOS
+    run 0 comparar --acabamento "ESMALTE FOSCO" nova.txt
+    contains out "Filtro: acabamento ESMALTE FOSCO"
+    contains out "Sobem     1  média +5,0 %"
+    run 2 comparar --so-altas --so-quedas nova.txt
+    contains err "escolha --so-altas ou --so-quedas"
+    run 2 comparar --acima muito nova.txt
+    contains err "--acima precisa de uma porcentagem"
+    run 2 diferencas --csv-acabamentos
+    # diferencas takes the same filters, after the import.
+    run 0 importar nova.txt
+    run 0 diferencas --json --so-quedas
+    python3 -c 'import json,sys; d=json.load(open("out")); sys.exit(0 if [(m["tipo"], m["codigo"]) for m in d["mudancas"]] == [("desce", "EB0300")] else 1)' ||
+      fail "diferencas --so-quedas: $(cat out)"
+    ;;
   key-warnings)
     # An entry's key written again with another price: named after the file's summary, with
     # both lines and prices, on standard error; the run still succeeds.
@@ -576,7 +647,7 @@ CASOS
       printf '%s\n' "${COMPREPLY[@]}" | sort
     }
     for comando in criar-banco importar comparar diferencas exportar pontos restaurar; do
-      ajuda="$("$cli" "$comando" --help | grep -o -- '--[a-z]\+' | cat - <(printf -- '--help\n-h\n') | sort -u)"
+      ajuda="$("$cli" "$comando" --help | grep -o -- '--[a-z]\+\(-[a-z]\+\)*' | cat - <(printf -- '--help\n-h\n') | sort -u)"
       [ "$(completar "$comando" -)" = "$ajuda" ] ||
         fail "$comando: completes $(completar "$comando" - | tr '\n' ' '), its help has $(tr '\n' ' ' <<<"$ajuda")"
     done

@@ -1,6 +1,10 @@
 #include "ComparacaoFalsa.h"
 
+#include "base/Percentual.h"
+
 #include <algorithm>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -33,11 +37,17 @@ ComparacaoFalsa::ComparacaoFalsa(std::vector<Mudanca> mudancas, int64_t iguais, 
 }
 
 Resumo ComparacaoFalsa::resumo() const {
-  Resumo resumo;
+  Resumo resumo = resumoDe([](const Mudanca&) { return true; });
   resumo.quantos[static_cast<size_t>(Tipo::Igual)] = iguais_;
+  return resumo;
+}
+
+Resumo ComparacaoFalsa::resumoDe(const std::function<bool(const Mudanca&)>& dentro) const {
+  Resumo resumo;
   double altas = 0;
   double quedas = 0;
   for (const Mudanca& mudanca : mudancas_) {
+    if (!dentro(mudanca)) continue;
     ++resumo.quantos[static_cast<size_t>(mudanca.tipo)];
     if (mudanca.tipo == Tipo::Sobe) altas += mudanca.percentual().value_or(0);
     if (mudanca.tipo == Tipo::Desce) quedas += mudanca.percentual().value_or(0);
@@ -51,15 +61,20 @@ void ComparacaoFalsa::percorrer(const std::function<void(const Mudanca&)>& cadaU
   for (const Mudanca& mudanca : mudancas_) cadaUma(mudanca);
 }
 
-std::vector<Mudanca> ComparacaoFalsa::primeiras(Tipo tipo, int quantas) const {
+std::vector<Mudanca> ComparacaoFalsa::primeiras(Tipo tipo, int quantas, Ordem ordem) const {
   std::vector<Mudanca> doTipo;
   std::copy_if(mudancas_.begin(), mudancas_.end(), std::back_inserter(doTipo),
                [tipo](const Mudanca& mudanca) { return mudanca.tipo == tipo; });
   if (tipo == Tipo::Sobe || tipo == Tipo::Desce) {
     // The largest first: the highest rise, the deepest fall.
     const double sinal = tipo == Tipo::Sobe ? -1 : 1;
-    std::stable_sort(doTipo.begin(), doTipo.end(), [sinal](const Mudanca& a, const Mudanca& b) {
-      return sinal * a.percentual().value_or(0) < sinal * b.percentual().value_or(0);
+    const auto medida = [ordem](const Mudanca& m) {
+      return ordem == Ordem::Reais
+                 ? static_cast<double>(m.diferenca().value_or(Moeda()).dezMilesimos())
+                 : m.percentual().value_or(0);
+    };
+    std::stable_sort(doTipo.begin(), doTipo.end(), [&](const Mudanca& a, const Mudanca& b) {
+      return sinal * medida(a) < sinal * medida(b);
     });
   }
   if (doTipo.size() > static_cast<size_t>(quantas)) doTipo.resize(static_cast<size_t>(quantas));
@@ -71,16 +86,38 @@ std::vector<int64_t> ComparacaoFalsa::histograma(const std::vector<double>& limi
   for (const Mudanca& mudanca : mudancas_) {
     const std::optional<double> percentual = mudanca.percentual();
     if ((mudanca.tipo != Tipo::Sobe && mudanca.tipo != Tipo::Desce) || !percentual) continue;
-    for (size_t i = 0; i + 1 < limites.size(); ++i) {
-      const bool ultimo = i + 2 == limites.size();
-      if (*percentual >= limites[i] &&
-          (*percentual < limites[i + 1] || (ultimo && *percentual <= limites[i + 1]))) {
-        ++quantos[i];
-        break;
-      }
-    }
+    if (const std::optional<size_t> faixa = faixaDoPercentual(*percentual, limites))
+      ++quantos[*faixa];
   }
   return quantos;
+}
+
+int64_t ComparacaoFalsa::acabamentos() const {
+  std::set<QString> nomes;
+  for (const Mudanca& mudanca : mudancas_) nomes.insert(mudanca.acabamento.toCaseFolded());
+  return static_cast<int64_t>(nomes.size());
+}
+
+void ComparacaoFalsa::porAcabamento(
+    int64_t quantos, const std::function<void(const ResumoDoAcabamento&)>& cadaUm) const {
+  std::map<QString, QString> nomes;  // folded → the smallest spelling
+  for (const Mudanca& mudanca : mudancas_) {
+    auto [onde, novo] = nomes.emplace(mudanca.acabamento.toCaseFolded(), mudanca.acabamento);
+    if (!novo) onde->second = std::min(onde->second, mudanca.acabamento);
+  }
+  std::vector<std::pair<QString, ResumoDoAcabamento>> todos;
+  for (const auto& [dobrado, nome] : nomes) {
+    todos.push_back({dobrado, {nome, resumoDe([&dobrado](const Mudanca& mudanca) {
+                                 return mudanca.acabamento.toCaseFolded() == dobrado;
+                               })}});
+  }
+  std::stable_sort(todos.begin(), todos.end(), [](const auto& a, const auto& b) {
+    return maiorMedia(a.second.resumo) > maiorMedia(b.second.resumo);
+  });
+  for (const auto& [dobrado, acabamento] : todos) {
+    if (quantos-- == 0) break;
+    cadaUm(acabamento);
+  }
 }
 
 comparacao::Cabecalho cabecalhoComUltimaSemPonto(bool mudou) {

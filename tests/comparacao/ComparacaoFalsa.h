@@ -5,7 +5,8 @@
 #include <vector>
 
 // A comparison held in memory, for the reports' tests: its figures are worked out from the
-// changes it is given, as the real one works them out from its scratch file.
+// changes it is given, as the real one works them out from its scratch file. It filters
+// nothing: the heading's filter is only what the reports name.
 class ComparacaoFalsa : public comparacao::Comparacao {
  public:
   ComparacaoFalsa(std::vector<comparacao::Mudanca> mudancas, int64_t iguais,
@@ -17,9 +18,16 @@ class ComparacaoFalsa : public comparacao::Comparacao {
     return interrupcao_;
   }
   comparacao::Resumo resumo() const override;
+  // The figures of the changes `dentro` leaves (the equal ones counted only by the whole).
+  comparacao::Resumo resumoDe(const std::function<bool(const comparacao::Mudanca&)>& dentro) const;
   void percorrer(const std::function<void(const comparacao::Mudanca&)>& cadaUma) const override;
-  std::vector<comparacao::Mudanca> primeiras(comparacao::Tipo tipo, int quantas) const override;
+  std::vector<comparacao::Mudanca> primeiras(comparacao::Tipo tipo, int quantas,
+                                             comparacao::Ordem ordem) const override;
   std::vector<int64_t> histograma(const std::vector<double>& limites) const override;
+  int64_t acabamentos() const override;
+  void porAcabamento(
+      int64_t quantos,
+      const std::function<void(const comparacao::ResumoDoAcabamento&)>& cadaUm) const override;
 
  private:
   std::vector<comparacao::Mudanca> mudancas_;  // by kind, then by key

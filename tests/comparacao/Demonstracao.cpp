@@ -1,6 +1,7 @@
-// Writes a report page of realistic figures (the picture in docs/comparacao.png is of it) and
-// prints the terminal's summary at 80 columns; with --interrompida, as if a line of the second
-// list would stop the import.
+// Writes a report page of figures made up by hand, for looking at the layout (the picture in
+// docs/comparacao.png is of a real run: scripts/screenshot-comparacao), and prints the
+// terminal's summary at 80 columns; with --interrompida, as if a line of the second list would
+// stop the import.
 #include "ComparacaoFalsa.h"
 #include "base/Erro.h"
 #include "comparacao/formatos/RelatorioHtml.h"

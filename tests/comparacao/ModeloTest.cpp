@@ -110,7 +110,7 @@ TEST(Modelo, ComparacaoFalsaSegueOContrato) {
   std::vector<Tipo> tipos;
   falsa.percorrer([&tipos](const Mudanca& mudanca) { tipos.push_back(mudanca.tipo); });
   EXPECT_TRUE(std::is_sorted(tipos.begin(), tipos.end()));
-  const std::vector<Mudanca> altas = falsa.primeiras(Tipo::Sobe, 10);
+  const std::vector<Mudanca> altas = falsa.primeiras(Tipo::Sobe, 10, Ordem::Percentual);
   ASSERT_EQ(altas.size(), 2u);
   EXPECT_GT(*altas[0].percentual(), *altas[1].percentual());
   const Resumo resumo = falsa.resumo();

@@ -185,4 +185,86 @@ TEST_F(RelatorioHtml, ErroNomeiaOArquivo) {
   EXPECT_EQ(QDir(pasta_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
+// A card only for a kind the report can hold: no Removidos without --zerar, no Ausentes with
+// it or since a point, none of the kinds a filter leaves out; a count there is never hidden.
+TEST_F(RelatorioHtml, CartoesQuePodemHaver) {
+  const auto cartoes = [this](const Cabecalho& cabecalho, std::vector<Mudanca> mudancas = {}) {
+    std::vector<QString> tipos;
+    for (const auto& [tipo, quantos] :
+         lerPagina(escreverELer(ComparacaoFalsa(std::move(mudancas), 1, cabecalho), caminho_))
+             .cartoes)
+      tipos.push_back(tipo);
+    return tipos;
+  };
+  Cabecalho semZerar;
+  EXPECT_EQ(cartoes(semZerar),
+            (std::vector<QString>{u"ausente"_s, u"desce"_s, u"igual"_s, u"novo"_s, u"sobe"_s}));
+  Cabecalho comZerar;
+  comZerar.zerar = true;
+  EXPECT_EQ(cartoes(comZerar),
+            (std::vector<QString>{u"desce"_s, u"igual"_s, u"novo"_s, u"removido"_s, u"sobe"_s}));
+  Cabecalho doPonto;
+  doPonto.ponto = u"0003_x"_s;
+  EXPECT_EQ(cartoes(doPonto),
+            (std::vector<QString>{u"desce"_s, u"igual"_s, u"novo"_s, u"removido"_s, u"sobe"_s}));
+  Cabecalho soQuedas;
+  soQuedas.filtro.tipo = Tipo::Desce;
+  EXPECT_EQ(cartoes(soQuedas), (std::vector<QString>{u"desce"_s, u"igual"_s}));
+  Cabecalho acima;
+  acima.filtro.variacaoMinima = 5;
+  EXPECT_EQ(cartoes(acima, {Mudanca{Tipo::Removido, u"E"_s, u"1"_s, u"C"_s, u"GL"_s, preco("1"),
+                                    std::nullopt}}),
+            (std::vector<QString>{u"desce"_s, u"igual"_s, u"removido"_s, u"sobe"_s}));
+}
+
+// After a line that would stop the import, the products no list brought so far are named as
+// not reached, on the card and over their table.
+TEST_F(RelatorioHtml, NaoAlcancados) {
+  const QString html = escreverELer(comparacaoDeExemplo(true), caminho_);
+  EXPECT_TRUE(html.contains(u"○ Não alcançados"_s));
+  EXPECT_TRUE(html.contains(u"<h2>Não alcançados (ficam na tabela)</h2>"_s));
+  EXPECT_FALSE(html.contains(u"Ausentes das listas"_s));
+  EXPECT_TRUE(
+      escreverELer(comparacaoDeExemplo(false), caminho_).contains(u"Ausentes das listas"_s));
+}
+
+// The table by finish, the largest mean first, and the largest rises in reais beside those in
+// percent when the latter leave some out.
+TEST_F(RelatorioHtml, AcabamentosEMaioresEmReais) {
+  std::vector<Mudanca> mudancas;
+  for (int i = 0; i < 60; ++i) {
+    mudancas.push_back(Mudanca{Tipo::Sobe, u"LÁTEX"_s, u"L%1"_s.arg(i, 2, 10, QChar(u'0')), u"C"_s,
+                               u"GL"_s, preco("1"), preco("1.26")});
+  }
+  mudancas.push_back(
+      Mudanca{Tipo::Sobe, u"ESMALTE"_s, u"CARO"_s, u"C"_s, u"GL"_s, preco("900"), preco("990")});
+  mudancas.push_back(
+      Mudanca{Tipo::Desce, u"SELADOR"_s, u"S1"_s, u"C"_s, u"GL"_s, preco("10"), preco("7")});
+  const QString html = escreverELer(ComparacaoFalsa(mudancas, 0, {}), caminho_);
+  ASSERT_TRUE(lerPagina(html).erroXml.isEmpty()) << lerPagina(html).erroXml.toStdString();
+  const auto secao = [&html](const QString& id) {
+    const qsizetype inicio = html.indexOf(u"id=\""_s + id + u'"');
+    return inicio < 0 ? QString()
+                      : html.mid(inicio, html.indexOf(u"</section>"_s, inicio) - inicio);
+  };
+  const QString acabamentos = secao(u"acabamentos"_s);
+  ASSERT_FALSE(acabamentos.isEmpty());
+  // SELADOR (-30 %), LÁTEX (+26 %), ESMALTE (+10 %).
+  const qsizetype selador = acabamentos.indexOf(u">SELADOR<"_s);
+  const qsizetype latex = acabamentos.indexOf(u">LÁTEX<"_s);
+  const qsizetype esmalte = acabamentos.indexOf(u">ESMALTE<"_s);
+  EXPECT_TRUE(selador >= 0 && selador < latex && latex < esmalte) << acabamentos.toStdString();
+  EXPECT_TRUE(acabamentos.contains(u"-30,0 %"_s));
+  EXPECT_TRUE(acabamentos.contains(u">60<"_s));
+
+  const QString reais = secao(u"altas-reais"_s);
+  ASSERT_FALSE(reais.isEmpty());
+  EXPECT_LT(reais.indexOf(u"CARO"_s), reais.indexOf(u"L00"_s));
+  EXPECT_TRUE(reais.contains(u"e mais 11"_s));
+  EXPECT_FALSE(secao(u"altas"_s).contains(u"CARO"_s));
+  // The falls fit in one table: none in reais.
+  EXPECT_TRUE(secao(u"quedas-reais"_s).isEmpty());
+  EXPECT_FALSE(secao(u"quedas"_s).isEmpty());
+}
+
 }  // namespace

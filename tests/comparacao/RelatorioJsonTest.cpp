@@ -27,7 +27,7 @@ QJsonObject lerJson(const Comparacao& comparacao) {
 
 TEST(RelatorioJson, ResumoEMudancas) {
   const QJsonObject json = lerJson(comparacaoDeExemplo(false));
-  EXPECT_EQ(json.keys(), (QStringList{u"erro"_s, u"mudancas"_s, u"resumo"_s}));
+  EXPECT_EQ(json.keys(), (QStringList{u"acabamentos"_s, u"erro"_s, u"mudancas"_s, u"resumo"_s}));
   const QJsonObject resumo = json[u"resumo"_s].toObject();
   const std::pair<QString, int> contagens[] = {{u"novo"_s, 1},    {u"sobe"_s, 2},
                                                {u"desce"_s, 1},   {u"igual"_s, 7},

@@ -85,12 +85,17 @@ TEST(RelatorioTerminal, Conteudo) {
   const QString largo = linhasDoTerminal(comparacao, 100).join(u'\n');
   const QString estreito = linhasDoTerminal(comparacao, 40).join(u'\n');
   // Each kind's count with its name; the mean rise (8 % and 5 %) and the fall.
+  const QString inteiro = linhasDoTerminal(comparacaoDeExemplo(false), 100).join(u'\n');
   for (const QString& esperado :
        {u"Novos     1"_s, u"Sobem     2  média +6,5 %"_s, u"Descem    1  média -3,3 %"_s,
-        u"Iguais    7"_s, u"Ausentes  1"_s, u"Removidos 1"_s,
-        // The sections, the figures in the Brazilian way, the whole keys when there is room.
-        u"Maiores altas"_s, u"Maiores quedas"_s, u"Novos\n"_s, u"Ausentes"_s, u"Removidos\n"_s,
-        u"+8,0 %"_s, u"+5,0 % R$ 1.234,50 → R$ 1.296,2250"_s, u"R$ 89,90"_s,
+        u"Iguais    7"_s, u"Ausentes  1"_s, u"Removidos 1"_s}) {
+    EXPECT_TRUE(inteiro.contains(esperado)) << esperado.toStdString() << "\n"
+                                            << inteiro.toStdString();
+  }
+  for (const QString& esperado :
+       {// The sections, the figures in the Brazilian way, the whole keys when there is room.
+        u"Maiores altas"_s, u"Maiores quedas"_s, u"Novos\n"_s, u"Não alcançados"_s,
+        u"Removidos\n"_s, u"+8,0 %"_s, u"+5,0 % R$ 1.234,50 → R$ 1.296,2250"_s, u"R$ 89,90"_s,
         u"ESMALTE BRILHANTE · EB0300 · BRANCO · GL"_s, u"AZUL FRANÇA"_s,
         u"LÁTEX \"PREMIUM\", <b>FOSCO</b> · LP,01 · CINZA CLARO · QT"_s,
         // Where the import would stop, and the heading.
@@ -118,6 +123,70 @@ TEST(RelatorioTerminal, TiposSemNenhum) {
   for (const QString& ausente :
        {u"Ausentes"_s, u"Removidos"_s, u"média"_s, u"Maiores"_s, u"Atenção"_s, u"--zerar"_s})
     EXPECT_FALSE(texto.contains(ausente)) << ausente.toStdString();
+}
+
+// A long comparison: counts with thousands apart, the figures by finish with a heading, the
+// largest rises in reais beside those in percent (the cheap item's cents first in percent,
+// the dear item's reais first in reais), and the filter named.
+TEST(RelatorioTerminal, AcabamentosReaisEMilhares) {
+  std::vector<Mudanca> mudancas;
+  for (int i = 0; i < 1'234; ++i) {
+    mudancas.push_back(Mudanca{Tipo::Sobe, u"LÁTEX"_s, u"L%1"_s.arg(i, 4, 10, QChar(u'0')), u"C"_s,
+                               u"GL"_s, preco("1"), preco("1.26")});
+  }
+  mudancas.push_back(
+      Mudanca{Tipo::Sobe, u"ESMALTE"_s, u"CARO"_s, u"C"_s, u"GL"_s, preco("900"), preco("990")});
+  mudancas.push_back(
+      Mudanca{Tipo::Desce, u"ESMALTE"_s, u"QUEDA"_s, u"C"_s, u"GL"_s, preco("10"), preco("9")});
+  Cabecalho cabecalho;
+  cabecalho.filtro.prefixoDoCodigo = u"L"_s;
+  const ComparacaoFalsa comparacao(mudancas, 12'345, cabecalho);
+  const QStringList linhas = linhasDoTerminal(comparacao, 100);
+  const QString texto = linhas.join(u'\n');
+  for (const QString& esperado :
+       {u"Sobem      1.235  média +26,0 %"_s, u"Iguais    12.345"_s,
+        u"Filtro: código começando por L"_s,
+        u"Por acabamento (alta e queda: as médias), a maior primeiro"_s,
+        u"Maiores altas em % (10 de 1.235)"_s, u"Maiores altas em R$ (10 de 1.235)"_s,
+        u"Maiores quedas em %"_s}) {
+    EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+  }
+  // The heading of the columns, then each finish: counts, the mean rise and fall, its name.
+  const qsizetype titulo =
+      linhas.indexOf(u"Por acabamento (alta e queda: as médias), a maior primeiro"_s);
+  ASSERT_GE(titulo, 0);
+  EXPECT_EQ(linhas[titulo + 1].simplified(), u"novos sobem descem iguais alta queda acabamento"_s);
+  EXPECT_EQ(linhas[titulo + 2].simplified(), u"0 1.234 0 0 +26,0 % — LÁTEX"_s);
+  EXPECT_EQ(linhas[titulo + 3].simplified(), u"0 1 1 0 +10,0 % -10,0 % ESMALTE"_s);
+  // Only one section lists a falls' list shown whole: no second one in reais.
+  EXPECT_FALSE(texto.contains(u"Maiores quedas em R$"_s));
+  const qsizetype reais = linhas.indexOf(u"Maiores altas em R$ (10 de 1.235)"_s);
+  ASSERT_GE(reais, 0);
+  EXPECT_TRUE(linhas[reais + 1].contains(u"ESMALTE · CARO"_s)) << linhas[reais + 1].toStdString();
+  const qsizetype percentual = linhas.indexOf(u"Maiores altas em % (10 de 1.235)"_s);
+  ASSERT_GE(percentual, 0);
+  EXPECT_TRUE(linhas[percentual + 1].contains(u"LÁTEX · L0000"_s));
+}
+
+// The kinds a filter leaves out are not counted as if they could be there, and after a line
+// that would stop the import the table's products no list brought are named as not reached.
+TEST(RelatorioTerminal, FiltroENaoAlcancados) {
+  Cabecalho cabecalho;
+  cabecalho.filtro.tipo = Tipo::Sobe;
+  const ComparacaoFalsa soAltas(
+      {Mudanca{Tipo::Sobe, u"E"_s, u"1"_s, u"C"_s, u"GL"_s, preco("1"), preco("2")}}, 0, cabecalho);
+  const QString texto = linhasDoTerminal(soAltas, 80).join(u'\n');
+  EXPECT_TRUE(texto.contains(u"Filtro: só altas"_s)) << texto.toStdString();
+  for (const QString& fora : {u"Novos"_s, u"Descem"_s, u"Iguais"_s})
+    EXPECT_FALSE(texto.contains(fora)) << fora.toStdString();
+
+  const ComparacaoFalsa parada(
+      {Mudanca{Tipo::Ausente, u"E"_s, u"1"_s, u"C"_s, u"GL"_s, preco("1"), preco("1")}}, 0, {},
+      Interrupcao{13, u"Ocorreu o erro 13 - Tipos incompatíveis"_s, u"a.txt"_s, 9});
+  const QString interrompido = linhasDoTerminal(parada, 80).join(u'\n');
+  EXPECT_TRUE(interrompido.contains(u"Não alcançados 1"_s)) << interrompido.toStdString();
+  EXPECT_TRUE(interrompido.contains(u"Não alcançados (ficam)"_s));
+  EXPECT_FALSE(interrompido.contains(u"Ausentes"_s));
 }
 
 }  // namespace

@@ -89,4 +89,24 @@ TEST(ComandosDocumentados, SaoOsDaTabela) {
   }
 }
 
+// Every option of every command is offered by the completion and described by the manual
+// page: an option added to the table and to neither fails here.
+TEST(ComandosDocumentados, OpcoesDaTabela) {
+  const QString completar = lerTexto(u"packaging/completion/tarvo-paletra-cli"_s);
+  const QString manual = lerTexto(u"packaging/man/pt_BR/tarvo-paletra-cli.1"_s);
+  for (const cli::Comando& comando : cli::comandos()) {
+    for (const argumentos::Opcao& opcao : comando.opcoes) {
+      SCOPED_TRACE(comando.nome.toString().toStdString() + " --" + opcao.nome.toStdString());
+      const QRegularExpression palavra(uR"((?<![\w-])--)"_s +
+                                       QRegularExpression::escape(opcao.nome) + uR"((?![\w-]))"_s);
+      EXPECT_TRUE(completar.contains(palavra));
+      QString noManual = opcao.nome;
+      noManual.replace(u'-', u"\\-"_s);
+      EXPECT_TRUE(manual.contains(u"\\-\\-"_s + noManual + u"\\f"_s) ||
+                  manual.contains(QRegularExpression(
+                      QRegularExpression::escape(u"\\-\\-"_s + noManual) + uR"((?![\w\\]))"_s)));
+    }
+  }
+}
+
 }  // namespace

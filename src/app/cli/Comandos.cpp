@@ -14,14 +14,23 @@ const Opcao kDeCriarBanco[] = {{u"atualizar"_s}};
 const Opcao kDeImportar[] = {{u"zerar"_s}};
 // The commands that write to standard output take -o/--saida instead of the shell's ">".
 const Opcao kSaida = {u"saida"_s, u'o', u"ARQUIVO"_s};
-const Opcao kDeComparar[] = {{u"zerar"_s},
-                             {u"csv"_s},
-                             {u"json"_s},
-                             {u"html"_s, {}, u"ARQUIVO"_s},
-                             {u"xlsx"_s, {}, u"ARQUIVO"_s},
-                             kSaida};
-const Opcao kDeDiferencas[] = {
-    {u"csv"_s}, {u"json"_s}, {u"html"_s, {}, u"ARQUIVO"_s}, {u"xlsx"_s, {}, u"ARQUIVO"_s}, kSaida};
+// comparar's options are diferencas's and --zerar, kept last so that diferencas takes the
+// others as they are.
+const Opcao kDeComparar[] = {
+    {u"csv"_s},
+    {u"json"_s},
+    {u"html"_s, {}, u"ARQUIVO"_s},
+    {u"xlsx"_s, {}, u"ARQUIVO"_s},
+    kSaida,
+    {u"csv-acabamentos"_s, {}, u"ARQUIVO"_s},
+    {u"so-altas"_s},
+    {u"so-quedas"_s},
+    {u"acima"_s, {}, u"PCT"_s},
+    {u"acabamento"_s, {}, u"NOME"_s},
+    {u"codigo"_s, {}, u"PREFIXO"_s},
+    {u"zerar"_s},
+};
+const std::span<const Opcao> kDeDiferencas(kDeComparar, std::size(kDeComparar) - 1);
 const Opcao kDeExportar[] = {{u"planilha"_s}, {u"json"_s}, {u"xlsx"_s, {}, u"ARQUIVO"_s}, kSaida};
 const Opcao kDePontos[] = {{u"json"_s}, kSaida};
 
@@ -60,7 +69,7 @@ const Comando kComandos[] = {
     {
         .nome = u"comparar",
         .argumentos = u"[--zerar] [--csv | --json | --html ARQUIVO | --xlsx ARQUIVO] "
-                      u"[-o ARQUIVO] ARQUIVO...",
+                      u"[-o ARQUIVO] [FILTROS] ARQUIVO...",
         .argumentosNaLista = u"[--zerar] ARQUIVO...",
         .resumo = u"mostra o que importar os arquivos mudaria,\n"
                   u"sem mudar nada",
@@ -74,23 +83,37 @@ const Comando kComandos[] = {
             u"pararia a importação para a comparação ali (o relatório é do que a importação\n"
             u"deixaria) e a saída é 1.\n"
             u"\n"
+            u"Sem formato, um resumo: quantos de cada tipo, por acabamento, e as maiores\n"
+            u"altas e quedas em porcentagem e em reais.\n"
+            u"\n"
             u"  --zerar              compara com o que importar --zerar deixaria\n"
             u"  --csv                uma linha por produto em CSV (RFC 4180, UTF-8)\n"
-            u"  --json               um objeto JSON com o resumo, o erro e as mudanças\n"
+            u"  --json               um objeto JSON com o resumo, os acabamentos, o erro e as\n"
+            u"                       mudanças\n"
             u"  --html ARQUIVO       uma página HTML completa em ARQUIVO, para abrir ou\n"
             u"                       imprimir\n"
             u"  --xlsx ARQUIVO       uma planilha em ARQUIVO: folhas Resumo e Mudanças,\n"
             u"                       preços como números em reais, percentuais como\n"
             u"                       percentuais\n"
+            u"  --csv-acabamentos ARQUIVO\n"
+            u"                       também o resumo de cada acabamento em ARQUIVO, em CSV\n"
             u"  -o, --saida ARQUIVO  escreve em ARQUIVO (criado, ou esvaziado antes) em vez\n"
-            u"                       da saída padrão\n",
+            u"                       da saída padrão\n"
+            u"\n"
+            u"FILTROS (juntos, valem todos; o relatório é só dos produtos que passam):\n"
+            u"  --so-altas           só os que sobem\n"
+            u"  --so-quedas          só os que descem\n"
+            u"  --acima PCT          só os que sobem ou descem PCT % ou mais (5 ou 2,5),\n"
+            u"                       pela variação como o relatório a mostra, com uma casa\n"
+            u"  --acabamento NOME    só os desse acabamento (maiúsculas e minúsculas iguais)\n"
+            u"  --codigo PREFIXO     só os de código começando com PREFIXO\n",
         .opcoes = kDeComparar,
         .executar = comparar,
     },
     {
         .nome = u"diferencas",
         .argumentos = u"[--csv | --json | --html ARQUIVO | --xlsx ARQUIVO] [-o ARQUIVO] "
-                      u"[PONTO]",
+                      u"[FILTROS] [PONTO]",
         .argumentosNaLista = u"[PONTO]",
         .resumo = u"mostra o que mudou desde um ponto de\n"
                   u"restauração (o mais recente, se nenhum\n"
@@ -99,7 +122,9 @@ const Comando kComandos[] = {
                  u"recente quando nenhum é dado): novo, sobe, desce e removido. Nada é mudado. O\n"
                  u"relatório diz quando o ponto foi feito e antes de quê (a importação de quais\n"
                  u"listas, ou uma restauração); uma importação que não muda nada não faz ponto, e\n"
-                 u"quando foi a última o relatório o diz. Os formatos são os de comparar.\n"
+                 u"quando foi a última o relatório o diz. Os formatos, --csv-acabamentos e os\n"
+                 u"FILTROS (--so-altas, --so-quedas, --acima PCT, --acabamento NOME, --codigo\n"
+                 u"PREFIXO) são os de comparar.\n"
                  u"\n"
                  u"  -o, --saida ARQUIVO  escreve em ARQUIVO (criado, ou esvaziado antes) em vez\n"
                  u"                       da saída padrão\n",

@@ -51,8 +51,15 @@ class ComparacaoComNomesDados final : public comparacao::Comparacao {
   void percorrer(const std::function<void(const comparacao::Mudanca&)>& cadaUma) const override {
     feita_->percorrer(cadaUma);
   }
-  std::vector<comparacao::Mudanca> primeiras(comparacao::Tipo tipo, int quantas) const override {
-    return feita_->primeiras(tipo, quantas);
+  std::vector<comparacao::Mudanca> primeiras(comparacao::Tipo tipo, int quantas,
+                                             comparacao::Ordem ordem) const override {
+    return feita_->primeiras(tipo, quantas, ordem);
+  }
+  int64_t acabamentos() const override { return feita_->acabamentos(); }
+  void porAcabamento(
+      int64_t quantos,
+      const std::function<void(const comparacao::ResumoDoAcabamento&)>& cadaUm) const override {
+    feita_->porAcabamento(quantos, cadaUm);
   }
   std::vector<int64_t> histograma(const std::vector<double>& limites) const override {
     return feita_->histograma(limites);
@@ -95,6 +102,8 @@ int importar(Contexto& contexto, const Chamada& chamada) {
 int comparar(Contexto& contexto, const Chamada& chamada) {
   FormatoDoRelatorio formato;
   if (const std::optional<int> status = lerFormato(chamada, formato)) return *status;
+  comparacao::Filtro filtro;
+  if (const std::optional<int> status = lerFiltro(chamada, filtro)) return *status;
   const QStringList& arquivos = chamada.lidos.posicionais;
   if (arquivos.isEmpty()) return uso(u"comparar precisa de ao menos um ARQUIVO"_s, chamada.nome);
   tratarSinais();
@@ -106,7 +115,7 @@ int comparar(Contexto& contexto, const Chamada& chamada) {
   std::unique_ptr<comparacao::Comparacao> feita;
   try {
     feita = comparacao::compararListas(*contexto.motor, listas.caminhos(),
-                                       chamada.lidos.tem(u"zerar"_s), semEventos);
+                                       chamada.lidos.tem(u"zerar"_s), semEventos, filtro);
   } catch (const Erro& erro) {
     return falhar(erro);
   }
@@ -116,6 +125,8 @@ int comparar(Contexto& contexto, const Chamada& chamada) {
 int diferencas(Contexto& contexto, const Chamada& chamada) {
   FormatoDoRelatorio formato;
   if (const std::optional<int> status = lerFormato(chamada, formato)) return *status;
+  comparacao::Filtro filtro;
+  if (const std::optional<int> status = lerFiltro(chamada, filtro)) return *status;
   const QStringList& posicionais = chamada.lidos.posicionais;
   if (posicionais.size() > 1) return uso(u"diferencas aceita um PONTO só"_s, chamada.nome);
   if (!posicionais.isEmpty() && posicionais[0].isEmpty()) {
@@ -126,7 +137,8 @@ int diferencas(Contexto& contexto, const Chamada& chamada) {
   if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
   std::unique_ptr<comparacao::Comparacao> feita;
   try {
-    feita = comparacao::diferencasDoPonto(*contexto.motor, posicionais.value(0), semEventos);
+    feita =
+        comparacao::diferencasDoPonto(*contexto.motor, posicionais.value(0), semEventos, filtro);
   } catch (const Erro& erro) {
     return falhar(erro);
   }

@@ -9,6 +9,7 @@
 
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <cmath>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -36,17 +37,47 @@ std::optional<int> lerFormato(const Chamada& chamada, FormatoDoRelatorio& format
   if (lidos.tem(u"csv"_s)) formato.tipo = FormatoDoRelatorio::Tipo::Csv;
   if (lidos.tem(u"json"_s)) formato.tipo = FormatoDoRelatorio::Tipo::Json;
   if (lidos.tem(u"html"_s)) {
-    formato = {FormatoDoRelatorio::Tipo::Html, lidos.valor(u"html"_s)};
+    formato = {FormatoDoRelatorio::Tipo::Html, lidos.valor(u"html"_s), {}};
     if (formato.arquivo.isEmpty()) {
       return uso(u"--html precisa do nome de um ARQUIVO"_s, chamada.nome);
     }
   }
   if (lidos.tem(u"xlsx"_s)) {
-    formato = {FormatoDoRelatorio::Tipo::Xlsx, lidos.valor(u"xlsx"_s)};
+    formato = {FormatoDoRelatorio::Tipo::Xlsx, lidos.valor(u"xlsx"_s), {}};
     if (formato.arquivo.isEmpty()) {
       return uso(u"--xlsx precisa do nome de um ARQUIVO"_s, chamada.nome);
     }
   }
+  if (lidos.tem(u"csv-acabamentos"_s)) {
+    formato.acabamentos = lidos.valor(u"csv-acabamentos"_s);
+    if (formato.acabamentos.isEmpty())
+      return uso(u"--csv-acabamentos precisa do nome de um ARQUIVO"_s, chamada.nome);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> lerFiltro(const Chamada& chamada, comparacao::Filtro& filtro) {
+  const argumentos::Lidos& lidos = chamada.lidos;
+  if (lidos.tem(u"so-altas"_s) && lidos.tem(u"so-quedas"_s))
+    return uso(u"escolha --so-altas ou --so-quedas, não as duas"_s, chamada.nome);
+  if (lidos.tem(u"so-altas"_s)) filtro.tipo = comparacao::Tipo::Sobe;
+  if (lidos.tem(u"so-quedas"_s)) filtro.tipo = comparacao::Tipo::Desce;
+  if (lidos.tem(u"acima"_s)) {
+    // "5", "2,5", "2.5" or "5%": as an owner writes a percentage.
+    QString texto = lidos.valor(u"acima"_s).trimmed();
+    if (texto.endsWith(u'%')) texto.chop(1);
+    bool ok = false;
+    const double valor = texto.trimmed().replace(u',', u'.').toDouble(&ok);
+    if (!ok || !std::isfinite(valor) || valor < 0) {
+      return uso(
+          u"--acima precisa de uma porcentagem de 0 para cima, como 5 ou 2,5 (não '%1')"_s.arg(
+              lidos.valor(u"acima"_s)),
+          chamada.nome);
+    }
+    filtro.variacaoMinima = valor;
+  }
+  if (lidos.tem(u"acabamento"_s)) filtro.acabamento = lidos.valor(u"acabamento"_s);
+  if (lidos.tem(u"codigo"_s)) filtro.prefixoDoCodigo = lidos.valor(u"codigo"_s);
   return std::nullopt;
 }
 
@@ -70,6 +101,10 @@ int relatar(const comparacao::Comparacao& feita, const FormatoDoRelatorio& forma
         comparacao::escreverXlsx(feita, formato.arquivo);
         saida::linha(stderr, u"Planilha escrita em "_s + formato.arquivo);
         break;
+    }
+    if (!formato.acabamentos.isEmpty()) {
+      comparacao::escreverCsvPorAcabamento(feita, formato.acabamentos);
+      saida::linha(stderr, u"Resumo por acabamento escrito em "_s + formato.acabamentos);
     }
   } catch (const Erro& erro) {
     return falhar(erro);

@@ -1,5 +1,7 @@
 #include "comparacao/formatos/Formatacao.h"
 
+#include "base/Percentual.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -50,7 +52,7 @@ QString emPorcento(double percentual) {
   // to_chars, not printf: the locale of the program must not change the decimal sign.
   char numero[400];
   // Half away from zero, as a person rounds: 3.25 % is "3,3 %" (to_chars alone gives "3,2").
-  const double arredondado = std::round(std::fabs(percentual) * 10) / 10;
+  const double arredondado = std::fabs(percentualMostrado(percentual));
   const auto fim =
       std::to_chars(numero, numero + sizeof numero, arredondado, std::chars_format::fixed, 1).ptr;
   const QString absoluto = QString::fromLatin1(numero, fim - numero);
@@ -96,6 +98,23 @@ SobreOPonto sobreOPonto(const Cabecalho& cabecalho) {
     sobre.nota += u'.';
   }
   return sobre;
+}
+
+QString descricaoDoFiltro(const Filtro& filtro) {
+  QStringList partes;
+  if (filtro.tipo == Tipo::Sobe) partes << u"só altas"_s;
+  if (filtro.tipo == Tipo::Desce) partes << u"só quedas"_s;
+  if (filtro.variacaoMinima) {
+    partes << u"variação de %1 % ou mais"_s.arg(
+        QString::number(*filtro.variacaoMinima, 'g', 15).replace(u'.', u','));
+  }
+  if (filtro.acabamento) partes << u"acabamento "_s + *filtro.acabamento;
+  if (filtro.prefixoDoCodigo) partes << u"código começando por "_s + *filtro.prefixoDoCodigo;
+  return partes.join(u"; "_s);
+}
+
+QString nomeDosAusentes(const Comparacao& comparacao) {
+  return comparacao.interrupcao() ? u"Não alcançados"_s : u"Ausentes"_s;
 }
 
 QString chaveDoProduto(const Mudanca& mudanca) {

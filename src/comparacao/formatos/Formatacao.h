@@ -30,6 +30,13 @@ struct SobreOPonto {
 };
 SobreOPonto sobreOPonto(const Cabecalho& cabecalho);
 
+// The filter as the heading names it: "só altas; variação de 5 % ou mais; acabamento …".
+QString descricaoDoFiltro(const Filtro& filtro);
+
+// What the products of the table that no list brings are called: "Ausentes", or "Não
+// alcançados" when the import would stop first (the lines it never reaches may hold them).
+QString nomeDosAusentes(const Comparacao& comparacao);
+
 // The four fields of a product's key in one text, "ESMALTE BRILHANTE · EB0300 · BRANCO · GL".
 QString chaveDoProduto(const Mudanca& mudanca);
 

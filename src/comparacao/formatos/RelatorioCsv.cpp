@@ -2,6 +2,7 @@
 
 #include "base/Erro.h"
 #include "base/Erros.h"
+#include "comparacao/formatos/ArquivoDoRelatorio.h"
 
 #include <charconv>
 #include <cmath>
@@ -39,7 +40,30 @@ QByteArray percentual(const std::optional<double>& valor) {
   return resultado;
 }
 
+// A mean change: none without a product of its kind.
+QByteArray media(int64_t quantos, double valor) {
+  return quantos > 0 ? percentual(valor) : QByteArray();
+}
+
 }  // namespace
+
+void escreverCsvPorAcabamento(const Comparacao& comparacao, const QString& caminho) {
+  ArquivoDoRelatorio arquivo(caminho);
+  QByteArray linha = "Acabamento";
+  for (int i = 0; i < kTipos; ++i) linha += ',' + nomeDoTipo(static_cast<Tipo>(i)).toLatin1();
+  arquivo.escrever(linha + ",media_alta,media_queda\r\n");
+  comparacao.porAcabamento(-1, [&](const ResumoDoAcabamento& acabamento) {
+    const Resumo& resumo = acabamento.resumo;
+    linha.clear();
+    acrescentarCampo(linha, acabamento.acabamento);
+    for (int i = 0; i < kTipos; ++i)
+      linha += ',' + QByteArray::number(resumo.de(static_cast<Tipo>(i)));
+    linha += ',' + media(resumo.de(Tipo::Sobe), resumo.mediaDaAlta) + ',' +
+             media(resumo.de(Tipo::Desce), resumo.mediaDaQueda) + "\r\n";
+    arquivo.escrever(linha);
+  });
+  arquivo.concluir();
+}
 
 void escreverCsv(const Comparacao& comparacao, std::FILE* saida) {
   std::fputs("tipo,Acabamento,Codigo,Cor,Embalagem,antes,depois,diferenca,percentual\r\n", saida);

@@ -1,13 +1,10 @@
 #include "comparacao/formatos/RelatorioHtml.h"
 
-#include "base/Erro.h"
-#include "base/Erros.h"
+#include "comparacao/formatos/ArquivoDoRelatorio.h"
 #include "comparacao/formatos/EscaparHtml.h"
 #include "comparacao/formatos/Formatacao.h"
+#include "comparacao/formatos/HistogramaEstreito.h"
 #include "comparacao/formatos/HistogramaSvg.h"
-
-#include <QDir>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -57,8 +54,17 @@ header, section { background: #fff; border: 1px solid var(--linha); border-radiu
 figure { margin: 0; }
 figcaption { color: var(--suave); font-size: .9em; margin-top: 8px; }
 .rolagem { overflow-x: auto; -webkit-overflow-scrolling: touch; }
-#histograma svg { display: block; width: 100%; max-width: 860px; min-width: 560px;
-  height: auto; margin: 0 auto; }
+#histograma svg { display: block; width: 100%; max-width: 860px; height: auto; margin: 0 auto; }
+.barras-estreitas { display: none; list-style: none; margin: 0; padding: 0; }
+.barras-estreitas li { display: grid; grid-template-columns: 5.5em 1fr 3.5em; gap: 8px;
+  align-items: center; padding: 3px 0; }
+.faixa-estreita { color: var(--suave); font-size: .9em; text-align: right; white-space: nowrap; }
+.trilho { display: block; height: 16px; }
+.barra-estreita { display: block; height: 100%; min-width: 1px; }
+.barra-estreita.alta { background: var(--alta); }
+.barra-estreita.queda { background: repeating-linear-gradient(45deg, var(--queda) 0 5px,
+  #8cc7a5 5px 8px); outline: 1.5px solid var(--queda); }
+.quantos-estreito { font-weight: 700; font-variant-numeric: tabular-nums; }
 svg text { font-family: inherit; fill: var(--texto); }
 svg .marca, svg .faixa { font-size: 14px; fill: var(--suave); }
 svg .quantos { font-size: 15px; font-weight: 700; }
@@ -73,6 +79,7 @@ svg .listra-queda { fill: #8cc7a5; }
 table { border-collapse: collapse; width: 100%; font-size: .92em; }
 th, td { padding: 6px 8px; border-bottom: 1px solid var(--linha); text-align: left;
   vertical-align: top; }
+td { overflow-wrap: anywhere; }
 th { background: #eef1f5; font-weight: 600; white-space: nowrap; }
 td.valor, th.valor { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }
 td.alta { color: var(--alta); font-weight: 600; }
@@ -85,6 +92,20 @@ footer { color: var(--suave); font-size: .85em; text-align: center; padding: 8px
   header, section { padding: 12px; border-radius: 8px; }
   .cartao { flex-basis: 40%; }
   .cartao .numero { font-size: 1.5em; }
+  #histograma svg { display: none; }
+  .barras-estreitas { display: block; }
+  /* Each row a card: the finish across it, then the fields, named, three a line, so that the
+     prices and the change stay in sight without scrolling sideways. */
+  .tabela table, .tabela tbody { display: block; }
+  .tabela thead { display: none; }
+  .tabela tr { display: grid; grid-template-columns: repeat(6, minmax(0, 1fr)); gap: 4px 10px;
+    padding: 8px 4px; border-bottom: 1px solid var(--linha); }
+  .tabela td { display: block; grid-column: span 2; padding: 0; border: none; text-align: left;
+    white-space: normal; overflow-wrap: anywhere; }
+  .tabela td.nome { grid-column: 1 / -1; font-weight: 600; }
+  .tabela td.diferenca { order: 1; }
+  .tabela td[data-rotulo]::before { content: attr(data-rotulo); display: block;
+    color: var(--suave); font-size: .8em; font-weight: 400; }
 }
 @media print {
   @page { size: A4; margin: 15mm; }
@@ -94,7 +115,8 @@ footer { color: var(--suave); font-size: .85em; text-align: center; padding: 8px
     margin-bottom: 10mm; }
   .cartao { box-shadow: none; break-inside: avoid; }
   .rolagem { overflow: visible; }
-  #histograma svg { min-width: 0; }
+  #histograma svg { display: block; }
+  .barras-estreitas { display: none; }
   section.tabela { break-before: page; }
   thead { display: table-header-group; }
   tr { break-inside: avoid; }
@@ -116,16 +138,22 @@ class Pagina {
   QString html_;
 };
 
-QString celulaDePreco(const std::optional<Moeda>& valor) {
-  return uR"(<td class="valor">%1</td>)"_s.arg(valor ? emReais(*valor) : u"—"_s);
+// A cell with the name of its column, which a narrow screen shows above the value (the row
+// is then a card and the table's heading is hidden).
+QString celula(const QString& classe, const QString& rotulo, const QString& texto) {
+  return uR"(<td class="%1" data-rotulo="%2">%3</td>)"_s.arg(classe, escaparHtml(rotulo),
+                                                             escaparHtml(texto));
+}
+
+QString celulaDePreco(const QString& rotulo, const std::optional<Moeda>& valor) {
+  return celula(u"valor"_s, rotulo, valor ? emReais(*valor) : u"—"_s);
 }
 
 QString celulasDaChave(const Mudanca& mudanca) {
-  QString celulas;
-  for (const QString* campo :
-       {&mudanca.acabamento, &mudanca.codigo, &mudanca.cor, &mudanca.embalagem})
-    celulas += u"<td>"_s + escaparHtml(*campo) + u"</td>"_s;
-  return celulas;
+  return uR"(<td class="nome">%1</td>)"_s.arg(escaparHtml(mudanca.acabamento)) +
+         celula(u"chave"_s, u"Código"_s, mudanca.codigo) +
+         celula(u"chave"_s, u"Cor"_s, mudanca.cor) +
+         celula(u"chave"_s, u"Embalagem"_s, mudanca.embalagem);
 }
 
 const QString kCabecalhoDaChave =
@@ -152,13 +180,15 @@ void escreverTabela(Pagina& pagina, const QString& id, const QString& titulo, co
       const std::optional<Moeda> diferenca = mudanca.diferenca();
       const std::optional<double> percentual = mudanca.percentual();
       const QString classe = mudanca.tipo == Tipo::Sobe ? u"alta"_s : u"queda"_s;
-      pagina << celulaDePreco(mudanca.antes) << celulaDePreco(mudanca.depois)
-             << uR"(<td class="valor">%1</td>)"_s.arg(diferenca ? emReais(*diferenca, true)
-                                                                : u"—"_s)
-             << uR"(<td class="valor %1">%2</td>)"_s.arg(
-                    classe, percentual ? emPorcento(*percentual) : u"—"_s);
+      pagina << celulaDePreco(u"Antes"_s, mudanca.antes)
+             << celulaDePreco(u"Depois"_s, mudanca.depois)
+             << celula(u"valor diferenca"_s, u"Diferença"_s,
+                       diferenca ? emReais(*diferenca, true) : u"—"_s)
+             << celula(u"valor variacao "_s + classe, u"Variação"_s,
+                       percentual ? emPorcento(*percentual) : u"—"_s);
     } else {
-      pagina << celulaDePreco(mudanca.tipo == Tipo::Novo ? mudanca.depois : mudanca.antes);
+      pagina << celulaDePreco(tituloDoPreco,
+                              mudanca.tipo == Tipo::Novo ? mudanca.depois : mudanca.antes);
     }
     pagina << u"</tr>"_s;
   }
@@ -190,13 +220,15 @@ void escreverCabecalho(Pagina& pagina, const Cabecalho& cabecalho) {
                            ? u"sim: o que nenhuma lista traz é removido"_s
                            : u"não: o que nenhuma lista traz fica com o preço que tem"_s);
   }
+  if (!cabecalho.filtro.vazio()) dado(u"Filtro"_s, descricaoDoFiltro(cabecalho.filtro));
   pagina << u"</dl>"_s;
   if (!sobre.nota.isEmpty())
     pagina << uR"(<p id="nota-do-ponto" class="aviso">%1</p>)"_s.arg(escaparHtml(sobre.nota));
   pagina << u"</header>\n"_s;
 }
 
-void escreverResumo(Pagina& pagina, const Resumo& resumo) {
+// One card per kind the report can hold (or holds after all), with its count.
+void escreverResumo(Pagina& pagina, const Comparacao& comparacao, const Resumo& resumo) {
   struct Cartao {
     Tipo tipo;
     QString rotulo;
@@ -207,12 +239,14 @@ void escreverResumo(Pagina& pagina, const Resumo& resumo) {
       {Tipo::Desce, u"▼ Descem"_s},
       {Tipo::Novo, u"✚ Novos"_s},
       {Tipo::Igual, u"= Iguais"_s},
-      {Tipo::Ausente, u"○ Ausentes das listas"_s},
+      {Tipo::Ausente,
+       comparacao.interrupcao() ? u"○ Não alcançados"_s : u"○ Ausentes das listas"_s},
       {Tipo::Removido, u"✖ Removidos"_s},
   };
   pagina << uR"(<section id="resumo"><h2>Resumo</h2><div class="cartoes">)"_s;
   for (const Cartao& cartao : cartoes) {
     const int64_t quantos = resumo.de(cartao.tipo);
+    if (quantos == 0 && !podeHaver(comparacao.cabecalho(), cartao.tipo)) continue;
     const QString nome = nomeDoTipo(cartao.tipo);
     pagina << uR"(<div class="cartao %1%2" data-tipo="%1" data-quantos="%3">)"
               uR"(<span class="rotulo">%4</span><span class="numero">%5</span>)"_s
@@ -228,11 +262,60 @@ void escreverResumo(Pagina& pagina, const Resumo& resumo) {
   pagina << u"</div></section>\n"_s;
 }
 
+// Each finish's counts (of the kinds the cards show) and mean changes, the largest mean first;
+// nothing when there is one finish only, which the cards already are.
+void escreverAcabamentos(Pagina& pagina, const Comparacao& comparacao, const Resumo& resumo) {
+  const int64_t total = comparacao.acabamentos();
+  if (total < 2) return;
+  struct Coluna {
+    Tipo tipo;
+    QString titulo;
+  };
+  std::vector<Coluna> colunas;
+  for (const Coluna& coluna : {Coluna{Tipo::Novo, u"Novos"_s}, Coluna{Tipo::Sobe, u"Sobem"_s},
+                               Coluna{Tipo::Desce, u"Descem"_s}, Coluna{Tipo::Igual, u"Iguais"_s},
+                               Coluna{Tipo::Ausente, nomeDosAusentes(comparacao)},
+                               Coluna{Tipo::Removido, u"Removidos"_s}}) {
+    if (resumo.de(coluna.tipo) > 0 || podeHaver(comparacao.cabecalho(), coluna.tipo))
+      colunas.push_back(coluna);
+  }
+  pagina << uR"(<section class="tabela" id="acabamentos"><h2>Por acabamento</h2>)"
+            uR"(<p class="nota">Quantos produtos de cada acabamento há de cada tipo e a média )"
+            uR"(das altas e das quedas; primeiro o de maior média, de alta ou de queda.</p>)"
+            uR"(<div class="rolagem"><table><thead><tr><th>Acabamento</th>)"_s;
+  for (const Coluna& coluna : colunas)
+    pagina << uR"(<th class="valor">%1</th>)"_s.arg(escaparHtml(coluna.titulo));
+  pagina << uR"(<th class="valor">Média das altas</th><th class="valor">Média das quedas</th>)"
+            uR"(</tr></thead><tbody>)"_s;
+  int64_t mostrados = 0;
+  comparacao.porAcabamento(kPrimeirosDaLista, [&](const ResumoDoAcabamento& acabamento) {
+    ++mostrados;
+    const Resumo& doAcabamento = acabamento.resumo;
+    pagina << uR"(<tr><td class="nome">%1</td>)"_s.arg(escaparHtml(acabamento.acabamento));
+    for (const Coluna& coluna : colunas)
+      pagina << celula(u"valor"_s, coluna.titulo, emInteiro(doAcabamento.de(coluna.tipo)));
+    const auto media = [](int64_t quantos, double valor) {
+      return quantos > 0 ? emPorcento(valor) : u"—"_s;
+    };
+    const bool altas = doAcabamento.de(Tipo::Sobe) > 0;
+    const bool quedas = doAcabamento.de(Tipo::Desce) > 0;
+    pagina << celula(altas ? u"valor alta"_s : u"valor"_s, u"Média das altas"_s,
+                     media(doAcabamento.de(Tipo::Sobe), doAcabamento.mediaDaAlta))
+           << celula(quedas ? u"valor queda"_s : u"valor"_s, u"Média das quedas"_s,
+                     media(doAcabamento.de(Tipo::Desce), doAcabamento.mediaDaQueda))
+           << u"</tr>"_s;
+  });
+  pagina << u"</tbody></table></div>"_s;
+  if (total > mostrados)
+    pagina << uR"(<p class="mais">e mais %1</p>)"_s.arg(emInteiro(total - mostrados));
+  pagina << u"</section>\n"_s;
+}
+
 void escreverHistograma(Pagina& pagina, const Comparacao& comparacao) {
   const std::vector<int64_t> quantos = comparacao.histograma(faixasDoHistograma().limites);
   pagina << uR"(<section id="distribuicao"><h2>Distribuição das variações</h2>)"
             uR"(<figure id="histograma"><div class="rolagem">)"_s
-         << histogramaSvg(quantos)
+         << histogramaSvg(quantos) << histogramaEstreito(quantos)
          << uR"(</div><figcaption id="histograma-legenda">Quantos produtos sobem ou descem )"
             uR"(em cada faixa de variação do preço, em %. Quedas em barras listradas, à )"
             uR"(esquerda do zero; altas em barras lisas, à direita.</figcaption></figure>)"
@@ -267,42 +350,57 @@ void escreverHtml(const Comparacao& comparacao, const QString& caminho) {
            << u"\n"_s;
   }
   escreverCabecalho(pagina, cabecalho);
-  escreverResumo(pagina, resumo);
+  escreverResumo(pagina, comparacao, resumo);
   if (resumo.de(Tipo::Sobe) + resumo.de(Tipo::Desce) > 0) escreverHistograma(pagina, comparacao);
+  escreverAcabamentos(pagina, comparacao, resumo);
 
   const auto nota = [&resumo](Tipo tipo, int limite, const QString& texto) {
     return resumo.de(tipo) > limite ? texto.arg(limite).arg(emInteiro(resumo.de(tipo))) : QString();
   };
-  escreverTabela(pagina, u"altas"_s, u"Maiores altas"_s,
-                 nota(Tipo::Sobe, kMaioresMudancas, u"As %1 maiores de %2, em porcentagem."_s),
-                 comparacao.primeiras(Tipo::Sobe, kMaioresMudancas), resumo.de(Tipo::Sobe), true,
-                 {});
-  escreverTabela(pagina, u"quedas"_s, u"Maiores quedas"_s,
-                 nota(Tipo::Desce, kMaioresMudancas, u"As %1 maiores de %2, em porcentagem."_s),
-                 comparacao.primeiras(Tipo::Desce, kMaioresMudancas), resumo.de(Tipo::Desce), true,
-                 {});
+  // The largest in percent, then, when that table leaves some out, in reais: on a long list
+  // the largest percentages may all be cheap items' few cents.
+  const auto maiores = [&](Tipo tipo, const QString& id, const QString& titulo) {
+    const int64_t total = resumo.de(tipo);
+    const std::vector<Mudanca> emPercentual =
+        comparacao.primeiras(tipo, kMaioresMudancas, Ordem::Percentual);
+    escreverTabela(pagina, id, titulo + u" em %"_s,
+                   nota(tipo, kMaioresMudancas, u"As %1 maiores de %2, em porcentagem."_s),
+                   emPercentual, total, true, {});
+    if (static_cast<int64_t>(emPercentual.size()) < total) {
+      escreverTabela(pagina, id + u"-reais"_s, titulo + u" em R$"_s,
+                     nota(tipo, kMaioresMudancas, u"As %1 maiores de %2, em reais."_s),
+                     comparacao.primeiras(tipo, kMaioresMudancas, Ordem::Reais), total, true, {});
+    }
+  };
+  maiores(Tipo::Sobe, u"altas"_s, u"Maiores altas"_s);
+  maiores(Tipo::Desce, u"quedas"_s, u"Maiores quedas"_s);
   escreverTabela(pagina, u"novos"_s, u"Produtos novos"_s,
                  nota(Tipo::Novo, kPrimeirosDaLista, u"Os %1 primeiros de %2."_s),
-                 comparacao.primeiras(Tipo::Novo, kPrimeirosDaLista), resumo.de(Tipo::Novo), false,
-                 u"Preço"_s);
-  escreverTabela(pagina, u"ausentes"_s, u"Ausentes das listas (ficam na tabela)"_s,
-                 nota(Tipo::Ausente, kPrimeirosDaLista, u"Os %1 primeiros de %2."_s),
-                 comparacao.primeiras(Tipo::Ausente, kPrimeirosDaLista), resumo.de(Tipo::Ausente),
-                 false, u"Preço"_s);
+                 comparacao.primeiras(Tipo::Novo, kPrimeirosDaLista, Ordem::Percentual),
+                 resumo.de(Tipo::Novo), false, u"Preço"_s);
+  const bool interrompida = comparacao.interrupcao().has_value();
+  escreverTabela(
+      pagina, u"ausentes"_s,
+      interrompida ? u"Não alcançados (ficam na tabela)"_s
+                   : u"Ausentes das listas (ficam na tabela)"_s,
+      interrompida
+          ? u"Produtos da tabela que as listas não trazem até a linha em que a importação "
+            u"pararia: podem estar no que ela não chegaria a ler."_s +
+                (resumo.de(Tipo::Ausente) > kPrimeirosDaLista
+                     ? u" "_s + nota(Tipo::Ausente, kPrimeirosDaLista, u"Os %1 primeiros de %2."_s)
+                     : QString())
+          : nota(Tipo::Ausente, kPrimeirosDaLista, u"Os %1 primeiros de %2."_s),
+      comparacao.primeiras(Tipo::Ausente, kPrimeirosDaLista, Ordem::Percentual),
+      resumo.de(Tipo::Ausente), false, u"Preço"_s);
   escreverTabela(pagina, u"removidos"_s, u"Removidos"_s,
                  nota(Tipo::Removido, kPrimeirosDaLista, u"Os %1 primeiros de %2."_s),
-                 comparacao.primeiras(Tipo::Removido, kPrimeirosDaLista), resumo.de(Tipo::Removido),
-                 false, u"Preço anterior"_s);
+                 comparacao.primeiras(Tipo::Removido, kPrimeirosDaLista, Ordem::Percentual),
+                 resumo.de(Tipo::Removido), false, u"Preço anterior"_s);
   pagina << u"<footer>Tarvo - Paletra</footer>\n</main>\n</body>\n</html>\n"_s;
 
-  QSaveFile arquivo(caminho);
-  const QByteArray bytes = pagina.html().toUtf8();
-  if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() ||
-      !arquivo.commit()) {
-    const int numero = arquivo.error() == QFileDevice::PermissionsError ? erros::kPermissaoNegada
-                                                                        : erros::kErroAcessoCaminho;
-    throw Erro::comDetalhe(numero, QDir::toNativeSeparators(caminho));
-  }
+  ArquivoDoRelatorio arquivo(caminho);
+  arquivo.escrever(pagina.html().toUtf8());
+  arquivo.concluir();
 }
 
 }  // namespace comparacao

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaioresMudancas = 10;
 constexpr int kPrimeirosDaLista = 10;
+constexpr int kAcabamentos = 20;
 // Below this many columns for the key, a change takes two lines: the key, then its figures.
 constexpr int kChaveMinima = 20;
 
@@ -127,35 +128,121 @@ std::vector<QString> figuras(const Mudanca& mudanca) {
   return {preco(mudanca.antes)};
 }
 
+// A row of right-aligned figures and the text after them (a key, a finish).
+struct Linha {
+  std::vector<QString> figuras;
+  QString texto;
+};
+
+// Rows in columns, the first one (`titulos`, when given) naming them; where the terminal is
+// too narrow for the text beside the figures, the text goes on a line of its own above them.
+void escreverColunas(Terminal& terminal, const std::vector<Linha>& linhas,
+                     const Linha* titulos = nullptr) {
+  std::vector<int> larguras;
+  const auto medir = [&larguras](const Linha& linha) {
+    larguras.resize(std::max(larguras.size(), linha.figuras.size()), 0);
+    for (size_t i = 0; i < linha.figuras.size(); ++i)
+      larguras[i] = std::max(larguras[i], colunas(linha.figuras[i]));
+  };
+  if (titulos) medir(*titulos);
+  for (const Linha& linha : linhas) medir(linha);
+  const auto escrever = [&](const Linha& linha) {
+    QStringList colunasDaLinha;
+    for (size_t j = 0; j < linha.figuras.size(); ++j)
+      colunasDaLinha << aDireita(linha.figuras[j], larguras[j]);
+    const QString numeros = u"  "_s + colunasDaLinha.join(u' ');
+    const int paraTexto = terminal.largura() - colunas(numeros) - 2;
+    if (paraTexto >= std::min(kChaveMinima, colunas(linha.texto))) {
+      terminal.linha(numeros + u"  "_s + cortar(linha.texto, paraTexto));
+    } else {
+      terminal.linha(u"  "_s + linha.texto);
+      terminal.linha(u"  "_s + numeros);
+    }
+  };
+  if (titulos) escrever(*titulos);
+  for (const Linha& linha : linhas) escrever(linha);
+}
+
+QString titulo(const QString& nome, int64_t mostradas, int64_t total) {
+  return mostradas < total ? u"%1 (%2 de %3)"_s.arg(nome, emInteiro(mostradas), emInteiro(total))
+                           : nome;
+}
+
 // One titled section of changes, their figures in right-aligned columns and the key after them.
-void escreverSecao(Terminal& terminal, const QString& titulo, const std::vector<Mudanca>& lista,
+void escreverSecao(Terminal& terminal, const QString& nome, const std::vector<Mudanca>& lista,
                    int64_t total) {
   if (lista.empty()) return;
   terminal.linha();
-  const auto mostradas = static_cast<int64_t>(lista.size());
-  terminal.linha(mostradas < total ? u"%1 (%2 de %3)"_s.arg(titulo).arg(mostradas).arg(total)
-                                   : titulo);
-  std::vector<std::vector<QString>> linhas;
-  std::vector<int> larguras;
-  for (const Mudanca& mudanca : lista) {
-    linhas.push_back(figuras(mudanca));
-    larguras.resize(std::max(larguras.size(), linhas.back().size()), 0);
-    for (size_t i = 0; i < linhas.back().size(); ++i)
-      larguras[i] = std::max(larguras[i], colunas(linhas.back()[i]));
+  terminal.linha(titulo(nome, static_cast<int64_t>(lista.size()), total));
+  std::vector<Linha> linhas;
+  for (const Mudanca& mudanca : lista)
+    linhas.push_back({figuras(mudanca), chaveDoProduto(mudanca)});
+  escreverColunas(terminal, linhas);
+}
+
+// A kind's count in the summary, and the column of it by finish.
+struct Contagem {
+  Tipo tipo;
+  QString nome;
+  QString coluna;
+};
+
+// The kinds the summary counts: the four of every comparison, unless the filter leaves them out,
+// and those absent and removed when there are any.
+std::vector<Contagem> contagensMostradas(const Comparacao& comparacao, const Resumo& resumo) {
+  const Contagem todas[] = {
+      {Tipo::Novo, u"Novos"_s, u"novos"_s},
+      {Tipo::Sobe, u"Sobem"_s, u"sobem"_s},
+      {Tipo::Desce, u"Descem"_s, u"descem"_s},
+      {Tipo::Igual, u"Iguais"_s, u"iguais"_s},
+      {Tipo::Ausente, nomeDosAusentes(comparacao),
+       comparacao.interrupcao() ? u"não alc."_s : u"ausentes"_s},
+      {Tipo::Removido, u"Removidos"_s, u"removidos"_s},
+  };
+  std::vector<Contagem> mostradas;
+  for (const Contagem& contagem : todas) {
+    const bool sempre = contagem.tipo != Tipo::Ausente && contagem.tipo != Tipo::Removido &&
+                        podeHaver(comparacao.cabecalho(), contagem.tipo);
+    if (sempre || resumo.de(contagem.tipo) > 0) mostradas.push_back(contagem);
   }
-  for (size_t i = 0; i < lista.size(); ++i) {
-    QStringList colunasDaLinha;
-    for (size_t j = 0; j < linhas[i].size(); ++j)
-      colunasDaLinha << aDireita(linhas[i][j], larguras[j]);
-    const QString numeros = u"  "_s + colunasDaLinha.join(u' ');
-    const QString chave = chaveDoProduto(lista[i]);
-    const int paraChave = terminal.largura() - colunas(numeros) - 2;
-    if (paraChave >= std::min(kChaveMinima, colunas(chave))) {
-      terminal.linha(numeros + u"  "_s + cortar(chave, paraChave));
-    } else {
-      terminal.linha(u"  "_s + chave);
-      terminal.linha(u"  "_s + numeros);
-    }
+  return mostradas;
+}
+
+// The counts and mean changes of each finish, the largest mean first.
+void escreverAcabamentos(Terminal& terminal, const Comparacao& comparacao,
+                         const std::vector<Contagem>& contagens) {
+  const int64_t total = comparacao.acabamentos();
+  // One finish is the summary above again.
+  if (total < 2) return;
+  Linha titulos{{}, u"acabamento"_s};
+  for (const Contagem& contagem : contagens) titulos.figuras.push_back(contagem.coluna);
+  titulos.figuras.insert(titulos.figuras.end(), {u"alta"_s, u"queda"_s});
+  std::vector<Linha> linhas;
+  comparacao.porAcabamento(kAcabamentos, [&](const ResumoDoAcabamento& acabamento) {
+    const Resumo& resumo = acabamento.resumo;
+    Linha linha{{}, acabamento.acabamento};
+    for (const Contagem& contagem : contagens)
+      linha.figuras.push_back(emInteiro(resumo.de(contagem.tipo)));
+    linha.figuras.push_back(resumo.de(Tipo::Sobe) > 0 ? emPorcento(resumo.mediaDaAlta) : u"—"_s);
+    linha.figuras.push_back(resumo.de(Tipo::Desce) > 0 ? emPorcento(resumo.mediaDaQueda) : u"—"_s);
+    linhas.push_back(std::move(linha));
+  });
+  terminal.linha();
+  terminal.linha(titulo(u"Por acabamento (alta e queda: as médias), a maior primeiro"_s,
+                        static_cast<int64_t>(linhas.size()), total));
+  escreverColunas(terminal, linhas, &titulos);
+}
+
+// The largest rises (or falls) in percent, then, when that list leaves some out, in reais: a
+// cheap item's few cents may be the largest percentage and the smallest loss.
+void escreverMaiores(Terminal& terminal, const Comparacao& comparacao, Tipo tipo,
+                     const QString& nome, int64_t total) {
+  const std::vector<Mudanca> emPercentual =
+      comparacao.primeiras(tipo, kMaioresMudancas, Ordem::Percentual);
+  escreverSecao(terminal, nome + u" em %"_s, emPercentual, total);
+  if (static_cast<int64_t>(emPercentual.size()) < total) {
+    escreverSecao(terminal, nome + u" em R$"_s,
+                  comparacao.primeiras(tipo, kMaioresMudancas, Ordem::Reais), total);
   }
 }
 
@@ -176,6 +263,8 @@ void escreverResumoNoTerminal(const Comparacao& comparacao, std::FILE* saida, in
     for (const auto& [nome, valor] : sobre.dados) terminal.linha(nome + u": "_s + valor);
   }
   terminal.linha(u"Banco: "_s + cabecalho.banco);
+  if (!cabecalho.filtro.vazio())
+    terminal.linha(u"Filtro: "_s + descricaoDoFiltro(cabecalho.filtro));
   if (!sobre.nota.isEmpty()) {
     terminal.linha();
     terminal.paragrafo(sobre.nota);
@@ -190,26 +279,19 @@ void escreverResumoNoTerminal(const Comparacao& comparacao, std::FILE* saida, in
   }
 
   const Resumo resumo = comparacao.resumo();
-  struct Contagem {
-    Tipo tipo;
-    QString nome;
-    bool sempre;
-  };
-  const Contagem contagens[] = {
-      {Tipo::Novo, u"Novos"_s, true},        {Tipo::Sobe, u"Sobem"_s, true},
-      {Tipo::Desce, u"Descem"_s, true},      {Tipo::Igual, u"Iguais"_s, true},
-      {Tipo::Ausente, u"Ausentes"_s, false}, {Tipo::Removido, u"Removidos"_s, false},
-  };
+  const std::vector<Contagem> contagens = contagensMostradas(comparacao, resumo);
+  int rotulo = 10;
   int digitos = 1;
-  for (const Contagem& contagem : contagens)
-    digitos = std::max<int>(digitos, colunas(QString::number(resumo.de(contagem.tipo))));
+  for (const Contagem& contagem : contagens) {
+    rotulo = std::max<int>(rotulo, colunas(contagem.nome) + 1);
+    digitos = std::max<int>(digitos, colunas(emInteiro(resumo.de(contagem.tipo))));
+  }
   terminal.linha();
   terminal.linha(u"Resumo"_s);
   for (const Contagem& contagem : contagens) {
     const int64_t quantos = resumo.de(contagem.tipo);
-    if (!contagem.sempre && quantos == 0) continue;
     QString texto =
-        u"  "_s + contagem.nome.leftJustified(10) + aDireita(QString::number(quantos), digitos);
+        u"  "_s + contagem.nome.leftJustified(rotulo) + aDireita(emInteiro(quantos), digitos);
     if (contagem.tipo == Tipo::Sobe && quantos > 0)
       texto += u"  média "_s + emPorcento(resumo.mediaDaAlta);
     if (contagem.tipo == Tipo::Desce && quantos > 0)
@@ -217,15 +299,17 @@ void escreverResumoNoTerminal(const Comparacao& comparacao, std::FILE* saida, in
     terminal.linha(texto);
   }
 
-  escreverSecao(terminal, u"Maiores altas"_s, comparacao.primeiras(Tipo::Sobe, kMaioresMudancas),
-                resumo.de(Tipo::Sobe));
-  escreverSecao(terminal, u"Maiores quedas"_s, comparacao.primeiras(Tipo::Desce, kMaioresMudancas),
-                resumo.de(Tipo::Desce));
-  escreverSecao(terminal, u"Novos"_s, comparacao.primeiras(Tipo::Novo, kPrimeirosDaLista),
+  escreverAcabamentos(terminal, comparacao, contagens);
+  escreverMaiores(terminal, comparacao, Tipo::Sobe, u"Maiores altas"_s, resumo.de(Tipo::Sobe));
+  escreverMaiores(terminal, comparacao, Tipo::Desce, u"Maiores quedas"_s, resumo.de(Tipo::Desce));
+  escreverSecao(terminal, u"Novos"_s,
+                comparacao.primeiras(Tipo::Novo, kPrimeirosDaLista, Ordem::Percentual),
                 resumo.de(Tipo::Novo));
-  escreverSecao(terminal, u"Ausentes (ficam)"_s,
-                comparacao.primeiras(Tipo::Ausente, kPrimeirosDaLista), resumo.de(Tipo::Ausente));
-  escreverSecao(terminal, u"Removidos"_s, comparacao.primeiras(Tipo::Removido, kPrimeirosDaLista),
+  escreverSecao(terminal, nomeDosAusentes(comparacao) + u" (ficam)"_s,
+                comparacao.primeiras(Tipo::Ausente, kPrimeirosDaLista, Ordem::Percentual),
+                resumo.de(Tipo::Ausente));
+  escreverSecao(terminal, u"Removidos"_s,
+                comparacao.primeiras(Tipo::Removido, kPrimeirosDaLista, Ordem::Percentual),
                 resumo.de(Tipo::Removido));
   terminal.fim();
 }
