@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -68,9 +69,16 @@ const std::vector<QString>& letrasQueDobramParaAscii() {
 }
 
 bool temLetraQueOutrasDobram(QStringView texto) {
-  return std::any_of(texto.begin(), texto.end(), [](QChar c) {
-    return c.unicode() < 0x80 && classeQueVaria(c.unicode(), LetrasQueDobramParaAscii::Incluir);
-  });
+  // Asked of every new key of a run: the ASCII letters concerned are found once, not per letter.
+  static const std::array<bool, 0x80> kRecebem = [] {
+    std::array<bool, 0x80> recebem{};
+    for (char32_t c = 0; c < 0x80; ++c) {
+      recebem[c] = classeQueVaria(c, LetrasQueDobramParaAscii::Incluir) != nullptr;
+    }
+    return recebem;
+  }();
+  return std::any_of(texto.begin(), texto.end(),
+                     [](QChar c) { return c.unicode() < 0x80 && kRecebem[c.unicode()]; });
 }
 
 bool temOutrasGrafias(QStringView texto, LetrasQueDobramParaAscii letras) {
