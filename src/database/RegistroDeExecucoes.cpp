@@ -71,16 +71,4 @@ std::vector<Execucao> ler(DBEngine& motor, const QString& tabela) {
   return doTexto(motor.lerRegistroDeExecucoes(tabela));
 }
 
-DBEngine::Restauracao restaurar(DBEngine& motor, const QString& nome, const QString& tabela,
-                                int manter, Yielder& eventos) {
-  DBEngine::Restauracao feita = motor.restaurarPonto(nome, tabela, manter, eventos);
-  Execucao execucao;
-  execucao.tipo = Execucao::Tipo::Restauracao;
-  execucao.quando = QDateTime::currentDateTimeUtc();
-  execucao.ponto = feita.anterior.nome;
-  execucao.restaurado = feita.restaurado.nome;
-  registrar(motor, tabela, execucao);
-  return feita;
-}
-
 }  // namespace execucoes

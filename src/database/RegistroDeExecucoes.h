@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Yielder.h"
 #include "database/DBEngine.h"
 
 #include <QDateTime>
@@ -36,10 +35,5 @@ void registrar(DBEngine& motor, const QString& tabela, const Execucao& execucao)
 // The runs of the record, oldest first; none when there is no record or it cannot be read.
 // Throws what reaching the database throws.
 std::vector<Execucao> ler(DBEngine& motor, const QString& tabela);
-
-// The restore of the window's undo and of `restaurar`: DBEngine::restaurarPonto, then the
-// restore recorded.
-DBEngine::Restauracao restaurar(DBEngine& motor, const QString& nome, const QString& tabela,
-                                int manter, Yielder& eventos);
 
 }  // namespace execucoes

@@ -29,33 +29,34 @@ namespace {
 
 constexpr int32_t kLinhasEntreTurnos = 500;
 
-// One run of the import: its host, its database, and where it is, for the error report.
+// One run of the import: its request, its observer, its database, and what it did so far.
 class Importacao {
  public:
-  Importacao(JanelaImportacao& janela, DBEngine& motor) : janela_(janela), motor_(motor) {}
+  Importacao(const PedidoDeImportacao& pedido, ObservadorDaImportacao& observador,
+             DBEngine& motor)
+      : pedido_(pedido), observador_(observador), motor_(motor) {}
 
   void executar();
-
-  const QString& caminho() const { return caminho_; }
-  int32_t linha() const { return linha_; }
-  // Every list was imported; the compaction after the clearing is what failed.
-  bool compactando() const { return compactando_; }
+  // Where the run was when `erro` stopped it, in the result.
+  void falhou(const Erro& erro);
   // The run, however it ended, in the record of runs, once it held its reservation.
   void registrar();
-  // The restore point, made before the table first changes, is what failed: no line of a list
-  // is to blame.
-  bool fazendoPonto() const { return fazendoPonto_; }
+
+  ResultadoDaImportacao& resultado() { return resultado_; }
 
  private:
   std::optional<QString> recusaDeListasVazias();
   void garantirPonto(Database& banco);
   bool haMaisArquivos(int depoisDe);
-  void importarArquivo(const QString& nome, Recordset& tabela, Database& banco, bool ultimo);
+  void importarArquivo(const PedidoDeImportacao::Lista& lista, Recordset& tabela, Database& banco,
+                       bool ultimo);
   void lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset& tabela, Database& banco,
-                  JanelaImportacao::ResumoArquivo& resumo);
+                  ObservadorDaImportacao::ResumoArquivo& resumo);
 
-  JanelaImportacao& janela_;
+  const PedidoDeImportacao& pedido_;
+  ObservadorDaImportacao& observador_;
   DBEngine& motor_;
+  ResultadoDaImportacao resultado_;
   tpProduto produto_;  // one for the whole run: a finish title carries into the next file
   ChavesDaExecucao chaves_;
   produtos::TamanhosDaChave tamanhos_ = produtos::kTamanhosDaChave;  // those of the open table
@@ -65,49 +66,47 @@ class Importacao {
   bool fazendoPonto_ = false;
   bool compactando_ = false;
   bool reservada_ = false;
-  QStringList listas_;  // those the run began to read, as the host names them
-  QString ponto_;       // the point it made
+  QStringList listas_;  // those the run began to read, as the request names them
 };
 
 void Importacao::executar() {
-  const bool apagar = janela_.apagarMarcado();
-  if (apagar) {
-    if (const std::optional<QString> recusa = recusaDeListasVazias()) {
-      janela_.mostrarMensagem(*recusa, JanelaImportacao::Icone::Critico);
+  if (pedido_.zerar) {
+    if (std::optional<QString> recusa = recusaDeListasVazias()) {
+      resultado_.fim = ResultadoDaImportacao::Fim::Recusada;
+      resultado_.recusa = std::move(*recusa);
       return;
     }
   }
-  janela_.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
-  janela_.pHabilitarControles(false);
+  observador_.execucaoIniciada();
   {
     // A clearing run has the database to itself until its compaction is done; imports side
-    // by side share it. The reservation ends here, before any message: a restore or another
-    // run started while the user reads it is not refused.
+    // by side share it. The reservation ends here, before the host shows anything: a restore
+    // or another run started while the user reads its message is not refused.
     SessaoDeImportacao sessao(
         motor_,
-        apagar ? DBEngine::ModoDeReserva::Exclusiva : DBEngine::ModoDeReserva::Compartilhada,
-        [this] { return janela_.encerramentoPedido(); });
+        pedido_.zerar ? DBEngine::ModoDeReserva::Exclusiva : DBEngine::ModoDeReserva::Compartilhada,
+        [this] { return observador_.encerramentoPedido(); });
     reservada_ = true;
     tamanhos_ = produtos::tamanhosDaChave(sessao.tabela());
-    if (apagar) {
+    if (pedido_.zerar) {
       garantirPonto(sessao.banco());
-      janela_.definirProgresso(textos_do_progresso::zerando(), true);
+      observador_.faseIniciada(textos_do_progresso::zerando());
+      resultado_.mudou = resultado_.zerou = true;
       pZerarProdutos(sessao.banco());
     }
-    janela_.definirProgresso(textos_do_progresso::importando(), true);
+    observador_.faseIniciada(textos_do_progresso::importando());
 
-    const int quantidade = janela_.quantidadeDeArquivos();
-    for (int i = 0; i < quantidade; ++i) {
-      if (!janela_.arquivoSelecionado(i)) continue;
-      const QString nome = janela_.nomeDoArquivo(i);
-      // Always a separator, even after a folder that ends with one: "//" reads as "/".
-      caminho_ = janela_.pastaDoArquivo(i) + u'/' + nome;
+    for (int i = 0; i < pedido_.listas.size(); ++i) {
+      if (!pedido_.estaSelecionada(i)) continue;
+      const PedidoDeImportacao::Lista& lista = pedido_.listas[i];
+      caminho_ = lista.caminho;
       linha_ = 0;
-      if (!fArquivoExiste(caminho_, janela_)) {
-        janela_.arquivoIgnorado(caminho_);
+      if (!fArquivoExiste(caminho_, observador_)) {
+        resultado_.ignorados.append(caminho_);
+        observador_.arquivoIgnorado(caminho_);
         continue;
       }
-      importarArquivo(nome, sessao.tabela(), sessao.banco(), !haMaisArquivos(i));
+      importarArquivo(lista, sessao.tabela(), sessao.banco(), !haMaisArquivos(i));
     }
     caminho_.clear();
     linha_ = 0;
@@ -116,17 +115,14 @@ void Importacao::executar() {
     sessao.tabela().confirmarDuravel();
 
     sessao.fecharBanco();
-    if (apagar) {
-      janela_.definirProgresso(textos_do_progresso::compactando(), true);
+    if (pedido_.zerar) {
+      observador_.faseIniciada(textos_do_progresso::compactando());
       compactando_ = true;
-      motor_.compactar(produtos::tabela(), janela_, janela_.relogio());
+      motor_.compactar(produtos::tabela(), observador_, observador_.relogio());
     }
   }
   registrar();
-  janela_.pHabilitarControles(true);
-  janela_.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
-  janela_.mostrarMensagem(u"Importação realizada com sucesso."_s,
-                          JanelaImportacao::Icone::Informacao);
+  resultado_.fim = ResultadoDaImportacao::Fim::Sucesso;
 }
 
 // A clearing run whose selected lists hold no byte at all would leave the table empty and say
@@ -135,13 +131,12 @@ void Importacao::executar() {
 // skipped by the run as ever; a run with none selected still only clears.
 std::optional<QString> Importacao::recusaDeListasVazias() {
   QStringList vazias;
-  const int quantidade = janela_.quantidadeDeArquivos();
-  for (int i = 0; i < quantidade; ++i) {
-    if (!janela_.arquivoSelecionado(i)) continue;
-    const QString caminho = janela_.pastaDoArquivo(i) + u'/' + janela_.nomeDoArquivo(i);
+  for (int i = 0; i < pedido_.listas.size(); ++i) {
+    if (!pedido_.estaSelecionada(i)) continue;
+    const PedidoDeImportacao::Lista& lista = pedido_.listas[i];
     try {
-      if (ArquivoComum(caminho).tamanho() > 0) return std::nullopt;
-      vazias << u'"' + janela_.nomeDaLista(caminho) + u'"';
+      if (ArquivoComum(lista.caminho).tamanho() > 0) return std::nullopt;
+      vazias << u'"' + lista.nome + u'"';
     } catch (const Erro&) {
       // Not read by the run either: it holds nothing the table would get.
     }
@@ -163,11 +158,11 @@ std::optional<QString> Importacao::recusaDeListasVazias() {
 void Importacao::garantirPonto(Database& banco) {
   if (pontoFeito_) return;
   pontoFeito_ = true;
-  const int manter = janela_.pontosDeRestauracao();
+  const int manter = pedido_.pontosDeRestauracao;
   if (manter < 1) return;
-  janela_.definirProgresso(textos_do_progresso::criandoPonto(), true);
+  observador_.faseIniciada(textos_do_progresso::criandoPonto());
   fazendoPonto_ = true;
-  ponto_ = banco.criarPonto(produtos::tabela(), manter).nome;
+  resultado_.ponto = banco.criarPonto(produtos::tabela(), manter).nome;
   fazendoPonto_ = false;
 }
 
@@ -178,12 +173,12 @@ void Importacao::registrar() {
   execucao.quando = QDateTime::currentDateTimeUtc();
   execucao.listas = listas_;
   execucao.mudou = pontoFeito_;
-  execucao.ponto = ponto_;
+  execucao.ponto = resultado_.ponto.value_or(QString());
   execucoes::registrar(motor_, produtos::tabela(), execucao);
 }
 
 void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset& tabela,
-                            Database& banco, JanelaImportacao::ResumoArquivo& resumo) {
+                            Database& banco, ObservadorDaImportacao::ResumoArquivo& resumo) {
   tpColunas colunas;
   // One buffer for the per-line progress text: a host that keeps the text shares it, one that
   // does not costs no allocation per line.
@@ -206,39 +201,41 @@ void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset
         // "20.50"). A wrong price stored is worse than one left as it was, so it is not
         // written; the host names the line.
         ++resumo.linhasCortadas;
-        janela_.listaCortada({caminho_, linha_,
-                              produtos::textoDaChave(produtos::chaveGravada(produto_, tamanhos_)),
-                              produto_.Preco});
+        const ObservadorDaImportacao::ListaCortada cortada{
+            caminho_, linha_, produtos::textoDaChave(produtos::chaveGravada(produto_, tamanhos_)),
+            produto_.Preco};
+        resultado_.listasCortadas.append(cortada);
+        observador_.listaCortada(cortada);
       } else {
         garantirPonto(banco);
+        resultado_.mudou = true;
         pGravarProduto(tabela, produto_, linha_);
-        chaves_.registrar(produto_, tamanhos_, caminho_, linha_, janela_, resumo);
+        chaves_.registrar(produto_, tamanhos_, caminho_, linha_, observador_, resumo, resultado_);
       }
     }
     progresso.truncate(tamanhoDoPrefixo);
     const auto fim = std::to_chars(numero, numero + sizeof numero, linha_).ptr;
     progresso.append(QLatin1StringView(numero, fim - numero));
-    janela_.definirProgresso(progresso, false);
-    janela_.linhaLida(leitor.bytesLidos());
-    if (linha_ == 1 || linha_ % kLinhasEntreTurnos == 0) janela_.yieldToEvents();
+    observador_.linhaLida(progresso, leitor.bytesLidos());
+    if (linha_ == 1 || linha_ % kLinhasEntreTurnos == 0) observador_.yieldToEvents();
   }
 }
 
 bool Importacao::haMaisArquivos(int depoisDe) {
-  for (int i = depoisDe + 1; i < janela_.quantidadeDeArquivos(); ++i) {
-    if (janela_.arquivoSelecionado(i)) return true;
+  for (int i = depoisDe + 1; i < pedido_.listas.size(); ++i) {
+    if (pedido_.estaSelecionada(i)) return true;
   }
   return false;
 }
 
-void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Database& banco,
-                                 bool ultimo) {
-  listas_ << janela_.nomeDaLista(caminho_);
+void Importacao::importarArquivo(const PedidoDeImportacao::Lista& lista, Recordset& tabela,
+                                 Database& banco, bool ultimo) {
+  listas_ << lista.nome;
   LeitorLinhas leitor(caminho_);
-  janela_.arquivoIniciado(caminho_, leitor.tamanho());
-  JanelaImportacao::ResumoArquivo resumo{caminho_};
+  observador_.arquivoIniciado(caminho_, leitor.tamanho());
+  ObservadorDaImportacao::ResumoArquivo resumo{caminho_};
   const Recordset::Contagem antes = tabela.contagem();
-  lerArquivo(leitor, nome, tabela, banco, resumo);
+  lerArquivo(leitor, QFileInfo(caminho_).fileName(), tabela, banco, resumo);
   linha_ = resumo.linhas;
   // Every row of the file stored before it is reported; the last file's, durably, in the same
   // commit.
@@ -249,31 +246,23 @@ void Importacao::importarArquivo(const QString& nome, Recordset& tabela, Databas
   }
   resumo.incluidos = tabela.contagem().incluidos - antes.incluidos;
   resumo.atualizados = tabela.contagem().atualizados - antes.atualizados;
-  janela_.arquivoConcluido(resumo);
+  resultado_.arquivos.append(resumo);
+  observador_.arquivoConcluido(resumo);
 }
 
-void relatarErro(JanelaImportacao& janela, const Erro& erro, const Importacao& importacao) {
-  janela.pHabilitarControles(true);
-  janela.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+void Importacao::falhou(const Erro& erro) {
+  resultado_.fim = ResultadoDaImportacao::Fim::Erro;
+  resultado_.erro = erro;
+  resultado_.noPonto = fazendoPonto_;
+  resultado_.compactando = compactando_;
   // The line of a row the engine confirmed late is the row's own, not where the reading was.
-  const bool noPonto = importacao.fazendoPonto();
-  const QString caminho = noPonto ? QString() : importacao.caminho();
-  int32_t linha = erro.referencia() ? static_cast<int32_t>(*erro.referencia()) : importacao.linha();
-  if (noPonto) linha = 0;
-  janela.erroOcorrido(erro, caminho, linha);
-  QString mensagem = mensagemDeErro(erro);
-  // Where the run stopped, so that the user can find the line to mend.
-  if (!caminho.isEmpty()) {
-    mensagem += u"\nArquivo "_s + QFileInfo(caminho).fileName();
-    if (linha > 0) mensagem += u", linha "_s + QString::number(linha);
+  if (fazendoPonto_) {
+    resultado_.caminho.clear();
+    resultado_.linha = 0;
+  } else {
+    resultado_.caminho = caminho_;
+    resultado_.linha = erro.referencia() ? static_cast<int32_t>(*erro.referencia()) : linha_;
   }
-  if (noPonto) {
-    mensagem +=
-        u"\nO ponto de restauração desta importação não pôde ser feito; a tabela não "
-        u"foi mudada."_s;
-  }
-  if (importacao.compactando()) mensagem += u'\n' + mensagemCompactacaoNaoFeita();
-  janela.mostrarMensagem(mensagem, JanelaImportacao::Icone::Critico);
 }
 
 // A destination the command line takes, from a server's name (host:port/dbname): what the
@@ -328,27 +317,68 @@ QString mensagemDeErro(const Erro& erro) {
   return u"Ocorreu o erro "_s + QString::number(erro.numero()) + u" - "_s + erro.descricao();
 }
 
-void pImportarArquivos(JanelaImportacao& janela, DBEngine& motor) {
-  if (!motor.existe(janela)) {
-    janela.mostrarMensagem(mensagemBancoNaoEncontrado(motor.nome()) + u'\n' +
-                               orientacaoBancoNaoEncontrado(motor.nome()),
-                           JanelaImportacao::Icone::Critico);
-    return;
+QString mensagemDoResultado(const ResultadoDaImportacao& resultado) {
+  using Fim = ResultadoDaImportacao::Fim;
+  switch (resultado.fim) {
+    case Fim::Sucesso:
+      return u"Importação realizada com sucesso."_s;
+    case Fim::Recusada:
+      return resultado.recusa;
+    case Fim::Interrompida:
+      return {};
+    case Fim::BancoNaoEncontrado:
+      return mensagemBancoNaoEncontrado(resultado.banco) + u'\n' +
+             orientacaoBancoNaoEncontrado(resultado.banco);
+    case Fim::Erro:
+      break;
   }
-  // Everything the run opened is closed by the time a catch runs: the catches only report.
-  Importacao importacao(janela, motor);
+  if (!resultado.erro) return {};
+  QString mensagem = mensagemDeErro(*resultado.erro);
+  // Where the run stopped, so that the user can find the line to mend.
+  if (!resultado.caminho.isEmpty()) {
+    mensagem += u"\nArquivo "_s + QFileInfo(resultado.caminho).fileName();
+    if (resultado.linha > 0) mensagem += u", linha "_s + QString::number(resultado.linha);
+  }
+  if (resultado.noPonto) {
+    mensagem +=
+        u"\nO ponto de restauração desta importação não pôde ser feito; a tabela não "
+        u"foi mudada."_s;
+  }
+  if (resultado.compactando) mensagem += u'\n' + mensagemCompactacaoNaoFeita();
+  return mensagem;
+}
+
+IconeDaMensagem iconeDoResultado(const ResultadoDaImportacao& resultado) {
+  return resultado.fim == ResultadoDaImportacao::Fim::Sucesso ? IconeDaMensagem::Informacao
+                                                              : IconeDaMensagem::Critico;
+}
+
+ResultadoDaImportacao pImportarArquivos(const PedidoDeImportacao& pedido,
+                                        ObservadorDaImportacao& observador, DBEngine& motor) {
+  // Everything the run opened is closed by the time a catch runs: the catches only record.
+  Importacao importacao(pedido, observador, motor);
+  ResultadoDaImportacao& resultado = importacao.resultado();
   try {
+    if (!motor.existe(observador)) {
+      resultado.fim = ResultadoDaImportacao::Fim::BancoNaoEncontrado;
+      resultado.banco = motor.nome();
+      return resultado;
+    }
     importacao.executar();
   } catch (const Erro& erro) {
     importacao.registrar();
-    // A statement stopped because the program was closed: the close goes on, as at a yield.
-    if (erro.numero() == erros::kCancelado) throw ProgramaEncerrado{};
-    relatarErro(janela, erro, importacao);
+    // A statement stopped because the program was closed: the run ends as at a yield.
+    if (erro.numero() == erros::kCancelado) {
+      resultado.fim = ResultadoDaImportacao::Fim::Interrompida;
+    } else {
+      importacao.falhou(erro);
+    }
   } catch (const std::bad_alloc&) {
     importacao.registrar();
-    relatarErro(janela, Erro::doCatalogo(erros::kMemoriaInsuficiente), importacao);
+    importacao.falhou(Erro::doCatalogo(erros::kMemoriaInsuficiente));
   } catch (const ProgramaEncerrado&) {
     importacao.registrar();
-    throw;
+    resultado.fim = ResultadoDaImportacao::Fim::Interrompida;
   }
+  return resultado;
 }

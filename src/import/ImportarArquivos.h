@@ -2,7 +2,10 @@
 
 #include "base/Erro.h"
 #include "database/DBEngine.h"
-#include "import/JanelaImportacao.h"
+#include "base/IconeDaMensagem.h"
+#include "import/ObservadorDaImportacao.h"
+#include "import/PedidoDeImportacao.h"
+#include "import/ResultadoDaImportacao.h"
 
 #include <QString>
 
@@ -25,12 +28,17 @@ QString mensagemCompactacaoNaoFeita();
 // "Ocorreu o erro N - description": how the tool reports an error to the user.
 QString mensagemDeErro(const Erro& erro);
 
-// The import run into `motor`'s database: checks for the database, locks the window, empties
-// the table when asked (after a restore point), imports every selected file of the window's
-// list line by line, compacts the database after a clearing, unlocks the window and reports
-// success, or, on any error, unlocks the window and reports the error's number and description
-// with the file and line where it stopped. Returns when the closing message is dismissed.
-// Throws nothing but ProgramaEncerrado, when the program was closed meanwhile (from a yield,
-// or a long statement stopped): the rows written by then stay, nothing is compacted and no
-// message is shown.
-void pImportarArquivos(JanelaImportacao& janela, DBEngine& motor);
+// The closing message of a run as the user reads it, with its icon: "Importação realizada com
+// sucesso.", the refusal, the missing database, or the error with the file and line where the
+// run stopped. Empty for an interrupted run, which says nothing.
+QString mensagemDoResultado(const ResultadoDaImportacao& resultado);
+IconeDaMensagem iconeDoResultado(const ResultadoDaImportacao& resultado);
+
+// The import run into `motor`'s database: checks for the database, empties the table when
+// asked (after a restore point), imports every selected list line by line, makes the last
+// commit durable and compacts the database after a clearing. On an error it stops there and
+// keeps what it wrote before. The reservation on the database is given back before it returns.
+// Throws nothing: a program closed meanwhile (a yield that threw ProgramaEncerrado, or a long
+// statement stopped) ends the run as Interrompida, the rows written by then kept.
+ResultadoDaImportacao pImportarArquivos(const PedidoDeImportacao& pedido,
+                                        ObservadorDaImportacao& observador, DBEngine& motor);

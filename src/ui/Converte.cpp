@@ -4,9 +4,9 @@
 #include "base/Aparar.h"
 #include "base/Erro.h"
 #include "base/Erros.h"
-#include "database/RegistroDeExecucoes.h"
 #include "import/ImportarArquivos.h"
 #include "produtos/Produtos.h"
+#include "produtos/RestauracaoDePonto.h"
 #include "ui/Degrade.h"
 #include "ui/EscolherPasta.h"
 #include "ui/FiguraClicavel.h"
@@ -323,7 +323,7 @@ void Converte::botMarcar_Click() {
 
 void Converte::BotaoImportar_Click() { importar(*hospede_); }
 
-void Converte::importar(JanelaImportacao& hospede) {
+void Converte::importar(ObservadorDaImportacao& observador) {
   if (ocupada_) return;
   ocupada_ = true;
   struct Livre {
@@ -336,15 +336,21 @@ void Converte::importar(JanelaImportacao& hospede) {
     }
   } livre{*this};
   try {
-    pImportarArquivos(hospede, servicos_.motor);
+    const PedidoDeImportacao pedido = hospede_->pedido();
+    const ResultadoDaImportacao resultado = pImportarArquivos(pedido, observador, servicos_.motor);
+    if (resultado.fim == ResultadoDaImportacao::Fim::Interrompida) {
+      encerrar();
+      return;
+    }
+    hospede_->concluir(resultado);
   } catch (const ProgramaEncerrado&) {
     encerrar();
   } catch (const std::exception& erro) {
     // The run reports its own errors; this is only a last guard, so that nothing escapes the
     // event loop and the window is never left locked.
-    hospede.pHabilitarControles(true);
-    hospede.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
-    hospede.mostrarMensagem(QString::fromLocal8Bit(erro.what()), IconeDaMensagem::Critico);
+    hospede_->pHabilitarControles(true);
+    hospede_->definirPonteiro(HospedeDaImportacao::Ponteiro::Padrao);
+    hospede_->mostrarMensagem(QString::fromLocal8Bit(erro.what()), IconeDaMensagem::Critico);
   }
 }
 
@@ -397,14 +403,13 @@ void Converte::desfazerImportacao() {
     Converte& janela;
     ~Livre() {
       janela.ocupada_ = false;
-      janela.hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+      janela.hospede_->definirPonteiro(HospedeDaImportacao::Ponteiro::Padrao);
     }
   } livre{*this};
   try {
-    const std::vector<DBEngine::Ponto> pontos = servicos_.motor.listarPontos(produtos::tabela());
-    const auto achado = std::find_if(pontos.begin(), pontos.end(),
-                                     [&](const DBEngine::Ponto& p) { return p.nome == *ponto; });
-    if (achado == pontos.end()) {
+    const std::optional<restauracao::PontoAchado> achado =
+        restauracao::procurar(servicos_.motor, *ponto);
+    if (!achado) {
       hospede_->mostrarMensagem(
           u"O ponto de restauração da última importação (%1) não existe mais; ela não pode "
           u"ser desfeita daqui. Veja os pontos que restam com: tarvo-paletra-cli pontos"_s.arg(
@@ -413,20 +418,21 @@ void Converte::desfazerImportacao() {
       hospede_->esquecerPontoParaDesfazer();
       return;
     }
-    const QString quantos = achado->linhas ? QString::number(*achado->linhas) : u"?"_s;
+    const QString quantos = achado->ponto.linhas ? QString::number(*achado->ponto.linhas) : u"?"_s;
     const QString pergunta =
         u"Desfazer a última importação feita nesta janela?\n\nA tabela %1 volta a ser como "
         u"estava em %2 (ponto de restauração %3) e terá %4 produtos.\nO estado atual fica "
         u"guardado em um novo ponto de restauração."_s.arg(
-            produtos::tabela(), achado->quando.toLocalTime().toString(u"dd/MM/yyyy HH:mm:ss"_s),
-            achado->nome, quantos);
+            produtos::tabela(),
+            achado->ponto.quando.toLocalTime().toString(u"dd/MM/yyyy HH:mm:ss"_s),
+            achado->ponto.nome, quantos);
     if (!servicos_.mensageiro.perguntar(this, pergunta)) return;
-    hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
+    hospede_->definirPonteiro(HospedeDaImportacao::Ponteiro::Ampulheta);
     const DBEngine::Restauracao feita =
-        execucoes::restaurar(servicos_.motor, *ponto, produtos::tabela(),
-                             configuracoes_.pontosDeRestauracao(), *hospede_);
+        restauracao::restaurar(servicos_.motor, *ponto, configuracoes_.pontosDeRestauracao(),
+                               *hospede_);
     hospede_->esquecerPontoParaDesfazer();
-    hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+    hospede_->definirPonteiro(HospedeDaImportacao::Ponteiro::Padrao);
     hospede_->mostrarMensagem(
         u"Importação desfeita: a tabela %1 voltou ao ponto %2 e tem %3 produtos.\nO estado de "
         u"antes ficou no ponto %4 (volte a ele com: tarvo-paletra-cli restaurar %4)."_s.arg(
@@ -437,7 +443,7 @@ void Converte::desfazerImportacao() {
   } catch (const ProgramaEncerrado&) {
     encerrar();
   } catch (const Erro& erro) {
-    hospede_->definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+    hospede_->definirPonteiro(HospedeDaImportacao::Ponteiro::Padrao);
     QString mensagem = u"A importação não foi desfeita.\n"_s;
     if (erro.numero() == erros::kEmUso) {
       mensagem +=

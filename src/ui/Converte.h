@@ -12,13 +12,13 @@
 
 class FiguraClicavel;
 class HospedeDaImportacao;
-class JanelaImportacao;
 class ListaDeArquivos;
 class ListaDePastas;
 class QCheckBox;
 class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
+class ObservadorDaImportacao;
 class QPushButton;
 
 // The tool's one window. It shows the folder of the price lists and its "*.txt" files, selects
@@ -58,10 +58,10 @@ class Converte : public QWidget {
   void paintEvent(QPaintEvent* evento) override;
   void closeEvent(QCloseEvent* evento) override;
 
-  // What BotaoImportar does: the import of the selected files, hosted by `hospede`, which is
+  // What BotaoImportar does: the import of the selected files, told to `observador`, which is
   // the window's own host unless a subclass passes one that wraps it. An error that escapes
   // the run is shown, and the window is never left locked.
-  virtual void importar(JanelaImportacao& hospede);
+  virtual void importar(ObservadorDaImportacao& observador);
 
  private:
   // A control of the window's design (see kDesenho in Converte.cpp), made with `argumentos`,

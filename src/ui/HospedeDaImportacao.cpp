@@ -2,6 +2,7 @@
 
 #include "base/Erro.h"
 #include "comparacao/CompararListas.h"
+#include "import/ImportarArquivos.h"
 #include "produtos/Produtos.h"
 #include "ui/ListaDeArquivos.h"
 #include "ui/ListaDePastas.h"
@@ -49,21 +50,23 @@ HospedeDaImportacao::HospedeDaImportacao(Controles controles, Mensageiro& mensag
 
 HospedeDaImportacao::~HospedeDaImportacao() { definirPonteiro(Ponteiro::Padrao); }
 
-int HospedeDaImportacao::quantidadeDeArquivos() { return controles_.File1.count(); }
-
-bool HospedeDaImportacao::arquivoSelecionado(int indice) {
-  const QListWidgetItem* item = controles_.File1.item(indice);
-  return item && item->isSelected();
+PedidoDeImportacao HospedeDaImportacao::pedido() {
+  PedidoDeImportacao pedido;
+  const QString pasta = controles_.Dir1.path();
+  for (int i = 0; i < controles_.File1.count(); ++i) {
+    const QString nome = controles_.File1.item(i)->text();
+    // Always a separator, even after a folder that ends with one: "//" reads as "/".
+    pedido.listas.append({pasta + u'/' + nome, nome});
+  }
+  ListaDeArquivos& File1 = controles_.File1;
+  pedido.selecionada = [&File1](int indice) {
+    const QListWidgetItem* item = File1.item(indice);
+    return item && item->isSelected();
+  };
+  pedido.zerar = controles_.chkApagar.isChecked();
+  pedido.pontosDeRestauracao = configuracoes_.pontosDeRestauracao();
+  return pedido;
 }
-
-QString HospedeDaImportacao::nomeDoArquivo(int indice) {
-  const QListWidgetItem* item = controles_.File1.item(indice);
-  return item ? item->text() : QString();
-}
-
-QString HospedeDaImportacao::pastaDoArquivo(int) { return controles_.Dir1.path(); }
-
-bool HospedeDaImportacao::apagarMarcado() { return controles_.chkApagar.isChecked(); }
 
 void HospedeDaImportacao::definirProgresso(const QString& texto, bool repintar) {
   progresso_ = texto;
@@ -86,14 +89,13 @@ void HospedeDaImportacao::mostrarProgresso(bool agora) {
   if (agora) controles_.lblProgresso.repaint();
 }
 
+void HospedeDaImportacao::execucaoIniciada() {
+  definirPonteiro(Ponteiro::Ampulheta);
+  pHabilitarControles(false);
+}
+
 void HospedeDaImportacao::pHabilitarControles(bool Habilitar) {
-  if (!Habilitar) {
-    repetidas_ = cortadas_ = Avisos();
-    listasCortadas_.clear();
-    emExecucao_ = true;
-    execucao_ = ResumoDaExecucao{apagarMarcado(), {}, {}, std::nullopt};
-    pontoAntes_ = pontoMaisNovo();
-  }
+  travada_ = !Habilitar;
   for (QWidget* controle : std::as_const(controles_.travados)) controle->setEnabled(Habilitar);
   mostrarProgresso(false);
   controles_.lblProgresso.setVisible(!Habilitar);
@@ -110,96 +112,74 @@ void HospedeDaImportacao::definirPonteiro(Ponteiro ponteiro) {
   }
 }
 
-void HospedeDaImportacao::arquivoConcluido(const ResumoArquivo& resumo) {
-  execucao_.arquivos.append(resumo);
-}
-
-void HospedeDaImportacao::arquivoIgnorado(const QString& caminho) {
-  execucao_.ignorados.append(caminho);
-}
-
-std::optional<QString> HospedeDaImportacao::pontoMaisNovo() {
-  if (!motor_ || pontosDeRestauracao() < 1) return std::nullopt;
-  try {
-    const std::vector<DBEngine::Ponto> pontos = motor_->listarPontos(produtos::tabela());
-    if (!pontos.empty()) return pontos.front().nome;
-  } catch (const Erro&) {
-    // Points that cannot be listed are no run's to undo.
+void HospedeDaImportacao::concluir(const ResultadoDaImportacao& resultado) {
+  using Fim = ResultadoDaImportacao::Fim;
+  if (resultado.fim == Fim::Interrompida) return;
+  if (travada_) {
+    pHabilitarControles(true);
+    definirPonteiro(Ponteiro::Padrao);
   }
-  return std::nullopt;
-}
-
-QString HospedeDaImportacao::oQueAExecucaoFez() {
-  emExecucao_ = false;
-  // A point newer than the one before the run is the run's own: the state before it.
-  const std::optional<QString> ponto = pontoMaisNovo();
-  const bool fezPonto = ponto && ponto != pontoAntes_;
-  if (fezPonto) {
-    pontoParaDesfazer_ = ponto;
-    try {
-      execucao_.precos = comparacao::diferencasDoPonto(*motor_, *ponto, *this)->resumo();
-    } catch (const Erro&) {
-      // The box tells the lists all the same.
+  // The run's own point, however it ended: undoing it puts back the table it found.
+  const bool desfazivel = resultado.mudou && resultado.ponto.has_value();
+  if (desfazivel) pontoParaDesfazer_ = resultado.ponto;
+  QString mensagem = mensagemDoResultado(resultado);
+  if (resultado.fim == Fim::Sucesso) {
+    std::optional<comparacao::Resumo> precos;
+    if (resultado.ponto && motor_) {
+      try {
+        precos = comparacao::diferencasDoPonto(*motor_, *resultado.ponto, *this)->resumo();
+      } catch (const Erro&) {
+        // The box tells the lists all the same.
+      }
+    }
+    mensagem += u"\n\n"_s + corpoDaMensagemDeSucesso(resultado, precos);
+    if (resultado.totalDeRepetidas > 0) {
+      QStringList primeiras;
+      for (const ChaveRepetida& repetida : resultado.repetidas.first(
+               std::min<qsizetype>(resultado.repetidas.size(), kAvisosNaMensagem))) {
+        primeiras << u"%1: %2 em %3, depois %4 em %5"_s.arg(
+            repetida.chave, repetida.precoAnterior.paraTexto(),
+            onde(repetida.caminhoAnterior, repetida.linhaAnterior), repetida.preco.paraTexto(),
+            onde(repetida.caminho, repetida.linha));
+      }
+      mensagem += listaDeAvisos(
+          u"%1 produto(s) gravado(s) de novo nesta importação com outro preço; ficou o "
+          u"último:"_s.arg(resultado.totalDeRepetidas),
+          primeiras, resultado.totalDeRepetidas);
+    }
+    if (resultado.totalDeCortadas > 0) {
+      QStringList primeiras;
+      for (const ChaveCortada& cortada : resultado.cortadas.first(
+               std::min<qsizetype>(resultado.cortadas.size(), kAvisosNaMensagem))) {
+        primeiras << u"%1 (%2), em %3"_s.arg(cortada.chave, cortada.campos.join(u", "_s),
+                                             onde(cortada.caminho, cortada.linha));
+      }
+      mensagem += listaDeAvisos(
+          u"%1 chave(s) cortada(s) ao tamanho dos campos (chaves que só diferem depois do corte "
+          u"são o mesmo produto):"_s.arg(resultado.totalDeCortadas),
+          primeiras, resultado.totalDeCortadas);
+    }
+    if (!resultado.listasCortadas.isEmpty()) {
+      QStringList cortadas;
+      for (const ListaCortada& cortada : resultado.listasCortadas) {
+        cortadas << u"%1:%2: a lista parece cortada; %3 com o preço %4 não foi gravado"_s
+                        .arg(QFileInfo(cortada.caminho).fileName())
+                        .arg(cortada.linha)
+                        .arg(cortada.chave, cortada.preco.paraTexto());
+      }
+      mensagem += listaDeAvisos(
+          u"%1 lista(s) parece(m) cortada(s): a última linha não termina com fim de linha, e o "
+          u"produto dela não foi gravado:"_s.arg(cortadas.size()),
+          cortadas, cortadas.size());
     }
   }
-  return corpoDaMensagemDeSucesso(execucao_);
+  if (desfazivel) mensagem += u"\n\n"_s + linhaDoDesfazer();
+  mostrarMensagem(mensagem, iconeDoResultado(resultado));
 }
 
 void HospedeDaImportacao::mostrarMensagem(const QString& texto, Icone icone) {
-  // Only a run's success comes as information while a run is on.
-  const bool sucesso = icone == Icone::Informacao && emExecucao_;
-  if (icone != Icone::Informacao) emExecucao_ = false;
-  const std::optional<QString> desfazerAntes = pontoParaDesfazer_;
-  QString mensagem = texto;
-  if (sucesso) mensagem += u"\n\n"_s + oQueAExecucaoFez();
-  if (icone == Icone::Informacao && repetidas_.quantos > 0) {
-    mensagem += listaDeAvisos(
-        u"%1 produto(s) gravado(s) de novo nesta importação com outro preço; ficou o último:"_s.arg(
-            repetidas_.quantos),
-        repetidas_.primeiros, repetidas_.quantos);
-  }
-  if (icone == Icone::Informacao && cortadas_.quantos > 0) {
-    mensagem += listaDeAvisos(
-        u"%1 chave(s) cortada(s) ao tamanho dos campos (chaves que só diferem depois do corte "
-        u"são o mesmo produto):"_s.arg(cortadas_.quantos),
-        cortadas_.primeiros, cortadas_.quantos);
-  }
-  if (icone == Icone::Informacao && !listasCortadas_.isEmpty()) {
-    mensagem += listaDeAvisos(
-        u"%1 lista(s) parece(m) cortada(s): a última linha não termina com fim de linha, e o "
-        u"produto dela não foi gravado:"_s.arg(listasCortadas_.size()),
-        listasCortadas_, listasCortadas_.size());
-  }
-  if (sucesso && pontoParaDesfazer_ != desfazerAntes) mensagem += u"\n\n"_s + linhaDoDesfazer();
-  mensageiro_.mostrar(&controles_.janela, mensagem, icone);
+  mensageiro_.mostrar(&controles_.janela, texto, icone);
 }
-
-void HospedeDaImportacao::chaveRepetida(const ChaveRepetida& repetida) {
-  if (repetidas_.primeiros.size() < kAvisosNaMensagem) {
-    repetidas_.primeiros << u"%1: %2 em %3, depois %4 em %5"_s.arg(
-        repetida.chave, repetida.precoAnterior.paraTexto(),
-        onde(repetida.caminhoAnterior, repetida.linhaAnterior), repetida.preco.paraTexto(),
-        onde(repetida.caminho, repetida.linha));
-  }
-  ++repetidas_.quantos;
-}
-
-void HospedeDaImportacao::chaveCortada(const ChaveCortada& cortada) {
-  if (cortadas_.primeiros.size() < kAvisosNaMensagem) {
-    cortadas_.primeiros << u"%1 (%2), em %3"_s.arg(cortada.chave, cortada.campos.join(u", "_s),
-                                                   onde(cortada.caminho, cortada.linha));
-  }
-  ++cortadas_.quantos;
-}
-
-void HospedeDaImportacao::listaCortada(const ListaCortada& cortada) {
-  listasCortadas_ << u"%1:%2: a lista parece cortada; %3 com o preço %4 não foi gravado"_s
-                         .arg(QFileInfo(cortada.caminho).fileName())
-                         .arg(cortada.linha)
-                         .arg(cortada.chave, cortada.preco.paraTexto());
-}
-
-int HospedeDaImportacao::pontosDeRestauracao() { return configuracoes_.pontosDeRestauracao(); }
 
 void HospedeDaImportacao::yieldToEvents() {
   if (arquivoNovo_ || relogio_.now() - progressoMostrado_ >= kIntervaloDoProgresso) {

@@ -32,7 +32,8 @@ QString linhaDosPrecos(const comparacao::Resumo& precos) {
 
 }  // namespace
 
-QString corpoDaMensagemDeSucesso(const ResumoDaExecucao& resumo) {
+QString corpoDaMensagemDeSucesso(const ResultadoDaImportacao& resumo,
+                                 const std::optional<comparacao::Resumo>& precos) {
   QStringList linhas;
   if (resumo.arquivos.isEmpty()) {
     if (resumo.zerou) {
@@ -45,7 +46,7 @@ QString corpoDaMensagemDeSucesso(const ResumoDaExecucao& resumo) {
   }
   const qsizetype nomeadas = std::min<qsizetype>(resumo.arquivos.size(), kListasNaMensagem);
   for (qsizetype i = 0; i < nomeadas; ++i) {
-    const JanelaImportacao::ResumoArquivo& arquivo = resumo.arquivos[i];
+    const ObservadorDaImportacao::ResumoArquivo& arquivo = resumo.arquivos[i];
     linhas << u"%1: %2 linhas, %3 novos, %4 atualizados"_s.arg(nomeDe(arquivo.caminho))
                   .arg(arquivo.linhas)
                   .arg(arquivo.incluidos)
@@ -55,13 +56,13 @@ QString corpoDaMensagemDeSucesso(const ResumoDaExecucao& resumo) {
   if (resumo.arquivos.size() > nomeadas) {
     linhas << u"e mais %1 listas"_s.arg(resumo.arquivos.size() - nomeadas);
   }
-  if (resumo.precos) linhas << linhaDosPrecos(*resumo.precos);
+  if (precos) linhas << linhaDosPrecos(*precos);
 
   QStringList avisos;
   for (const QString& ignorado : resumo.ignorados) {
     avisos << u"%1: não estava mais na pasta; não foi importada."_s.arg(nomeDe(ignorado));
   }
-  for (const JanelaImportacao::ResumoArquivo& arquivo : resumo.arquivos) {
+  for (const ObservadorDaImportacao::ResumoArquivo& arquivo : resumo.arquivos) {
     if (arquivo.incluidos + arquivo.atualizados == 0) {
       avisos << u"%1: nenhum produto com preço encontrado; é mesmo uma tabela de preços Paletra?"_s
                     .arg(nomeDe(arquivo.caminho));

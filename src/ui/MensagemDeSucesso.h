@@ -1,22 +1,12 @@
 #pragma once
 
 #include "comparacao/Comparacao.h"
-#include "import/JanelaImportacao.h"
+#include "import/ResultadoDaImportacao.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-// What one import run of the window did, as its host saw it.
-struct ResumoDaExecucao {
-  bool zerou = false;                               // the table was emptied first
-  QList<JanelaImportacao::ResumoArquivo> arquivos;  // the lists read, in order
-  QStringList ignorados;                            // selected lists no longer there
-  // The rises and falls since the run's restore point; none without a point.
-  std::optional<comparacao::Resumo> precos;
-};
 
 // How many lists the success box names one by one; the rest it counts.
 inline constexpr int kListasNaMensagem = 10;
@@ -25,7 +15,9 @@ inline constexpr int kListasNaMensagem = 10;
 // last line seemed cut and was not written), the prices that rose and fell, and a warning for
 // each selected list that was gone or held no priced entry.
 // A run that read no list says what it did instead.
-QString corpoDaMensagemDeSucesso(const ResumoDaExecucao& resumo);
+// `precos`: the rises and falls since the run's restore point; none without a point.
+QString corpoDaMensagemDeSucesso(const ResultadoDaImportacao& resultado,
+                                 const std::optional<comparacao::Resumo>& precos);
 
 // The success box's last line, when the run can be undone from the window.
 QString linhaDoDesfazer();

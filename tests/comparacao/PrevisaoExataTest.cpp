@@ -7,9 +7,11 @@
 #include "base/DobraDeCaixa.h"
 #include "comparacao/CompararListas.h"
 #include "import/ImportarArquivos.h"
+#include "produtos/RestauracaoDePonto.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -17,29 +19,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The import's host for a run of the lists `caminhos`, all selected, keeping restore points.
-class HospedeDeTeste final : public JanelaImportacao {
+// The import's observer: nothing to show.
+class Silencioso final : public ObservadorDaImportacao {
  public:
-  HospedeDeTeste(QStringList caminhos, bool zerar)
-      : caminhos_(std::move(caminhos)), zerar_(zerar) {}
-  int quantidadeDeArquivos() override { return static_cast<int>(caminhos_.size()); }
-  bool arquivoSelecionado(int) override { return true; }
-  QString nomeDoArquivo(int i) override { return QFileInfo(caminhos_[i]).fileName(); }
-  QString pastaDoArquivo(int i) override { return QFileInfo(caminhos_[i]).path(); }
-  bool apagarMarcado() override { return zerar_; }
-  void definirProgresso(const QString&, bool) override {}
-  void pHabilitarControles(bool) override {}
-  void definirPonteiro(Ponteiro) override {}
-  void mostrarMensagem(const QString& texto, Icone) override { mensagem = texto; }
   Clock& relogio() override { return relogio_; }
-  int pontosDeRestauracao() override { return 10; }
   void yieldToEvents() override {}
 
-  QString mensagem;
-
  private:
-  QStringList caminhos_;
-  bool zerar_;
   RelogioRapido relogio_;
 };
 
@@ -101,9 +87,14 @@ class PrevisaoExataTest : public TesteComBanco {
     return u"tabelas/"_s + nome;
   }
 
+  // The lists, all selected, keeping restore points.
   void importar(const QStringList& listas, bool zerar) {
-    HospedeDeTeste hospede(listas, zerar);
-    pImportarArquivos(hospede, motor());
+    PedidoDeImportacao pedido;
+    for (const QString& lista : listas) pedido.listas.append({lista, QFileInfo(lista).fileName()});
+    pedido.zerar = zerar;
+    pedido.pontosDeRestauracao = 10;
+    Silencioso silencioso;
+    pImportarArquivos(pedido, silencioso, motor());
   }
 };
 
@@ -311,7 +302,7 @@ TEST_P(PrevisaoExataTest, DiferencasNomeiamOPontoEAUltimaImportacao) {
   EXPECT_FALSE(ponto(pontoDaSegunda).ultimaSemPonto);
 
   const DBEngine::Restauracao feita =
-      execucoes::restaurar(motor(), pontoDaSegunda, u"PRODUTOS"_s, 10, eventos);
+      restauracao::restaurar(motor(), pontoDaSegunda, 10, eventos);
   lido = ponto({});
   EXPECT_EQ(lido.ponto, feita.anterior.nome);
   ASSERT_TRUE(lido.origemDoPonto);

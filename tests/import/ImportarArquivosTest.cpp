@@ -25,8 +25,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The window as a script: its list, its check box, and a log of what the run did to it.
-class JanelaFalsa final : public JanelaImportacao {
+// A run as a script: the lists a host would ask for, and a log of what the run told it and
+// how it ended.
+class Roteiro final : public ObservadorDaImportacao {
  public:
   struct Entrada {
     QString nome;
@@ -43,38 +44,41 @@ class JanelaFalsa final : public JanelaImportacao {
   std::function<void(int turno)> aoCederTurno;  // runs inside each yield
   QStringList erroEm;
   QStringList resumos;  // "file: lines read, rows added, rows updated", one per file done
+  std::function<void()> aoTerminar;  // once the run returned, before its message is logged
+  ResultadoDaImportacao resultado;
 
-  int quantidadeDeArquivos() override { return static_cast<int>(arquivos.size()); }
-  bool arquivoSelecionado(int i) override { return arquivos[i].selecionada; }
-  QString nomeDoArquivo(int i) override { return arquivos[i].nome; }
-  QString pastaDoArquivo(int) override { return pastaAtual; }
-  bool apagarMarcado() override { return apagar; }
-  void definirProgresso(const QString& texto, bool repintar) override {
-    if (repintar) {
-      registro << u"fase: "_s + texto;
-    } else {
-      progressoDeLinhas << texto;
+  // The run of the selected lists of `pastaAtual`; its closing message logged as a host shows
+  // it ("info: ..." or "erro: ..."), and where an error stopped it in erroEm.
+  const ResultadoDaImportacao& executar(DBEngine& motor) {
+    PedidoDeImportacao pedido;
+    for (const Entrada& entrada : std::as_const(arquivos)) {
+      pedido.listas.append({pastaAtual + u'/' + entrada.nome, entrada.nome});
     }
+    pedido.selecionada = [this](int i) { return arquivos[i].selecionada; };
+    pedido.zerar = apagar;
+    pedido.pontosDeRestauracao = pontos;
+    resultado = pImportarArquivos(pedido, *this, motor);
+    if (aoTerminar) aoTerminar();
+    if (resultado.erro) {
+      erroEm << u"%1 em %2:%3"_s.arg(resultado.erro->numero())
+                    .arg(resultado.caminho)
+                    .arg(resultado.linha);
+    }
+    if (resultado.fim != ResultadoDaImportacao::Fim::Interrompida) {
+      registro << (iconeDoResultado(resultado) == IconeDaMensagem::Critico ? u"erro: "_s
+                                                                            : u"info: "_s) +
+                      mensagemDoResultado(resultado);
+    }
+    return resultado;
   }
-  void pHabilitarControles(bool habilitar) override {
-    registro << (habilitar ? u"destravar"_s : u"travar"_s);
-  }
-  void definirPonteiro(Ponteiro ponteiro) override {
-    registro << (ponteiro == Ponteiro::Ampulheta ? u"ampulheta"_s : u"seta"_s);
-  }
-  std::function<void()> aoMostrarMensagem;
-  void mostrarMensagem(const QString& texto, Icone icone) override {
-    registro << (icone == Icone::Critico ? u"erro: "_s : u"info: "_s) + texto;
-    if (aoMostrarMensagem) aoMostrarMensagem();
-  }
+
+  void execucaoIniciada() override { registro << u"início"_s; }
+  void faseIniciada(const QString& texto) override { registro << u"fase: "_s + texto; }
+  void linhaLida(const QString& progresso, int64_t) override { progressoDeLinhas << progresso; }
   Clock& relogio() override { return relogio_; }
-  int pontosDeRestauracao() override { return pontos; }
   void yieldToEvents() override {
     ++turnos;
     if (aoCederTurno) aoCederTurno(turnos);
-  }
-  void erroOcorrido(const Erro& erro, const QString& caminho, int32_t linha) override {
-    erroEm << u"%1 em %2:%3"_s.arg(erro.numero()).arg(caminho).arg(linha);
   }
   void arquivoConcluido(const ResumoArquivo& resumo) override {
     resumos << u"%1: %2 linhas, %3 incluídos, %4 atualizados"_s
@@ -140,12 +144,12 @@ class ImportarArquivosTest : public TesteComBanco {
   }
 
   // Runs the import as the window does, with a new window: the files and the clearing box.
-  void importar(const QList<JanelaFalsa::Entrada>& arquivos, bool apagar = false, int pontos = 0) {
-    janela_ = JanelaFalsa();
-    janela_.arquivos = arquivos;
-    janela_.apagar = apagar;
-    janela_.pontos = pontos;
-    pImportarArquivos(janela_, motor());
+  void importar(const QList<Roteiro::Entrada>& arquivos, bool apagar = false, int pontos = 0) {
+    roteiro_ = Roteiro();
+    roteiro_.arquivos = arquivos;
+    roteiro_.apagar = apagar;
+    roteiro_.pontos = pontos;
+    roteiro_.executar(motor());
   }
 
   // How many times the engine gave back the room of deleted rows: a compaction of the file
@@ -160,7 +164,7 @@ class ImportarArquivosTest : public TesteComBanco {
     return QFile::exists(u"Paletra.BAK"_s) ? 1 : 0;
   }
 
-  JanelaFalsa janela_;
+  Roteiro roteiro_;
 };
 
 // What only the run's own logic, or a database file, has: on the file engine alone.
@@ -173,28 +177,28 @@ TEST_P(ImportarArquivosTest, ImportaOsSelecionadosComProgressoEMensagem) {
   tabelaSimples(u"a.txt"_s, u"ACRÍLICO FOSCO SEDOSO"_s, u"A"_s, 2);
   tabelaSimples(u"b.txt"_s, u"ESMALTE BRILHANTE"_s, u"B"_s, 1);
   tabelaSimples(u"c.txt"_s, u"NÃO SELECIONADO"_s, u"C"_s, 1);
-  janela_.arquivos = {{u"a.txt"_s}, {u"c.txt"_s, false}, {u"b.txt"_s}};
+  roteiro_.arquivos = {{u"a.txt"_s}, {u"c.txt"_s, false}, {u"b.txt"_s}};
 
-  pImportarArquivos(janela_, motor());
+  roteiro_.executar(motor());
 
-  EXPECT_EQ(janela_.registro, QStringList({u"ampulheta"_s, u"travar"_s,
+  EXPECT_EQ(roteiro_.registro, QStringList({u"início"_s,
                                            u"fase: "_s + textos_do_progresso::importando(),
-                                           u"destravar"_s, u"seta"_s, kSucesso}));
+                                           kSucesso}));
   EXPECT_EQ(linhas(), QStringList({u"ACRÍLICO FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
                                    u"ACRÍLICO FOSCO SEDOSO|A2|AZUL|GL|25000"_s,
                                    u"ESMALTE BRILHANTE|B1|AZUL|GL|15000"_s}));
   // One text per line, counted from 1 again in each file; 13 heading lines + 3 + entries.
-  ASSERT_EQ(janela_.progressoDeLinhas.size(), 18 + 17);
-  EXPECT_EQ(janela_.progressoDeLinhas.first(), textos_do_progresso::daLinha(u"a.txt", 1));
-  EXPECT_EQ(janela_.progressoDeLinhas[17], textos_do_progresso::daLinha(u"a.txt", 18));
-  EXPECT_EQ(janela_.progressoDeLinhas.last(), textos_do_progresso::daLinha(u"b.txt", 17));
-  EXPECT_EQ(janela_.resumos, QStringList({u"a.txt: 18 linhas, 2 incluídos, 0 atualizados"_s,
+  ASSERT_EQ(roteiro_.progressoDeLinhas.size(), 18 + 17);
+  EXPECT_EQ(roteiro_.progressoDeLinhas.first(), textos_do_progresso::daLinha(u"a.txt", 1));
+  EXPECT_EQ(roteiro_.progressoDeLinhas[17], textos_do_progresso::daLinha(u"a.txt", 18));
+  EXPECT_EQ(roteiro_.progressoDeLinhas.last(), textos_do_progresso::daLinha(u"b.txt", 17));
+  EXPECT_EQ(roteiro_.resumos, QStringList({u"a.txt: 18 linhas, 2 incluídos, 0 atualizados"_s,
                                           u"b.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
   EXPECT_EQ(gBancoDoPrograma, nullptr) << "the database is left open";
 
   // The same files again: every entry is an update, and each file counts its own.
   importar({{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}});
-  EXPECT_EQ(janela_.resumos, QStringList({u"a.txt: 18 linhas, 0 incluídos, 2 atualizados"_s,
+  EXPECT_EQ(roteiro_.resumos, QStringList({u"a.txt: 18 linhas, 0 incluídos, 2 atualizados"_s,
                                           u"b.txt: 17 linhas, 0 incluídos, 1 atualizados"_s,
                                           u"c.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
   EXPECT_EQ(linhas().size(), 4);
@@ -202,13 +206,13 @@ TEST_P(ImportarArquivosTest, ImportaOsSelecionadosComProgressoEMensagem) {
 
 TEST_P(ImportarArquivosTest, CedeTurnoNaPrimeiraLinhaEACada500) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1200 - 16);  // 1200 lines in all
-  janela_.arquivos = {{u"a.txt"_s}};
+  roteiro_.arquivos = {{u"a.txt"_s}};
   QStringList linhasNosTurnos;
-  janela_.aoCederTurno = [&](int) {
-    linhasNosTurnos << (janela_.progressoDeLinhas.isEmpty() ? u"-"_s
-                                                            : janela_.progressoDeLinhas.last());
+  roteiro_.aoCederTurno = [&](int) {
+    linhasNosTurnos << (roteiro_.progressoDeLinhas.isEmpty() ? u"-"_s
+                                                            : roteiro_.progressoDeLinhas.last());
   };
-  pImportarArquivos(janela_, motor());
+  roteiro_.executar(motor());
   // The database check and the file check yield once each, before any line.
   EXPECT_EQ(linhasNosTurnos, QStringList({u"-"_s, u"-"_s, textos_do_progresso::daLinha(u"a.txt", 1),
                                           textos_do_progresso::daLinha(u"a.txt", 500),
@@ -223,11 +227,10 @@ TEST_P(ImportarArquivosTest, ZerarEsvaziaAntesECompactaDepois) {
 
   importar({{u"b.txt"_s}}, true);
 
-  EXPECT_EQ(janela_.registro,
-            QStringList({u"ampulheta"_s, u"travar"_s, u"fase: "_s + textos_do_progresso::zerando(),
+  EXPECT_EQ(roteiro_.registro,
+            QStringList({u"início"_s, u"fase: "_s + textos_do_progresso::zerando(),
                          u"fase: "_s + textos_do_progresso::importando(),
-                         u"fase: "_s + textos_do_progresso::compactando(), u"destravar"_s,
-                         u"seta"_s, kSucesso}));
+                         u"fase: "_s + textos_do_progresso::compactando(), kSucesso}));
   EXPECT_EQ(linhas(), QStringList({u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s}));
   EXPECT_EQ(compactacoes(), 1);
   if (!noServidor()) {
@@ -247,17 +250,17 @@ TEST_P(ImportarArquivosTest, ReservaDevolvidaAntesDaMensagem) {
   for (const QString& lista : {u"a.txt"_s, u"ruim.txt"_s}) {
     for (const bool apagar : {false, true}) {
       SCOPED_TRACE(lista.toStdString() + (apagar ? " zerando" : ""));
-      janela_ = JanelaFalsa();
-      janela_.arquivos = {{lista}};
-      janela_.apagar = apagar;
+      roteiro_ = Roteiro();
+      roteiro_.arquivos = {{lista}};
+      roteiro_.apagar = apagar;
       int tomadas = 0;
-      janela_.aoMostrarMensagem = [&] {
+      roteiro_.aoTerminar = [&] {
         EXPECT_NO_THROW(motor().reservar(DBEngine::ModoDeReserva::Exclusiva));
         ++tomadas;
       };
-      pImportarArquivos(janela_, motor());
+      roteiro_.executar(motor());
       EXPECT_EQ(tomadas, 1);
-      EXPECT_EQ(janela_.registro.last().startsWith(u"erro:"_s), lista == u"ruim.txt"_s);
+      EXPECT_EQ(roteiro_.registro.last().startsWith(u"erro:"_s), lista == u"ruim.txt"_s);
     }
   }
 }
@@ -266,7 +269,7 @@ TEST_P(ImportarArquivosTest, NadaSelecionadoComZerarAindaEsvaziaECompacta) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
   importar({{u"a.txt"_s}});
   importar({{u"a.txt"_s, false}}, true);
-  EXPECT_EQ(janela_.registro.last(), kSucesso);
+  EXPECT_EQ(roteiro_.registro.last(), kSucesso);
   EXPECT_TRUE(linhas().isEmpty());
   EXPECT_EQ(compactacoes(), 1);
 }
@@ -278,16 +281,15 @@ TEST_P(ImportarArquivosTest, ErroNoTerceiroArquivoMantemOQueFoiGravado) {
          {u"FOSCO SEDOSO"_s, colunasPadrao(), linhaDeDados(u"C1"_s, u"AZUL"_s, u"GL"_s, u"1.00"_s),
           linhaDeDados(u"C2"_s, u"AZUL"_s, u"GL"_s, u"1,234.50"_s),
           linhaDeDados(u"C3"_s, u"AZUL"_s, u"GL"_s, u"3.00"_s)});
-  janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}};
-  janela_.apagar = true;
+  roteiro_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}};
+  roteiro_.apagar = true;
 
-  pImportarArquivos(janela_, motor());
+  roteiro_.executar(motor());
 
-  EXPECT_EQ(janela_.registro.mid(janela_.registro.size() - 3),
-            QStringList({u"destravar"_s, u"seta"_s,
-                         u"erro: Ocorreu o erro 13 - Tipos incompatíveis: Preco \"1,234.50\"\n"
+  EXPECT_EQ(roteiro_.registro.mid(roteiro_.registro.size() - 1),
+            QStringList({u"erro: Ocorreu o erro 13 - Tipos incompatíveis: Preco \"1,234.50\"\n"
                          u"Arquivo c.txt, linha 17"_s}));
-  EXPECT_EQ(janela_.erroEm, QStringList({u"13 em tabelas/c.txt:17"_s}));
+  EXPECT_EQ(roteiro_.erroEm, QStringList({u"13 em tabelas/c.txt:17"_s}));
   EXPECT_EQ(linhas(),
             QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s, u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s,
                          u"FOSCO SEDOSO|C1|AZUL|GL|10000"_s}));
@@ -314,13 +316,13 @@ TEST_P(ImportarArquivosTest, LinhaRecusadaPeloBancoNomeiaASuaLinha) {
   importar({{u"a.txt"_s}, {u"c.txt"_s}});
 
   // 13 heading lines, the finish and column titles, the separator: C500 is line 516.
-  EXPECT_EQ(janela_.erroEm, QStringList({u"3000 em tabelas/c.txt:516"_s}));
-  ASSERT_FALSE(janela_.registro.isEmpty());
-  EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro 3000 - "_s));
-  EXPECT_TRUE(janela_.registro.last().contains(u"C500 recusado"_s));
-  EXPECT_TRUE(janela_.registro.last().endsWith(u"\nArquivo c.txt, linha 516"_s))
-      << janela_.registro.last().toStdString();
-  EXPECT_EQ(janela_.resumos, QStringList({u"a.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
+  EXPECT_EQ(roteiro_.erroEm, QStringList({u"3000 em tabelas/c.txt:516"_s}));
+  ASSERT_FALSE(roteiro_.registro.isEmpty());
+  EXPECT_TRUE(roteiro_.registro.last().startsWith(u"erro: Ocorreu o erro 3000 - "_s));
+  EXPECT_TRUE(roteiro_.registro.last().contains(u"C500 recusado"_s));
+  EXPECT_TRUE(roteiro_.registro.last().endsWith(u"\nArquivo c.txt, linha 516"_s))
+      << roteiro_.registro.last().toStdString();
+  EXPECT_EQ(roteiro_.resumos, QStringList({u"a.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
   EXPECT_EQ(gBancoDoPrograma, nullptr) << "the database is left open";
 
   QStringList antes = {u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s};
@@ -355,10 +357,10 @@ TEST_P(ImportarArquivosTest, ChavesRepetidasECortadasSaoAvisadas) {
 
   importar({{u"a.txt"_s}, {u"b.txt"_s}});
 
-  ASSERT_FALSE(janela_.registro.isEmpty());
-  EXPECT_EQ(janela_.registro.last(), kSucesso);
+  ASSERT_FALSE(roteiro_.registro.isEmpty());
+  EXPECT_EQ(roteiro_.registro.last(), kSucesso);
   EXPECT_EQ(
-      janela_.avisos,
+      roteiro_.avisos,
       QStringList({u"repetida (FOSCO SEDOSO, A1, azul, GL) a.txt:16 10.0000 -> a.txt:19 11.0000"_s,
                    u"repetida (FOSCO SEDOSO, A1, AZUL, GL) a.txt:19 11.0000 -> b.txt:16 12.0000"_s,
                    u"cortada (FOSCO SEDOSO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) b.txt:17 Codigo"_s,
@@ -366,7 +368,7 @@ TEST_P(ImportarArquivosTest, ChavesRepetidasECortadasSaoAvisadas) {
                    u"repetida (FOSCO SEDOSO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) b.txt:17 5.0000 -> "
                    u"b.txt:18 6.0000"_s}));
   EXPECT_EQ(
-      janela_.resumos,
+      roteiro_.resumos,
       QStringList({u"a.txt: 20 linhas, 2 incluídos, 2 atualizados, 1 repetidas, 0 cortadas"_s,
                    u"b.txt: 18 linhas, 1 incluídos, 2 atualizados, 2 repetidas, 2 cortadas"_s}));
   EXPECT_EQ(linhas(),
@@ -397,17 +399,17 @@ TEST_P(ImportarArquivosTest, CampoMenorDaTabelaCortaChavesComAviso) {
 
   importar({{u"a.txt"_s}, {u"b.txt"_s}});
 
-  ASSERT_FALSE(janela_.registro.isEmpty());
-  EXPECT_EQ(janela_.registro.last(), kSucesso);
+  ASSERT_FALSE(roteiro_.registro.isEmpty());
+  EXPECT_EQ(roteiro_.registro.last(), kSucesso);
   const QString cortada = u"(FOSCO SEDOSO, ABCDEFGHIJ, AZUL, GL)"_s;
-  EXPECT_EQ(janela_.avisos,
+  EXPECT_EQ(roteiro_.avisos,
             QStringList({u"cortada %1 a.txt:17 Codigo"_s.arg(cortada),
                          u"cortada %1 a.txt:18 Codigo"_s.arg(cortada),
                          u"repetida %1 a.txt:17 2.0000 -> a.txt:18 3.0000"_s.arg(cortada),
                          u"cortada %1 b.txt:16 Codigo"_s.arg(cortada),
                          u"repetida %1 a.txt:18 3.0000 -> b.txt:16 5.0000"_s.arg(cortada)}));
   EXPECT_EQ(
-      janela_.resumos,
+      roteiro_.resumos,
       QStringList({u"a.txt: 18 linhas, 2 incluídos, 1 atualizados, 1 repetidas, 2 cortadas"_s,
                    u"b.txt: 16 linhas, 0 incluídos, 1 atualizados, 1 repetidas, 1 cortadas"_s}));
   EXPECT_EQ(linhas(), QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|10000"_s,
@@ -449,12 +451,12 @@ TEST_P(ImportarArquivosTest, UltimaLinhaCortadaNaoEhGravada) {
 
     importar({{nome}});
 
-    ASSERT_FALSE(janela_.registro.isEmpty());
-    EXPECT_EQ(janela_.registro.last(), kSucesso);
-    EXPECT_EQ(janela_.avisos, caso.avisos);
+    ASSERT_FALSE(roteiro_.registro.isEmpty());
+    EXPECT_EQ(roteiro_.registro.last(), kSucesso);
+    EXPECT_EQ(roteiro_.avisos, caso.avisos);
     const bool cortada = !caso.avisos.isEmpty();
-    EXPECT_EQ(janela_.resumos.value(0).endsWith(u", 1 linha final cortada"_s), cortada)
-        << janela_.resumos.value(0).toStdString();
+    EXPECT_EQ(roteiro_.resumos.value(0).endsWith(u", 1 linha final cortada"_s), cortada)
+        << roteiro_.resumos.value(0).toStdString();
     EXPECT_EQ(linhas(), QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|100000"_s, caso.a2}));
   }
 }
@@ -478,7 +480,7 @@ TEST_P(ImportarArquivosTest, ZerarComListasVaziasEhRecusado) {
       u"falhou)."_s;
   const struct {
     const char* nome;
-    QList<JanelaFalsa::Entrada> arquivos;
+    QList<Roteiro::Entrada> arquivos;
     bool apagar;
     QString recusa;  // empty: the run goes on
   } casos[] = {
@@ -499,12 +501,12 @@ TEST_P(ImportarArquivosTest, ZerarComListasVaziasEhRecusado) {
     importar(caso.arquivos, caso.apagar, 3);
 
     if (caso.recusa.isEmpty()) {
-      ASSERT_FALSE(janela_.registro.isEmpty());
-      EXPECT_EQ(janela_.registro.last(), kSucesso);
+      ASSERT_FALSE(roteiro_.registro.isEmpty());
+      EXPECT_EQ(roteiro_.registro.last(), kSucesso);
       EXPECT_EQ(linhas().size(), caso.apagar ? 0 : 2);
       continue;
     }
-    EXPECT_EQ(janela_.registro, QStringList({caso.recusa}));
+    EXPECT_EQ(roteiro_.registro, QStringList({caso.recusa}));
     EXPECT_EQ(linhas().size(), 2);
     EXPECT_EQ(motor().listarPontos(u"PRODUTOS"_s).size(), pontos);
     EXPECT_EQ(compactacoes(), compactadas);
@@ -536,7 +538,7 @@ TEST_P(ImportarArquivosTest, TextoQueNaoPodeSerChaveParaNaSuaLinha) {
     const QString nome = QString::fromLatin1(caso.nome);
     pasta().escrever(u"tabelas/"_s + nome, caso.conteudo);
     importar({{nome}});
-    EXPECT_EQ(janela_.erroEm, QStringList({u"13 em tabelas/%1:18"_s.arg(nome)}));
+    EXPECT_EQ(roteiro_.erroEm, QStringList({u"13 em tabelas/%1:18"_s.arg(nome)}));
     EXPECT_EQ(linhas(), QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|10000"_s,
                                      u"FOSCO SEDOSO|A2|AZUL|GL|20000"_s}));
     executarComoOutroPrograma(porMotor(u"DELETE FROM PRODUTOS"_s, u"DELETE FROM \"PRODUTOS\""_s));
@@ -545,14 +547,14 @@ TEST_P(ImportarArquivosTest, TextoQueNaoPodeSerChaveParaNaSuaLinha) {
 
 TEST_P(ImportarArquivosTest, ProgramaFechadoDuranteUmTurnoParaSemMensagemNemCompactacao) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 600);
-  janela_.arquivos = {{u"a.txt"_s}};
-  janela_.apagar = true;
-  janela_.aoCederTurno = [&](int turno) {
+  roteiro_.arquivos = {{u"a.txt"_s}};
+  roteiro_.apagar = true;
+  roteiro_.aoCederTurno = [&](int turno) {
     if (turno == 4) throw ProgramaEncerrado{};  // at line 500
   };
-  EXPECT_THROW(pImportarArquivos(janela_, motor()), ProgramaEncerrado);
-  EXPECT_FALSE(janela_.registro.last().startsWith(u"info"_s));
-  EXPECT_FALSE(janela_.registro.last().startsWith(u"erro"_s));
+  EXPECT_EQ(roteiro_.executar(motor()).fim, ResultadoDaImportacao::Fim::Interrompida);
+  EXPECT_FALSE(roteiro_.registro.last().startsWith(u"info"_s));
+  EXPECT_FALSE(roteiro_.registro.last().startsWith(u"erro"_s));
   EXPECT_EQ(linhas().size(), 500 - 16);
   EXPECT_EQ(compactacoes(), 0);
   EXPECT_EQ(gBancoDoPrograma, nullptr) << "the database is left open";
@@ -569,8 +571,8 @@ TEST_P(ImportarArquivosTest, BancoSemTabelaOuSemIndice) {
     esvaziarBanco();
     executarComoOutroPrograma(QString::fromUtf16(esquema));
     importar({});
-    EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(numero)))
-        << janela_.registro.last().toStdString();
+    EXPECT_TRUE(roteiro_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(numero)))
+        << roteiro_.registro.last().toStdString();
   }
 }
 
@@ -595,7 +597,7 @@ TEST_P(ImportarArquivosTest, TabelaDeOutrosTiposNoServidor) {
         u"CREATE UNIQUE INDEX \"ID_PRODUTO\" ON \"PRODUTOS\" (\"Acabamento\", \"Codigo\", "
         u"\"Cor\", \"Embalagem\")"_s.arg(chave, preco));
     importar({{u"a.txt"_s}});
-    EXPECT_EQ(janela_.registro.last(), kSucesso);
+    EXPECT_EQ(roteiro_.registro.last(), kSucesso);
     EXPECT_EQ(servidor().consultar(u"SELECT count(*) || ' ' || sum(\"Preco\")::float8 || ' ' || "
                                    u"max(length(rtrim(\"Codigo\"))) FROM \"PRODUTOS\""_s,
                                    bancoNoServidor().nome()),
@@ -644,12 +646,12 @@ TEST_P(ImportarArquivosTest, TabelaQueNaoRecebeAsLinhasFalhaAntesDeZerar) {
           return sqlite3_column_int(antigo.get(), 0);
         }();
     if (caso.numero == 0) {
-      EXPECT_EQ(janela_.registro.last(), kSucesso);
+      EXPECT_EQ(roteiro_.registro.last(), kSucesso);
       EXPECT_EQ(restantes, 0);
     } else {
       EXPECT_TRUE(
-          janela_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(caso.numero)))
-          << janela_.registro.last().toStdString();
+          roteiro_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(caso.numero)))
+          << roteiro_.registro.last().toStdString();
       EXPECT_EQ(restantes, 1) << "the old rows were cleared";
     }
   }
@@ -675,11 +677,11 @@ TEST_P(ImportarArquivosTest, ZerarPrecisaDoBancoSoParaSi) {
     std::unique_ptr<DBEngine::Reserva> outra = motor().reservar(caso.outraExecucao);
     importar({{u"b.txt"_s}}, caso.apagar);
     if (caso.recusada) {
-      EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro 3045 - "_s))
-          << janela_.registro.last().toStdString();
+      EXPECT_TRUE(roteiro_.registro.last().startsWith(u"erro: Ocorreu o erro 3045 - "_s))
+          << roteiro_.registro.last().toStdString();
       EXPECT_EQ(linhas().size(), 2) << "the table changed";
     } else {
-      EXPECT_EQ(janela_.registro.last(), kSucesso);
+      EXPECT_EQ(roteiro_.registro.last(), kSucesso);
     }
   }
 }
@@ -689,13 +691,13 @@ TEST_P(ImportarArquivosTest, PontoDeRestauracaoAntesDaPrimeiraMudanca) {
   tabela(u"vazia.txt"_s, {u"FOSCO SEDOSO"_s, colunasPadrao()});
   const auto importarComPontos = [&](const QString& arquivo, bool apagar, int pontos) {
     importar({{arquivo}}, apagar, pontos);
-    EXPECT_EQ(janela_.registro.last(), kSucesso);
+    EXPECT_EQ(roteiro_.registro.last(), kSucesso);
   };
   const auto pontos = [&] { return motor().listarPontos(u"PRODUTOS"_s); };
   importarComPontos(u"a.txt"_s, false, 3);
   ASSERT_EQ(pontos().size(), 1u);
   EXPECT_EQ(pontos()[0].linhas, 0) << "the point holds the table as it was before the run";
-  EXPECT_TRUE(janela_.registro.contains(u"fase: "_s + textos_do_progresso::criandoPonto()));
+  EXPECT_TRUE(roteiro_.registro.contains(u"fase: "_s + textos_do_progresso::criandoPonto()));
 
   importarComPontos(u"vazia.txt"_s, false, 3);
   EXPECT_EQ(pontos().size(), 1u) << "a run that changed nothing";
@@ -705,8 +707,8 @@ TEST_P(ImportarArquivosTest, PontoDeRestauracaoAntesDaPrimeiraMudanca) {
   ASSERT_EQ(pontos().size(), 2u);
   EXPECT_EQ(pontos()[0].linhas, 2);
   EXPECT_EQ(linhas().size(), 0);
-  EXPECT_LT(janela_.registro.indexOf(u"fase: "_s + textos_do_progresso::criandoPonto()),
-            janela_.registro.indexOf(u"fase: "_s + textos_do_progresso::zerando()));
+  EXPECT_LT(roteiro_.registro.indexOf(u"fase: "_s + textos_do_progresso::criandoPonto()),
+            roteiro_.registro.indexOf(u"fase: "_s + textos_do_progresso::zerando()));
 
   for (int i = 0; i < 3; ++i) importarComPontos(u"a.txt"_s, false, 3);
   EXPECT_EQ(pontos().size(), 3u) << "only the newest are kept";
@@ -742,17 +744,17 @@ TEST_P(ImportarArquivosTest, PontoQueNaoPodeSerFeitoNomeiaOPontoENaoALinha) {
   ::setrlimit(RLIMIT_FSIZE, &anterior);
   std::signal(SIGXFSZ, sinalAnterior);
 
-  ASSERT_EQ(janela_.erroEm.size(), 1);
-  EXPECT_TRUE(janela_.erroEm[0].endsWith(u" em :0"_s)) << janela_.erroEm[0].toStdString();
-  const QString mensagem = janela_.registro.last();
+  ASSERT_EQ(roteiro_.erroEm.size(), 1);
+  EXPECT_TRUE(roteiro_.erroEm[0].endsWith(u" em :0"_s)) << roteiro_.erroEm[0].toStdString();
+  const QString mensagem = roteiro_.registro.last();
   EXPECT_TRUE(mensagem.startsWith(u"erro: "_s)) << mensagem.toStdString();
   EXPECT_TRUE(mensagem.contains(u"ponto de restauração"_s)) << mensagem.toStdString();
   EXPECT_FALSE(mensagem.contains(u"linha"_s)) << mensagem.toStdString();
   EXPECT_EQ(linhas(), antes);
   if (!noServidor()) {
-    EXPECT_TRUE(janela_.erroEm[0].startsWith(u"3026 "_s) ||
-                janela_.erroEm[0].startsWith(u"3043 "_s))
-        << janela_.erroEm[0].toStdString();
+    EXPECT_TRUE(roteiro_.erroEm[0].startsWith(u"3026 "_s) ||
+                roteiro_.erroEm[0].startsWith(u"3043 "_s))
+        << roteiro_.erroEm[0].toStdString();
     EXPECT_TRUE(mensagem.contains(u"Paletra.pontos'"_s)) << mensagem.toStdString();
     // Nothing of the point is left; the record of runs (execucoes.json) may say the run was.
     QStringList sobras = QDir(u"Paletra.pontos"_s).entryList(QDir::Files | QDir::Hidden);
@@ -782,15 +784,15 @@ TEST_P(ImportarArquivosTest, SucessoSoComAUltimaConfirmacaoNoDisco) {
   std::optional<bool> noDiscoNoSucesso;
   int sincronias = 0;
   executarComoOutroPrograma(porMotor(u"SELECT count(*) FROM PRODUTOS"_s, u"SELECT 1"_s), [&] {
-    janela_ = JanelaFalsa();
-    janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}};
-    janela_.aoMostrarMensagem = [&] {
+    roteiro_ = Roteiro();
+    roteiro_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}};
+    roteiro_.aoTerminar = [&] {
       noDiscoNoSucesso = log.sincronizado();
       sincronias = log.sincronias();
     };
-    pImportarArquivos(janela_, motor());
+    roteiro_.executar(motor());
   });
-  ASSERT_EQ(janela_.registro.last(), kSucesso);
+  ASSERT_EQ(roteiro_.registro.last(), kSucesso);
   if (noServidor()) {
     EXPECT_EQ(
         servidor().consultar(u"SELECT string_agg(DISTINCT left(codigo, 1) || '=' || valor, "
@@ -810,9 +812,9 @@ TEST_P(ImportarArquivosTest, SucessoSoComAUltimaConfirmacaoNoDisco) {
 // The sample lists, imported by the run into either engine, export the same bytes.
 TEST_P(ImportarArquivosTest, AmostrasExportadasComoEsperado) {
   const QString amostras = QStringLiteral(TARVO_AMOSTRAS);
-  QList<JanelaFalsa::Entrada> arquivos;
+  QList<Roteiro::Entrada> arquivos;
   for (const QString& nome : QDir(amostras).entryList({u"*.txt"_s}, QDir::Files, QDir::Name)) {
-    arquivos << JanelaFalsa::Entrada{nome};
+    arquivos << Roteiro::Entrada{nome};
   }
   ASSERT_EQ(arquivos.size(), 3);
   QFile arquivoEsperado(QStringLiteral(TARVO_ESPERADO_CSV));
@@ -832,13 +834,13 @@ TEST_P(ImportarArquivosTest, AmostrasExportadasComoEsperado) {
   };
 
   for (int vez = 0; vez < 2; ++vez) {
-    janela_ = JanelaFalsa();
-    janela_.pastaAtual = amostras;
-    janela_.arquivos = arquivos;
-    pImportarArquivos(janela_, motor());
-    ASSERT_EQ(janela_.registro.last(), kSucesso);
+    roteiro_ = Roteiro();
+    roteiro_.pastaAtual = amostras;
+    roteiro_.arquivos = arquivos;
+    roteiro_.executar(motor());
+    ASSERT_EQ(roteiro_.registro.last(), kSucesso);
     // The second time every entry is an update.
-    EXPECT_EQ(janela_.resumos[0],
+    EXPECT_EQ(roteiro_.resumos[0],
               vez == 0 ? u"tabela-acrilicos.txt: 85 linhas, 60 incluídos, 0 atualizados"_s
                        : u"tabela-acrilicos.txt: 85 linhas, 0 incluídos, 60 atualizados"_s);
     EXPECT_EQ(exportar(), esperado);
@@ -849,29 +851,29 @@ TEST_P(ImportarArquivosTest, AmostrasExportadasComoEsperado) {
 
 TEST_F(ImportarArquivosArquivoTest, SemBancoSoAvisa) {
   QFile::remove(u"Paletra.mdb"_s);
-  janela_.arquivos = {{u"a.txt"_s}};
-  pImportarArquivos(janela_, motor());
-  ASSERT_EQ(janela_.registro.size(), 1);
-  EXPECT_TRUE(janela_.registro[0].startsWith(
+  roteiro_.arquivos = {{u"a.txt"_s}};
+  roteiro_.executar(motor());
+  ASSERT_EQ(roteiro_.registro.size(), 1);
+  EXPECT_TRUE(roteiro_.registro[0].startsWith(
       u"erro: O banco de dados Paletra.mdb não foi encontrado!\nPasta procurada: "_s))
-      << janela_.registro[0].toStdString();
-  EXPECT_EQ(janela_.turnos, 1);
+      << roteiro_.registro[0].toStdString();
+  EXPECT_EQ(roteiro_.turnos, 1);
 }
 
 TEST_F(ImportarArquivosArquivoTest, SelecaoMudadaDuranteUmTurnoValeParaOsSeguintes) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
   tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
   tabelaSimples(u"c.txt"_s, u"FOSCO SEDOSO"_s, u"C"_s, 1);
-  janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s, false}};
+  roteiro_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s, false}};
   // The select-all button stays usable: during a.txt's first line it clears b and selects c.
-  janela_.aoCederTurno = [&](int turno) {
+  roteiro_.aoCederTurno = [&](int turno) {
     if (turno == 3) {
-      janela_.arquivos[0].selecionada = false;
-      janela_.arquivos[1].selecionada = false;
-      janela_.arquivos[2].selecionada = true;
+      roteiro_.arquivos[0].selecionada = false;
+      roteiro_.arquivos[1].selecionada = false;
+      roteiro_.arquivos[2].selecionada = true;
     }
   };
-  pImportarArquivos(janela_, motor());
+  roteiro_.executar(motor());
   EXPECT_EQ(linhasDeProdutos(),
             QStringList({u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s, u"FOSCO SEDOSO|C1|AZUL|GL|15000"_s}));
 }
@@ -879,19 +881,19 @@ TEST_F(ImportarArquivosArquivoTest, SelecaoMudadaDuranteUmTurnoValeParaOsSeguint
 TEST_F(ImportarArquivosArquivoTest, ArquivosQueNaoPodemSerLidosSaoPulados) {
   tabelaSimples(u"b.txt"_s, u"FOSCO SEDOSO"_s, u"B"_s, 1);
   QDir(pasta().caminho()).mkdir(u"tabelas/pasta.txt"_s);
-  janela_.arquivos = {{u"sumiu.txt"_s}, {u"pasta.txt"_s}, {u"b.txt"_s}};
-  pImportarArquivos(janela_, motor());
-  EXPECT_EQ(janela_.registro.last(), kSucesso);
+  roteiro_.arquivos = {{u"sumiu.txt"_s}, {u"pasta.txt"_s}, {u"b.txt"_s}};
+  roteiro_.executar(motor());
+  EXPECT_EQ(roteiro_.registro.last(), kSucesso);
   EXPECT_EQ(linhasDeProdutos(), QStringList({u"FOSCO SEDOSO|B1|AZUL|GL|15000"_s}));
 }
 
 TEST_F(ImportarArquivosArquivoTest, AcabamentoPassaParaOProximoArquivoMasNaoParaOutraExecucao) {
   tabelaSimples(u"a.txt"_s, u"FOSCO SEDOSO"_s, u"A"_s, 1);
   tabela(u"b.txt"_s, {colunasPadrao(), linhaDeDados(u"B1"_s, u"AZUL"_s, u"GL"_s, u"2"_s)});
-  janela_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}};
-  pImportarArquivos(janela_, motor());
-  janela_.arquivos = {{u"b.txt"_s}};
-  pImportarArquivos(janela_, motor());
+  roteiro_.arquivos = {{u"a.txt"_s}, {u"b.txt"_s}};
+  roteiro_.executar(motor());
+  roteiro_.arquivos = {{u"b.txt"_s}};
+  roteiro_.executar(motor());
   EXPECT_EQ(linhasDeProdutos(),
             QStringList({u"|B1|AZUL|GL|20000"_s, u"FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
                          u"FOSCO SEDOSO|B1|AZUL|GL|20000"_s}));
@@ -904,11 +906,11 @@ TEST_F(ImportarArquivosArquivoTest, BancoInvalidoDaErroDoMotor) {
   };
   for (const auto& [conteudo, numero] : casos) {
     pasta().escrever(u"Paletra.mdb"_s, conteudo);
-    janela_ = JanelaFalsa();
-    pImportarArquivos(janela_, motor());
-    ASSERT_FALSE(janela_.registro.isEmpty());
-    EXPECT_TRUE(janela_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(numero)))
-        << janela_.registro.last().toStdString();
+    roteiro_ = Roteiro();
+    roteiro_.executar(motor());
+    ASSERT_FALSE(roteiro_.registro.isEmpty());
+    EXPECT_TRUE(roteiro_.registro.last().startsWith(u"erro: Ocorreu o erro %1 - "_s.arg(numero)))
+        << roteiro_.registro.last().toStdString();
     EXPECT_EQ(QFile(u"Paletra.mdb"_s).size(), conteudo.size()) << "the file was changed";
   }
 }

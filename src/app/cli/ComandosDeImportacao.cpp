@@ -1,6 +1,6 @@
 #include "app/cli/Executores.h"
 
-#include "app/cli/JanelaConsole.h"
+#include "app/cli/ImportacaoNoTerminal.h"
 #include "app/cli/Listas.h"
 #include "app/cli/Relatorio.h"
 #include "app/cli/Saida.h"
@@ -86,17 +86,27 @@ int importar(Contexto& contexto, const Chamada& chamada) {
     saida::erro(u"nada foi importado"_s);
     return *status;
   }
-  JanelaConsole janela(listas.caminhos(), listas.dadas(), chamada.lidos.tem(u"zerar"_s),
-                       contexto.configuracoes.pontosDeRestauracao());
-  try {
-    pImportarArquivos(janela, *contexto.motor);
-  } catch (const ProgramaEncerrado&) {
-    // Stopped inside a statement, the run never reached a yield that would erase the bar.
-    janela.limparBarra();
-    saida::erro(u"importação interrompida; os produtos já gravados permanecem"_s);
-    return statusDoSinal();
+  PedidoDeImportacao pedido;
+  for (qsizetype i = 0; i < listas.caminhos().size(); ++i) {
+    pedido.listas.append({listas.caminhos()[i], saida::nomeNaMensagem(listas.dadas()[i])});
   }
-  return janela.sucesso() ? kSucesso : kFalha;
+  pedido.zerar = chamada.lidos.tem(u"zerar"_s);
+  pedido.pontosDeRestauracao = contexto.configuracoes.pontosDeRestauracao();
+  ImportacaoNoTerminal terminal(pedido);
+  const ResultadoDaImportacao resultado = pImportarArquivos(pedido, terminal, *contexto.motor);
+  switch (resultado.fim) {
+    case ResultadoDaImportacao::Fim::Interrompida:
+      // Stopped inside a statement, the run never reached a yield that would erase the bar.
+      terminal.limparBarra();
+      saida::erro(u"importação interrompida; os produtos já gravados permanecem"_s);
+      return statusDoSinal();
+    case ResultadoDaImportacao::Fim::BancoNaoEncontrado:
+      // Gone since it was checked: said as then, with the --banco given.
+      terminal.limparBarra();
+      return semBanco(contexto);
+    default:
+      return terminal.concluir(resultado) ? kSucesso : kFalha;
+  }
 }
 
 int comparar(Contexto& contexto, const Chamada& chamada) {

@@ -1,9 +1,9 @@
 #include "app/cli/Executores.h"
 
 #include "app/cli/Saida.h"
-#include "database/RegistroDeExecucoes.h"
 #include "produtos/ExportarCsv.h"
 #include "produtos/Produtos.h"
+#include "produtos/RestauracaoDePonto.h"
 
 #include <QLocale>
 
@@ -87,8 +87,8 @@ int restaurar(Contexto& contexto, const Chamada& chamada) {
   if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
   try {
     const DBEngine::Restauracao feita =
-        execucoes::restaurar(*contexto.motor, posicionais.value(0), produtos::tabela(),
-                             contexto.configuracoes.pontosDeRestauracao(), semEventos);
+        restauracao::restaurar(*contexto.motor, posicionais.value(0),
+                               contexto.configuracoes.pontosDeRestauracao(), semEventos);
     saida::linha(stdout, u"Ponto "_s + feita.restaurado.nome + u" restaurado em "_s +
                              contexto.motor->nome() + u". O estado anterior ficou no ponto "_s +
                              feita.anterior.nome +

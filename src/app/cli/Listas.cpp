@@ -1,6 +1,6 @@
 #include "app/cli/Listas.h"
 
-#include "app/cli/JanelaConsole.h"
+#include "app/cli/Sinais.h"
 #include "app/cli/Saida.h"
 #include "base/ArquivoComum.h"
 #include "base/Erros.h"
@@ -60,7 +60,7 @@ std::optional<Erro> Listas::copiar(const QString& dada, CopiaSemNome& copia, boo
   if (dada != u"-") {
     // Opening a named pipe waits for its writer; a signal ends that wait as it ends a read.
     for (;;) {
-      if (JanelaConsole::interrompido.load()) {
+      if (cli::interrompido()) {
         interrompida = true;
         return std::nullopt;
       }
@@ -84,7 +84,7 @@ std::optional<Erro> Listas::copiar(const QString& dada, CopiaSemNome& copia, boo
     if (lidos == 0) break;
     if (lidos < 0) {
       // A signal interrupts a read that waits on a pipe: the run ends as it would at a yield.
-      if (errno == EINTR && !JanelaConsole::interrompido.load()) continue;
+      if (errno == EINTR && !cli::interrompido()) continue;
       if (errno == EINTR) {
         interrompida = true;
       } else {
@@ -99,7 +99,7 @@ std::optional<Erro> Listas::copiar(const QString& dada, CopiaSemNome& copia, boo
       problema = Erro::doCatalogo(erros::kDiscoCheio, pasta_).comMotivo(codigo);
       break;
     }
-    if (JanelaConsole::interrompido.load()) {
+    if (cli::interrompido()) {
       interrompida = true;
       break;
     }

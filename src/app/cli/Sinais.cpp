@@ -1,8 +1,7 @@
 #include "app/cli/Sinais.h"
 
-#include "app/cli/JanelaConsole.h"
-
 #include <csignal>
+#include <initializer_list>
 
 namespace cli {
 
@@ -12,7 +11,6 @@ volatile std::sig_atomic_t sinalRecebido = 0;
 
 void aoReceberSinal(int sinal) {
   sinalRecebido = sinal;
-  JanelaConsole::interrompido.store(true);
 }
 
 }  // namespace
@@ -27,5 +25,7 @@ void tratarSinais() {
 }
 
 int statusDoSinal() { return 128 + (sinalRecebido ? sinalRecebido : SIGINT); }
+
+bool interrompido() { return sinalRecebido != 0; }
 
 }  // namespace cli

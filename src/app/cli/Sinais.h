@@ -10,4 +10,7 @@ void tratarSinais();
 // The status to end with once a signal stopped the run: 128+N (130 for Ctrl+C).
 int statusDoSinal();
 
+// Whether a signal came since tratarSinais(): the run's next turn then ends it.
+bool interrompido();
+
 }  // namespace cli

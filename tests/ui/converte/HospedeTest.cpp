@@ -135,32 +135,33 @@ void HospedeTest::turnoDepoisDeFechada() {
 void HospedeTest::ponteiroVoltaUmaVez() {
   {
     Cenario c;
-    c.hospede.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
-    c.hospede.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
+    c.hospede.definirPonteiro(HospedeDaImportacao::Ponteiro::Ampulheta);
+    c.hospede.definirPonteiro(HospedeDaImportacao::Ponteiro::Ampulheta);
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    c.hospede.definirPonteiro(JanelaImportacao::Ponteiro::Padrao);
+    c.hospede.definirPonteiro(HospedeDaImportacao::Ponteiro::Padrao);
     QVERIFY(QApplication::overrideCursor() == nullptr);
 
     // A run cut short leaves the hourglass on; the host gives it back when it goes.
-    c.hospede.definirPonteiro(JanelaImportacao::Ponteiro::Ampulheta);
+    c.hospede.definirPonteiro(HospedeDaImportacao::Ponteiro::Ampulheta);
   }
   QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 void HospedeTest::avisosDasChavesNaMensagemDeSucesso() {
   Cenario c;
-  const auto repetir = [&](int linha) {
-    c.hospede.chaveRepetida({u"(FOSCO, A%1, AZUL, GL)"_s.arg(linha), u"/t/a.txt"_s, linha,
-                             Moeda::deDezMilesimos(100000), u"/t/b.txt"_s, linha + 100,
-                             Moeda::deDezMilesimos(125000)});
-  };
-  c.hospede.pHabilitarControles(false);
-  c.hospede.arquivoConcluido({u"/t/a.txt"_s, 7, 7, 0, 0, 0});
-  c.hospede.arquivoConcluido({u"/t/b.txt"_s, 107, 1, 7, 7, 1});
-  for (int linha = 1; linha <= 7; ++linha) repetir(linha);
-  c.hospede.chaveCortada(
+  ResultadoDaImportacao resultado;
+  for (int linha = 1; linha <= 7; ++linha) {
+    resultado.repetidas.append({u"(FOSCO, A%1, AZUL, GL)"_s.arg(linha), u"/t/a.txt"_s, linha,
+                                Moeda::deDezMilesimos(100000), u"/t/b.txt"_s, linha + 100,
+                                Moeda::deDezMilesimos(125000)});
+  }
+  resultado.totalDeRepetidas = 7;
+  resultado.arquivos = {{u"/t/a.txt"_s, 7, 7, 0, 0, 0}, {u"/t/b.txt"_s, 107, 1, 7, 7, 1}};
+  resultado.cortadas.append(
       {u"(FOSCO, ABCDEFGHIJKLMNOPQRST, AZUL, GL)"_s, {u"Codigo"_s}, u"/t/b.txt"_s, 30});
-  c.hospede.mostrarMensagem(u"Importação realizada com sucesso."_s, IconeDaMensagem::Informacao);
+  resultado.totalDeCortadas = 1;
+  c.hospede.execucaoIniciada();
+  c.hospede.concluir(resultado);
   QCOMPARE(c.mensageiro.mensagens.size(), 1);
   const QString texto = c.mensageiro.mensagens[0].texto;
   // After what the run did, list by list.
@@ -175,16 +176,13 @@ void HospedeTest::avisosDasChavesNaMensagemDeSucesso() {
   QVERIFY(texto.contains(u"\ne mais 2."_s));
   QVERIFY(texto.contains(
       u"\n• (FOSCO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) (Codigo), em b.txt, linha 30"_s));
+  QVERIFY2(c.File1->isEnabled(), "the window is unlocked");
 
-  // The next run starts with none; an error box never carries them.
-  c.hospede.pHabilitarControles(false);
-  c.hospede.mostrarMensagem(u"Importação realizada com sucesso."_s, IconeDaMensagem::Informacao);
-  repetir(1);
-  c.hospede.mostrarMensagem(u"Ocorreu o erro 13"_s, IconeDaMensagem::Critico);
-  QCOMPARE(c.mensageiro.mensagens[1].texto,
-           u"Importação realizada com sucesso.\n\nNenhuma lista estava selecionada; nada foi "
-           u"importado."_s);
-  QCOMPARE(c.mensageiro.mensagens[2].texto, u"Ocorreu o erro 13"_s);
+  // An error box never carries them.
+  resultado.fim = ResultadoDaImportacao::Fim::Erro;
+  resultado.erro = Erro(13, u"Tipos incompatíveis"_s);
+  c.hospede.concluir(resultado);
+  QCOMPARE(c.mensageiro.mensagens[1].texto, u"Ocorreu o erro 13 - Tipos incompatíveis"_s);
 }
 
 QTEST_MAIN(HospedeTest)

@@ -39,7 +39,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Icone = JanelaImportacao::Icone;
+using Icone = IconeDaMensagem;
 
 constexpr char kModoFecharDuranteImportacao[] = "--fechar-durante-importacao";
 const QString kSucesso = u"Importação realizada com sucesso."_s;
@@ -48,8 +48,8 @@ const QString kDriveIndisponivel = u"O drive escolhido não está disponível!"_
 const QStringList kAmostras = {u"tabela-acrilicos.txt"_s, u"tabela-esmaltes.txt"_s,
                                u"tabela-xtonale.txt"_s};
 
-// The window with hooks into the moments the import run hands its host: each progress text,
-// each yield and each lock.
+// The window with hooks into the moments the import run tells its host: each progress text,
+// each yield and the lock.
 class ConverteGravada : public Converte {
  public:
   using Converte::Converte;
@@ -59,57 +59,50 @@ class ConverteGravada : public Converte {
   std::function<void()> antesDeCeder;
   // After the turn, with what the user could see then.
   std::function<void()> aoCeder;
-  QList<bool> travas;
+  int travas = 0;  // runs that locked the window
 
  protected:
-  void importar(JanelaImportacao& hospede) override {
+  void importar(ObservadorDaImportacao& hospede) override {
     Gravador gravador(hospede, *this);
     Converte::importar(gravador);
   }
 
  private:
-  // Passes every call of the run on to the window's own host, noting the ones watched.
-  class Gravador final : public JanelaImportacao {
+  // Passes every event of the run on to the window's own host, noting the ones watched.
+  class Gravador final : public ObservadorDaImportacao {
    public:
-    Gravador(JanelaImportacao& hospede, ConverteGravada& janela)
+    Gravador(ObservadorDaImportacao& hospede, ConverteGravada& janela)
         : hospede_(hospede), janela_(janela) {}
 
-    void definirProgresso(const QString& texto, bool repintar) override {
+    void faseIniciada(const QString& texto) override {
       janela_.ultimoProgresso = texto;
-      hospede_.definirProgresso(texto, repintar);
+      hospede_.faseIniciada(texto);
+    }
+    void linhaLida(const QString& texto, int64_t bytes) override {
+      janela_.ultimoProgresso = texto;
+      hospede_.linhaLida(texto, bytes);
     }
     void yieldToEvents() override {
       if (janela_.antesDeCeder) janela_.antesDeCeder();
       hospede_.yieldToEvents();
       if (janela_.aoCeder) janela_.aoCeder();
     }
-    void pHabilitarControles(bool Habilitar) override {
-      janela_.travas.append(Habilitar);
-      hospede_.pHabilitarControles(Habilitar);
+    void execucaoIniciada() override {
+      ++janela_.travas;
+      hospede_.execucaoIniciada();
     }
 
-    int quantidadeDeArquivos() override { return hospede_.quantidadeDeArquivos(); }
-    bool arquivoSelecionado(int i) override { return hospede_.arquivoSelecionado(i); }
-    QString nomeDoArquivo(int i) override { return hospede_.nomeDoArquivo(i); }
-    QString pastaDoArquivo(int i) override { return hospede_.pastaDoArquivo(i); }
-    bool apagarMarcado() override { return hospede_.apagarMarcado(); }
-    void definirPonteiro(Ponteiro p) override { hospede_.definirPonteiro(p); }
-    void mostrarMensagem(const QString& t, Icone i) override { hospede_.mostrarMensagem(t, i); }
     Clock& relogio() override { return hospede_.relogio(); }
-    int pontosDeRestauracao() override { return hospede_.pontosDeRestauracao(); }
     bool encerramentoPedido() override { return hospede_.encerramentoPedido(); }
     void arquivoIniciado(const QString& c, int64_t t) override { hospede_.arquivoIniciado(c, t); }
-    void linhaLida(int64_t b) override { hospede_.linhaLida(b); }
     void arquivoConcluido(const ResumoArquivo& r) override { hospede_.arquivoConcluido(r); }
     void arquivoIgnorado(const QString& c) override { hospede_.arquivoIgnorado(c); }
-    void erroOcorrido(const Erro& e, const QString& c, int32_t l) override {
-      hospede_.erroOcorrido(e, c, l);
-    }
+    void chaveRepetida(const ChaveRepetida& r) override { hospede_.chaveRepetida(r); }
+    void chaveCortada(const ChaveCortada& c) override { hospede_.chaveCortada(c); }
     void listaCortada(const ListaCortada& c) override { hospede_.listaCortada(c); }
-    QString nomeDaLista(const QString& c) override { return hospede_.nomeDaLista(c); }
 
    private:
-    JanelaImportacao& hospede_;
+    ObservadorDaImportacao& hospede_;
     ConverteGravada& janela_;
   };
 };
@@ -207,6 +200,7 @@ class JanelaTest : public QObject {
   void listaCortadaNaMensagemDeSucesso();
   void desfazerComCtrlZ_data();
   void desfazerComCtrlZ();
+  void desfazerDepoisDeUmErro();
   void servidor_data();
   void servidor();
   void nomesAcessiveis();
@@ -301,7 +295,7 @@ void JanelaTest::inicioRestauraAsPastas() {
   QCOMPARE(controle<ListaDePastas>(janela, u"Dir1"_s)->path(), tabelas());
   QCOMPARE(nomes(*controle<QListWidget>(janela, u"File1"_s)),
            QStringList({u"A.TXT"_s, u"b.txt"_s, u"c.Txt"_s}));
-  QCOMPARE(janela.hospede().pastaDoArquivo(0), tabelas());
+  QCOMPARE(janela.hospede().pedido().listas.value(0).caminho, tabelas() + u"/A.TXT"_s);
   QCOMPARE(janela.windowTitle(),
            ::legendaComVersao(u"Tarvo - Paletra"_s, kVersaoMaior, kVersaoMenor, kVersaoRevisao));
 }
@@ -540,7 +534,7 @@ void JanelaTest::importarDaJanela() {
   QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Informacao);
   QCOMPARE(mensageiro_.donos.value(0), static_cast<QWidget*>(&janela));
   QVERIFY(destravadaNaMensagem);
-  QCOMPARE(janela.travas, QList<bool>({false, true}));
+  QCOMPARE(janela.travas, 1);
   for (const QString& nome : kAmostras) {
     QVERIFY2(vistos.contains(textos_do_progresso::daLinha(nome, 1)),
              qPrintable(vistos.join(u'\n')));
@@ -590,28 +584,28 @@ void JanelaTest::erroNaImportacao_data() {
   QTest::addColumn<QString>("caso");
   QTest::addColumn<QString>("mensagem");
   QTest::addColumn<QString>("fim");
-  QTest::addColumn<QList<bool>>("travas");
+  QTest::addColumn<int>("travas");
   QTest::newRow("database gone") << u"sem banco"_s << kSemBanco + u'\n'
-                                 << u"tarvo-paletra-cli criar-banco"_s << QList<bool>();
+                                 << u"tarvo-paletra-cli criar-banco"_s << 0;
   QTest::newRow("not a database") << u"banco inválido"_s << u"Ocorreu o erro 3343 - "_s
                                   << u"Paletra.mdb' não reconhecido."_s
-                                  << QList<bool>({false, true});
+                                  << 1;
   // The error's own line, then the file and line to mend.
   QTest::newRow("price that does not convert")
       << u"preço inválido"_s << u"Ocorreu o erro 13 - Tipos incompatíveis: Preco \"1,234.50\"\n"_s
-      << u"\nArquivo tabela.txt, linha 16"_s << QList<bool>({false, true});
+      << u"\nArquivo tabela.txt, linha 16"_s << 1;
   // A clearing run of a list without a byte is refused before the window is even locked.
   QTest::newRow("clearing with an empty list")
       << u"lista vazia zerando"_s
       << u"A tabela não foi zerada: a lista \"tabela.txt\" está vazia (não tem nenhum byte)"_s
-      << u"um download que falhou)."_s << QList<bool>();
+      << u"um download que falhou)."_s << 0;
 }
 
 void JanelaTest::erroNaImportacao() {
   QFETCH(QString, caso);
   QFETCH(QString, mensagem);
   QFETCH(QString, fim);
-  QFETCH(QList<bool>, travas);
+  QFETCH(int, travas);
   pasta_->criarBanco();
   pasta_->escrever(u"tabela.txt"_s,
                    tabelaDePrecos({u"FOSCO SEDOSO"_s, colunasPadrao(),
@@ -639,7 +633,7 @@ void JanelaTest::erroNaImportacao() {
   QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Critico);
   QCOMPARE(janela.travas, travas);
   QVERIFY(controle<QWidget>(janela, u"BotaoImportar"_s)->isEnabled());
-  QCOMPARE(controle<QLabel>(janela, u"lblProgresso"_s)->isHidden(), !travas.isEmpty());
+  QCOMPARE(controle<QLabel>(janela, u"lblProgresso"_s)->isHidden(), travas > 0);
   QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -1000,6 +994,41 @@ void JanelaTest::desfazerComCtrlZ() {
     QCOMPARE(textos(mensageiro_.mensagens),
              QStringList{u"Não há importação feita nesta janela para desfazer."_s});
   }
+}
+
+// A run that wrote rows and then stopped at an error is undone by its own point: the table goes
+// back to where this run found it, not to before the run that succeeded before it.
+void JanelaTest::desfazerDepoisDeUmErro() {
+  QVERIFY(QDir().mkpath(tabelas()));
+  escreverArquivo(QDir(tabelas()).filePath(u"ruim.txt"_s),
+                  tabelaDePrecos({u"FOSCO SEDOSO"_s, colunasPadrao(),
+                                  linhaDeDados(u"R1"_s, u"AZUL"_s, u"GL"_s, u"1.00"_s),
+                                  linhaDeDados(u"R2"_s, u"AZUL"_s, u"GL"_s, u"1,234.50"_s)}));
+  ConverteGravada* aberta = janelaNasAmostras();
+  QVERIFY(aberta);
+  ConverteGravada& janela = *aberta;
+  importarSelecionados(janela, {kAmostras[0]}, false);
+  const QStringList depoisDaPrimeira = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
+  mensageiro_.mensagens.clear();
+
+  importarSelecionados(janela, {u"ruim.txt"_s}, false);
+
+  QCOMPARE(mensageiro_.mensagens.size(), 1);
+  const QString erro = mensageiro_.mensagens[0].texto;
+  QVERIFY2(erro.startsWith(u"Ocorreu o erro 13 - "_s), qPrintable(erro));
+  QVERIFY2(erro.endsWith(u"linha 17\n\nCtrl+Z desfaz esta importação."_s), qPrintable(erro));
+  QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)).size(),
+           depoisDaPrimeira.size() + 1);
+
+  mensageiro_.mensagens.clear();
+  mensageiro_.resposta = [] { return true; };
+  QVERIFY(QTest::qWaitForWindowActive(&janela));
+  QTest::keyClick(janela.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+
+  QCOMPARE(mensageiro_.perguntas.size(), 1);
+  QVERIFY2(mensageiro_.perguntas[0].contains(u"terá %1 produtos"_s.arg(depoisDaPrimeira.size())),
+           qPrintable(mensageiro_.perguntas[0]));
+  QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)), depoisDaPrimeira);
 }
 
 void JanelaTest::servidor_data() {

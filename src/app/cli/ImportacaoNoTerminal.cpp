@@ -1,6 +1,8 @@
-#include "app/cli/JanelaConsole.h"
+#include "app/cli/ImportacaoNoTerminal.h"
 
 #include "app/cli/Saida.h"
+#include "app/cli/Sinais.h"
+#include "import/ImportarArquivos.h"
 
 #include <QFileInfo>
 
@@ -9,8 +11,6 @@
 #include <cstring>
 
 using namespace Qt::StringLiterals;
-
-std::atomic<bool> JanelaConsole::interrompido{false};
 
 namespace {
 
@@ -22,92 +22,86 @@ bool barraPossivel() {
 
 }  // namespace
 
-JanelaConsole::JanelaConsole(const QStringList& arquivos, const QStringList& comoDados, bool zerar,
-                             int pontos)
-    : arquivos_(arquivos),
-      comoDados_(comoDados),
-      zerar_(zerar),
-      pontos_(pontos),
-      barra_(stderr, barraPossivel()) {
+ImportacaoNoTerminal::ImportacaoNoTerminal(const PedidoDeImportacao& pedido)
+    : pedido_(pedido), barra_(stderr, barraPossivel()) {
   int64_t total = 0;
-  for (const QString& arquivo : arquivos_) total += QFileInfo(arquivo).size();
+  for (const PedidoDeImportacao::Lista& lista : pedido_.listas) {
+    total += QFileInfo(lista.caminho).size();
+  }
   barra_.definirTotal(total);
 }
 
-int JanelaConsole::quantidadeDeArquivos() { return static_cast<int>(arquivos_.size()); }
-
-bool JanelaConsole::arquivoSelecionado(int) { return true; }
-
-QString JanelaConsole::nomeDoArquivo(int indice) { return QFileInfo(arquivos_[indice]).fileName(); }
-
-QString JanelaConsole::pastaDoArquivo(int indice) {
-  // Asked just before the run turns to that file: its messages then name it as it was given.
-  atual_ = indice;
-  return QFileInfo(arquivos_[indice]).path();
-}
-
-QString JanelaConsole::comoFoiDado(const QString& caminho) const {
-  return saida::nomeNaMensagem(dado(caminho));
-}
-
-QString JanelaConsole::dado(const QString& caminho) const {
-  if (caminho.isEmpty()) return caminho;
-  const auto doArquivo = [&](int i) {
-    const QFileInfo dado(arquivos_[i]);
-    return dado.path() + u'/' + dado.fileName() == caminho;
-  };
-  if (atual_ >= 0 && atual_ < arquivos_.size() && doArquivo(atual_)) return comoDados_[atual_];
-  for (int i = 0; i < arquivos_.size(); ++i) {
-    if (doArquivo(i)) return comoDados_[i];
+void ImportacaoNoTerminal::chegouA(const QString& caminho) {
+  for (int i = atual_ + 1; i < pedido_.listas.size(); ++i) {
+    if (pedido_.listas[i].caminho == caminho) {
+      atual_ = i;
+      return;
+    }
   }
-  return caminho;
 }
 
-bool JanelaConsole::apagarMarcado() { return zerar_; }
+QString ImportacaoNoTerminal::comoFoiDado(const QString& caminho) const {
+  if (caminho.isEmpty()) return caminho;
+  // The list the run is on first: the same file may be given twice, by two names.
+  if (atual_ >= 0 && atual_ < pedido_.listas.size() && pedido_.listas[atual_].caminho == caminho) {
+    return pedido_.listas[atual_].nome;
+  }
+  for (const PedidoDeImportacao::Lista& lista : pedido_.listas) {
+    if (lista.caminho == caminho) return lista.nome;
+  }
+  return saida::nomeNaMensagem(caminho);
+}
 
-void JanelaConsole::definirProgresso(const QString& texto, bool repintar) {
+void ImportacaoNoTerminal::faseIniciada(const QString& texto) {
   // The per-line texts would flood a terminal; the bar shows how far the reading has come.
-  if (!repintar) return;
   barra_.definirTexto(texto);
   // A phase inside a file (the restore point before its first row): the file's name comes
   // back with the next line read.
   faseDentroDoArquivo_ = !nomeDoAtual_.isEmpty();
 }
 
-void JanelaConsole::pHabilitarControles(bool) {}
-
-void JanelaConsole::definirPonteiro(Ponteiro) {}
-
-void JanelaConsole::mostrarMensagem(const QString& texto, Icone icone) {
+bool ImportacaoNoTerminal::concluir(const ResultadoDaImportacao& resultado) {
+  using Fim = ResultadoDaImportacao::Fim;
   barra_.limpar();
+  if (resultado.fim == Fim::Interrompida) return false;
   // Those of a file the run did not finish, before the message that ends it.
   mostrarAvisos();
-  sucesso_ = icone == Icone::Informacao;
-  if (sucesso_) {
+  const QString texto = mensagemDoResultado(resultado);
+  if (resultado.fim == Fim::Sucesso) {
     saida::linha(stdout, texto);
-  } else if (!ondeParou_.isEmpty()) {
-    // "file:line: message", as compilers say it; the window's second line says the same.
-    saida::erro(ondeParou_ + u": "_s + texto.section(u'\n', 0, 0) + motivo_);
-  } else {
-    saida::erro(QString(texto).replace(u'\n', u' ') + motivo_);
+    return true;
   }
+  const QString motivo = resultado.erro ? saida::motivo(*resultado.erro) : QString();
+  const QString arquivo = comoFoiDado(resultado.caminho);
+  if (!arquivo.isEmpty()) {
+    // "file:line: message", as compilers say it; the window's second line says the same.
+    const QString ondeParou =
+        resultado.linha > 0 ? arquivo + u':' + QString::number(resultado.linha) : arquivo;
+    saida::erro(ondeParou + u": "_s + texto.section(u'\n', 0, 0) + motivo);
+  } else {
+    saida::erro(QString(texto).replace(u'\n', u' ') + motivo);
+  }
+  return false;
 }
 
-void JanelaConsole::yieldToEvents() {
-  if (interrompido.load()) {
+bool ImportacaoNoTerminal::encerramentoPedido() { return cli::interrompido(); }
+
+void ImportacaoNoTerminal::yieldToEvents() {
+  if (cli::interrompido()) {
     barra_.limpar();
     throw ProgramaEncerrado{};
   }
 }
 
-void JanelaConsole::arquivoIniciado(const QString& caminho, int64_t tamanho) {
+void ImportacaoNoTerminal::arquivoIniciado(const QString& caminho, int64_t tamanho) {
+  chegouA(caminho);
   tamanhoDoAtual_ = tamanho;
   nomeDoAtual_ = QFileInfo(comoFoiDado(caminho)).fileName();
   faseDentroDoArquivo_ = false;
   barra_.definirTexto(nomeDoAtual_);
 }
 
-void JanelaConsole::linhaLida(int64_t bytesLidos) {
+void ImportacaoNoTerminal::linhaLida(const QString&, int64_t bytesLidos) {
   if (faseDentroDoArquivo_) {
     faseDentroDoArquivo_ = false;
     barra_.definirTexto(nomeDoAtual_);
@@ -115,7 +109,7 @@ void JanelaConsole::linhaLida(int64_t bytesLidos) {
   barra_.avancar(bytesDeArquivosAnteriores_ + bytesLidos);
 }
 
-void JanelaConsole::arquivoConcluido(const ResumoArquivo& resumo) {
+void ImportacaoNoTerminal::arquivoConcluido(const ResumoArquivo& resumo) {
   bytesDeArquivosAnteriores_ += tamanhoDoAtual_;
   nomeDoAtual_.clear();
   barra_.limpar();
@@ -139,12 +133,13 @@ void JanelaConsole::arquivoConcluido(const ResumoArquivo& resumo) {
   }
 }
 
-void JanelaConsole::arquivoIgnorado(const QString& caminho) {
+void ImportacaoNoTerminal::arquivoIgnorado(const QString& caminho) {
+  chegouA(caminho);
   barra_.limpar();
   saida::erro(comoFoiDado(caminho) + u": ignorado (não é um arquivo que possa ser lido)"_s);
 }
 
-void JanelaConsole::mostrarAvisos() {
+void ImportacaoNoTerminal::mostrarAvisos() {
   for (const QString& aviso : std::as_const(avisos_)) saida::erro(u"aviso: "_s + aviso);
   if (avisosNaoMostrados_ > 0) {
     saida::erro(u"aviso: e mais %1 avisos deste arquivo"_s.arg(avisosNaoMostrados_));
@@ -153,7 +148,7 @@ void JanelaConsole::mostrarAvisos() {
   avisosNaoMostrados_ = 0;
 }
 
-void JanelaConsole::avisar(const QString& aviso) {
+void ImportacaoNoTerminal::avisar(const QString& aviso) {
   if (avisos_.size() < kAvisosPorArquivo) {
     avisos_ << aviso;
   } else {
@@ -161,7 +156,7 @@ void JanelaConsole::avisar(const QString& aviso) {
   }
 }
 
-void JanelaConsole::chaveRepetida(const ChaveRepetida& repetida) {
+void ImportacaoNoTerminal::chaveRepetida(const ChaveRepetida& repetida) {
   // Past the ones shown, a warning is only counted: no text is made for it.
   if (avisos_.size() >= kAvisosPorArquivo) {
     ++avisosNaoMostrados_;
@@ -176,7 +171,7 @@ void JanelaConsole::chaveRepetida(const ChaveRepetida& repetida) {
           .arg(repetida.precoAnterior.paraTexto(), repetida.preco.paraTexto()));
 }
 
-void JanelaConsole::chaveCortada(const ChaveCortada& cortada) {
+void ImportacaoNoTerminal::chaveCortada(const ChaveCortada& cortada) {
   if (avisos_.size() >= kAvisosPorArquivo) {
     ++avisosNaoMostrados_;
     return;
@@ -187,18 +182,11 @@ void JanelaConsole::chaveCortada(const ChaveCortada& cortada) {
              .arg(cortada.campos.join(u", "_s), cortada.chave));
 }
 
-void JanelaConsole::listaCortada(const ListaCortada& cortada) {
+void ImportacaoNoTerminal::listaCortada(const ListaCortada& cortada) {
   // Never only counted: it is one line a list, and the one that matters most.
   avisos_ << u"%1:%2: a lista parece cortada: a última linha não termina com fim de linha; o "
              u"produto %3 com o preço %4 que ela traz não foi gravado"_s
                  .arg(comoFoiDado(cortada.caminho))
                  .arg(cortada.linha)
                  .arg(cortada.chave, cortada.preco.paraTexto());
-}
-
-void JanelaConsole::erroOcorrido(const Erro& erro, const QString& caminho, int32_t linha) {
-  barra_.limpar();
-  motivo_ = saida::motivo(erro);
-  const QString arquivo = comoFoiDado(caminho);
-  ondeParou_ = arquivo.isEmpty() || linha <= 0 ? arquivo : arquivo + u':' + QString::number(linha);
 }
