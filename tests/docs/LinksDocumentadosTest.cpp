@@ -38,7 +38,7 @@ QString semBlocosDeCodigo(const QString& texto) {
 
 // The anchor a heading gets: lower case, every character but letters, digits, spaces, '-' and
 // '_' dropped, spaces made '-' ("Desfazer com Ctrl+Z" is "desfazer-com-ctrlz").
-QString ancora(QString titulo) {
+QString ancora(const QString& titulo) {
   static const QRegularExpression sobra(uR"([^\p{L}\p{N} _-])"_s);
   return titulo.toLower().remove(sobra).replace(u' ', u'-');
 }
