@@ -1,6 +1,6 @@
-// The commands that the bash completion offers and the command line's manual page describes,
-// held against the table the tool finds its commands in: a command added, renamed or dropped
-// there and not in the documents fails here.
+// The commands that the bash completion offers and the command line's manual page and the user
+// guide describe, held against the table the tool finds its commands in: a command added,
+// renamed or dropped there and not in the documents fails here.
 
 #include "app/cli/Comandos.h"
 
@@ -17,14 +17,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// From the line `titulo` to the next line starting with ".SH ".
+// From the line `titulo` to the next title of its rank: the next line that starts with the
+// title's first word (".SH " in a manual page, "## " in the guide).
 QString secao(const QString& texto, const QString& titulo) {
   const qsizetype inicio = texto.indexOf(u'\n' + titulo + u'\n');
   if (inicio < 0) {
     ADD_FAILURE() << "no section " << titulo.toStdString();
     return {};
   }
-  const qsizetype fim = texto.indexOf(u"\n.SH "_s, inicio + titulo.size() + 2);
+  const QString proximo = u'\n' + titulo.section(u' ', 0, 0) + u' ';
+  const qsizetype fim = texto.indexOf(proximo, inicio + titulo.size() + 2);
   return texto.mid(inicio, fim < 0 ? -1 : fim - inicio);
 }
 
@@ -59,6 +61,8 @@ const Lugar kLugares[] = {
      u".SH SYNOPSIS"_s, uR"((?m)^\.B tarvo-paletra-cli ([a-z][a-z-]*)\s*$)"_s},
     {"the English manual page's commands", u"packaging/man/en/tarvo-paletra-cli.1"_s,
      u".SH COMMANDS"_s, uR"(\n\.TP\n\.BR? ([a-z][a-z-]*))"_s},
+    {"the user guide's section for each command", u"docs/guia.md"_s, u"## A linha de comando"_s,
+     uR"((?m)^### `([a-z][a-z-]*)`$)"_s},
 };
 
 QStringList nomesEm(const Lugar& lugar) {
@@ -90,16 +94,18 @@ TEST(ComandosDocumentados, SaoOsDaTabela) {
 }
 
 // Every option of every command is offered by the completion and described by the manual
-// page: an option added to the table and to neither fails here.
+// page and the user guide: an option added to the table and not to each of them fails here.
 TEST(ComandosDocumentados, OpcoesDaTabela) {
   const QString completar = lerTexto(u"packaging/completion/tarvo-paletra-cli"_s);
   const QString manual = lerTexto(u"packaging/man/pt_BR/tarvo-paletra-cli.1"_s);
+  const QString guia = lerTexto(u"docs/guia.md"_s);
   for (const cli::Comando& comando : cli::comandos()) {
     for (const argumentos::Opcao& opcao : comando.opcoes) {
       SCOPED_TRACE(comando.nome.toString().toStdString() + " --" + opcao.nome.toStdString());
       const QRegularExpression palavra(uR"((?<![\w-])--)"_s +
                                        QRegularExpression::escape(opcao.nome) + uR"((?![\w-]))"_s);
       EXPECT_TRUE(completar.contains(palavra));
+      EXPECT_TRUE(guia.contains(palavra)) << "not in the user guide";
       QString noManual = opcao.nome;
       noManual.replace(u'-', u"\\-"_s);
       EXPECT_TRUE(manual.contains(u"\\-\\-"_s + noManual + u"\\f"_s) ||

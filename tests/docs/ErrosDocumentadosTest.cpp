@@ -1,4 +1,4 @@
-// The error numbers that the README and the command line's manual page explain, held against
+// The error numbers that the user guide and the command line's manual page explain, held against
 // the catalogue: every number that Erros.h declares is there with the text the tool shows,
 // and no number is there that the tool never raises.
 
@@ -60,13 +60,14 @@ Tabela tabelaComo(const QString& texto, const QRegularExpression& linha) {
   return tabela;
 }
 
-// README: the rows "| 3024 | text |" of its error table.
-Tabela tabelaDoReadme() {
-  static const QRegularExpression linha(uR"(^\| (\d+) \| (.*) \|$)"_s,
+// User guide: the rows "| 3024 | text | what to do |" of its error table; the text is the
+// second cell.
+Tabela tabelaDoGuia() {
+  static const QRegularExpression linha(uR"(^\| (\d+) \| ([^|]*?) \|)"_s,
                                         QRegularExpression::MultilineOption);
-  return tabelaComo(
-      secao(lerTexto(QStringLiteral(TARVO_FONTES "/README.md")), u"### Error numbers"_s, u"#"_s),
-      linha);
+  return tabelaComo(secao(lerTexto(QStringLiteral(TARVO_FONTES "/docs/guia.md")),
+                          u"### Números de erro"_s, u"#"_s),
+                    linha);
 }
 
 // Manual page: ".TP", ".B 3024", then the text on one line, in its ERROS section; the text's
@@ -110,7 +111,7 @@ TEST_P(ErrosDocumentados, TrazemCadaNumeroDoCatalogoComOTextoDaFerramenta) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documentos, ErrosDocumentados,
-                         testing::Values(Documento{"readme", tabelaDoReadme},
+                         testing::Values(Documento{"guia", tabelaDoGuia},
                                          Documento{"manual", tabelaDoManual}),
                          [](const auto& caso) { return std::string(caso.param.nome); });
 

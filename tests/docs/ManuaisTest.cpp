@@ -1,6 +1,7 @@
-// What the manual pages state that the README also states, held against it where a check can:
-// the lists the tool reads, the files beside the database and the variables both programs
-// read, and the exit codes. A manual page that falls behind the README fails here.
+// What the manual pages state that the guides also state, held against them where a check can:
+// the lists the tool reads (the developer guide's format, and the user guide's), the files
+// beside the database and the variables both programs read, and the exit codes (the user
+// guide's). A manual page that falls behind the guides fails here.
 
 #include "TextoDoProjeto.h"
 
@@ -48,19 +49,24 @@ std::string juntos(const QSet<QString>& nomes) {
   return lista.join(u", "_s).toStdString();
 }
 
-const QString kReadme = u"README.md"_s;
+const QString kGuia = u"docs/guia.md"_s;
+const QString kDesenvolvimento = u"docs/desenvolvimento.md"_s;
 const QString kManualCli = u"packaging/man/pt_BR/tarvo-paletra-cli.1"_s;
 const QString kManualJanela = u"packaging/man/pt_BR/tarvo-paletra.1"_s;
 
-// The encodings and line ends of the README's price-list format are the manual's, and the
-// manual gives no advice that contradicts them (converting to CR LF, say).
-TEST(Manuais, DizemAsCodificacoesEOsFinaisDeLinhaDoReadme) {
-  const QString formato = secao(lerTexto(kReadme), u"## Price-list format"_s, u"## "_s);
+// The encodings and line ends of the developer guide's price-list format are the manual's and
+// the user guide's, and the manual gives no advice that contradicts them (converting to CR LF,
+// say).
+TEST(Manuais, DizemAsCodificacoesEOsFinaisDeLinhaDosGuias) {
+  const QString formato = secao(lerTexto(kDesenvolvimento), u"## Price-list format"_s, u"## "_s);
   const QString descricao = comoTexto(secao(lerTexto(kManualCli), u".SH DESCRIÇÃO"_s, u".SH "_s));
+  const QString doGuia = secao(lerTexto(kGuia), u"## As tabelas de preços"_s, u"## "_s);
   for (const QString& nome : {u"Windows-1252"_s, u"UTF-8"_s, u"CR LF"_s}) {
-    ASSERT_TRUE(formato.contains(nome)) << nome.toStdString() << ": the README changed";
+    ASSERT_TRUE(formato.contains(nome)) << nome.toStdString() << ": the developer guide changed";
     EXPECT_TRUE(descricao.contains(nome)) << nome.toStdString();
+    EXPECT_TRUE(doGuia.contains(nome)) << nome.toStdString() << ": not in the user guide";
   }
+  EXPECT_TRUE(doGuia.contains(u"CR LF, LF ou CR"_s)) << doGuia.toStdString();
   // A lone CR and a lone LF end a line as CR LF does.
   ASSERT_TRUE(formato.contains(u"CR LF, CR and a lone LF each end a line"_s));
   EXPECT_TRUE(descricao.contains(u"CR LF, LF ou CR"_s)) << descricao.toStdString();
@@ -69,14 +75,14 @@ TEST(Manuais, DizemAsCodificacoesEOsFinaisDeLinhaDoReadme) {
   EXPECT_FALSE(manual.contains(u"unix2dos"_s)) << "an LF-only list needs no conversion";
 }
 
-// Every file the README's "Seus dados" names beside the database, and every variable either
+// Every file the user guide's "Seus dados" names beside the database, and every variable either
 // program reads, is in each manual page's ARQUIVOS or AMBIENTE.
-TEST(Manuais, NomeiamOsArquivosEAsVariaveisDoReadme) {
-  const QString seusDados = secao(lerTexto(kReadme), u"## Seus dados"_s, u"## "_s);
+TEST(Manuais, NomeiamOsArquivosEAsVariaveisDoGuia) {
+  const QString seusDados = secao(lerTexto(kGuia), u"## Seus dados"_s, u"## "_s);
   const QSet<QString> arquivos = achados(seusDados, uR"(`(Paletra\.[A-Za-z.-]+/?)`)"_s);
   ASSERT_TRUE(arquivos.contains(u"Paletra.mdb-wal"_s)) << juntos(arquivos);
   const QSet<QString> variaveis =
-      achados(lerTexto(kReadme), uR"(`\$?(TARVO_BANCO|XDG_CONFIG_HOME)[`/])"_s) |
+      achados(lerTexto(kGuia), uR"(`\$?(TARVO_BANCO|XDG_CONFIG_HOME)[`/])"_s) |
       QSet<QString>{u"XDG_CONFIG_HOME"_s};
   for (const QString& pagina : {kManualCli, kManualJanela}) {
     const QString texto = lerTexto(pagina);
@@ -94,18 +100,18 @@ TEST(Manuais, NomeiamOsArquivosEAsVariaveisDoReadme) {
   }
 }
 
-// The command line's exit codes are the README's.
-TEST(Manuais, TrazemOsStatusDeSaidaDoReadme) {
-  const QString tabela = secao(lerTexto(kReadme), u"### Exit codes"_s, u"#"_s);
-  const QSet<QString> doReadme = achados(tabela, uR"(\n\| ([0-9N+]+) \|)"_s);
-  ASSERT_EQ(juntos(doReadme), "0, 1, 128+N, 2");
+// The command line's exit codes are the user guide's.
+TEST(Manuais, TrazemOsStatusDeSaidaDoGuia) {
+  const QString tabela = secao(lerTexto(kGuia), u"### Códigos de saída"_s, u"#"_s);
+  const QSet<QString> doGuia = achados(tabela, uR"(\n\| ([0-9N+]+) \|)"_s);
+  ASSERT_EQ(juntos(doGuia), "0, 1, 128+N, 2");
   const QString status = lerTexto(kManualCli);
   const QSet<QString> doManual = achados(secao(status, u".SH STATUS DE SAÍDA"_s, u".SH "_s),
                                          uR"(\n\.BR? ([0-9]+\+?)(?: \\fIN\\fR)?\n)"_s);
-  QSet<QString> comoNoReadme;
+  QSet<QString> comoNoGuia;
   for (const QString& codigo : doManual)
-    comoNoReadme << (codigo.endsWith(u'+') ? codigo + u'N' : codigo);
-  EXPECT_EQ(juntos(comoNoReadme), juntos(doReadme));
+    comoNoGuia << (codigo.endsWith(u'+') ? codigo + u'N' : codigo);
+  EXPECT_EQ(juntos(comoNoGuia), juntos(doGuia));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The version has one source, CMake's project version (Versao.h): the package's changelog, the
-// AppStream description's newest release and every version the manual pages name follow it.
+// AppStream description's newest release and every version the manual pages and the user guide
+// name follow it.
 // --version and the window's caption print Versao.h itself (tests/app, tests/ui).
 
 #include "Versao.h"
@@ -30,12 +31,16 @@ TEST(Versao, OPacoteEAAppStreamTemADoCMake) {
       kVersao);
 }
 
-TEST(Versao, OsManuaisNomeiamADoCMake) {
+// The manual pages print "tarvo-paletra-cli 7.05.09"; the guide that too, and the window's
+// caption "Tarvo - Paletra - v7.05.09".
+TEST(Versao, OsManuaisEOGuiaNomeiamADoCMake) {
   for (const QString& pagina :
        {u"packaging/man/pt_BR/tarvo-paletra-cli.1"_s, u"packaging/man/pt_BR/tarvo-paletra.1"_s,
-        u"packaging/man/en/tarvo-paletra-cli.1"_s, u"packaging/man/en/tarvo-paletra.1"_s}) {
+        u"packaging/man/en/tarvo-paletra-cli.1"_s, u"packaging/man/en/tarvo-paletra.1"_s,
+        u"docs/guia.md"_s}) {
     int achadas = 0;
-    static const QRegularExpression versao(uR"(tarvo-paletra(?:-cli)? ([0-9]+\.[0-9]+\.[0-9]+))"_s);
+    static const QRegularExpression versao(
+        uR"((?:tarvo-paletra(?:-cli)? |Tarvo - Paletra - v)([0-9]+\.[0-9]+\.[0-9]+))"_s);
     for (const auto& achada : versao.globalMatch(lerTexto(pagina))) {
       EXPECT_EQ(achada.captured(1), kVersao) << pagina.toStdString();
       ++achadas;

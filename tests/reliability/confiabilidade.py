@@ -365,7 +365,7 @@ def nova_pasta(amb, dentro=None, backup=True):
 
 def recuperar(amb, pasta, c):
     """The folder must take the next clearing run: the user renames the backup back when the
-    kill left no database (as the README says), then a run of another list must finish with
+    kill left no database (as the user guide says), then a run of another list must finish with
     exactly its rows and leave no work file behind."""
     banco = os.path.join(pasta, BANCO)
     if not os.path.lexists(banco) and os.path.exists(os.path.join(pasta, BACKUP)):
