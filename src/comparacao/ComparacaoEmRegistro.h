@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comparacao/Comparacao.h"
-#include "database/RegistroDeComparacao.h"
+#include "registros/RegistroDeComparacao.h"
 
 #include <memory>
 

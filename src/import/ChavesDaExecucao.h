@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database/RegistroDeChaves.h"
 #include "import/JanelaImportacao.h"
 #include "produtos/ChaveDoProduto.h"
 #include "produtos/tpProduto.h"
+#include "registros/RegistroDeChaves.h"
 
 #include <QString>
 #include <QStringList>

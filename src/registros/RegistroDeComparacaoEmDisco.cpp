@@ -1,8 +1,8 @@
-#include "database/RegistroDeComparacao.h"
+#include "registros/RegistroDeComparacao.h"
 
 #include "base/DobraDeCaixa.h"
 #include "base/Percentual.h"
-#include "database/sqlite/Sqlite.h"
+#include "sqlite/Conexao.h"
 
 using namespace Qt::StringLiterals;
 
