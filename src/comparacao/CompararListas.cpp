@@ -19,8 +19,11 @@ constexpr int kLinhasEntreTurnos = 500;
 using Lado = RegistroDeComparacao::Lado;
 
 void registrar(RegistroDeComparacao& registro, Lado lado, const QStringList& chaves, Moeda preco) {
-  const std::array<QStringView, 4> chave{chaves.value(0), chaves.value(1), chaves.value(2),
-                                         chaves.value(3)};
+  // Views into `chaves` itself: a field it lacks stays empty.
+  CamposDaChave<QStringView> chave;
+  for (size_t i = 0; i < kCamposDaChave && i < static_cast<size_t>(chaves.size()); ++i) {
+    chave[i] = chaves[static_cast<qsizetype>(i)];
+  }
   registro.registrar(lado, produtos::chaveDobrada(chave), chave, preco);
 }
 
@@ -64,7 +67,7 @@ void registrarListas(ComparacaoEmRegistro& comparacao, const QStringList& listas
         if (!fInterpretarLinha(texto, linha, produto, colunas)) continue;
         // A priced last line without its end is not written by the import: the list seems cut.
         if (leitor.semFimDeLinha()) continue;
-        const std::array<QStringView, 4> chave = produtos::chaveGravada(produto, tamanhos);
+        const CamposDaChave<QStringView> chave = produtos::chaveGravada(produto, tamanhos);
         produtos::exigirChaveGravavel(chave);
         comparacao.registro().registrar(Lado::Depois, produtos::chaveDobrada(chave), chave,
                                         produto.Preco);

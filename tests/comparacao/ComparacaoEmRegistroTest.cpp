@@ -27,7 +27,7 @@ struct Produto {
 std::unique_ptr<ComparacaoEmRegistro> comparar(const std::vector<Produto>& produtos) {
   auto comparacao = std::make_unique<ComparacaoEmRegistro>(Cabecalho{}, true);
   for (const Produto& produto : produtos) {
-    const std::array<QStringView, 4> chave{produto.acabamento, produto.codigo, u"BRANCO", u"GL"};
+    const CamposDaChave<QStringView> chave{produto.acabamento, produto.codigo, u"BRANCO", u"GL"};
     if (produto.antes)
       comparacao->registro().registrar(Lado::Antes, produtos::chaveDobrada(chave), chave,
                                        preco(produto.antes));
