@@ -31,7 +31,7 @@ void registrar(RegistroDeComparacao& registro, Lado lado, const QStringList& cha
 // fields take, to cut the lists' keys as the import would.
 produtos::TamanhosDaChave registrarTabela(DBEngine& motor, RegistroDeComparacao& registro,
                                           Lado lado, Yielder& eventos) {
-  std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
+  std::unique_ptr<Database> banco = motor.OpenDatabase(DBEngine::Acesso::Leitura);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
   const produtos::TamanhosDaChave tamanhos = produtos::tamanhosDaChave(*tabela);
@@ -84,7 +84,8 @@ void registrarListas(ComparacaoEmRegistro& comparacao, const QStringList& listas
 std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& listas, bool zerar,
                                            Yielder& eventos, const Filtro& filtro) {
   auto comparacao = std::make_unique<ComparacaoEmRegistro>(
-      Cabecalho{QDateTime::currentDateTime(), listas, QString(), motor.nome(), zerar}, !zerar);
+      Cabecalho{QDateTime::currentDateTime(), listas, QString(), motor.nome(), zerar},
+      zerar ? Tipo::Removido : Tipo::Ausente);
   comparacao->filtrar(filtro);
   const produtos::TamanhosDaChave tamanhos =
       registrarTabela(motor, comparacao->registro(), Lado::Antes, eventos);
@@ -95,7 +96,7 @@ std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& l
 std::unique_ptr<Comparacao> diferencasDoPonto(DBEngine& motor, const QString& ponto,
                                               Yielder& eventos, const Filtro& filtro) {
   auto comparacao = std::make_unique<ComparacaoEmRegistro>(
-      Cabecalho{QDateTime::currentDateTime(), {}, ponto, motor.nome(), false}, false);
+      Cabecalho{QDateTime::currentDateTime(), {}, ponto, motor.nome(), false}, Tipo::Removido);
   comparacao->filtrar(filtro);
   RegistroDeComparacao& registro = comparacao->registro();
   const DBEngine::Ponto lido =

@@ -25,7 +25,7 @@ struct Produto {
 
 // A comparison of lists against a table (without --zerar) holding `produtos`.
 std::unique_ptr<ComparacaoEmRegistro> comparar(const std::vector<Produto>& produtos) {
-  auto comparacao = std::make_unique<ComparacaoEmRegistro>(Cabecalho{}, true);
+  auto comparacao = std::make_unique<ComparacaoEmRegistro>(Cabecalho{}, Tipo::Ausente);
   for (const Produto& produto : produtos) {
     const CamposDaChave<QStringView> chave{produto.acabamento, produto.codigo, u"BRANCO", u"GL"};
     if (produto.antes)
