@@ -6,10 +6,8 @@ namespace comparacao {
 
 using Classe = RegistroDeComparacao::Classe;
 
-ComparacaoEmRegistro::ComparacaoEmRegistro(Cabecalho cabecalho, bool antesFica)
-    : cabecalho_(std::move(cabecalho)),
-      antesFica_(antesFica),
-      registro_(novoRegistroDeComparacao()) {}
+ComparacaoEmRegistro::ComparacaoEmRegistro(Cabecalho cabecalho, Tipo soAntes)
+    : cabecalho_(std::move(cabecalho)), soAntes_(soAntes), registro_(novoRegistroDeComparacao()) {}
 
 Tipo ComparacaoEmRegistro::tipoDe(Classe classe) const {
   switch (classe) {
@@ -20,7 +18,7 @@ Tipo ComparacaoEmRegistro::tipoDe(Classe classe) const {
     case Classe::Desce:
       return Tipo::Desce;
     case Classe::SoAntes:
-      return antesFica_ ? Tipo::Ausente : Tipo::Removido;
+      return soAntes_;
     case Classe::Igual:
       break;
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comparacao/Comparacao.h"
-#include "database/RegistroDeComparacao.h"
+#include "registros/RegistroDeComparacao.h"
 
 #include <memory>
 
@@ -9,11 +9,11 @@ namespace comparacao {
 
 // A comparison over a RegistroDeComparacao: the "before" side is the table now (or a point),
 // the "after" side what the lists would leave (or the table now). A key only before is
-// Ausente when it stays (`antesFica`: the lists are imported without clearing), Removido when
-// it goes.
+// `soAntes`: Ausente when it stays (the lists are imported without clearing), Removido when it
+// goes.
 class ComparacaoEmRegistro final : public Comparacao {
  public:
-  ComparacaoEmRegistro(Cabecalho cabecalho, bool antesFica);
+  ComparacaoEmRegistro(Cabecalho cabecalho, Tipo soAntes);
 
   RegistroDeComparacao& registro() { return *registro_; }
   void interromper(Interrupcao interrupcao) { interrupcao_ = std::move(interrupcao); }
@@ -38,7 +38,7 @@ class ComparacaoEmRegistro final : public Comparacao {
   Resumo resumoDe(const std::array<int64_t, RegistroDeComparacao::kClasses>& quantos) const;
 
   Cabecalho cabecalho_;
-  bool antesFica_;
+  Tipo soAntes_;
   std::optional<Interrupcao> interrupcao_;
   std::unique_ptr<RegistroDeComparacao> registro_;
 };

@@ -19,8 +19,11 @@ constexpr int kLinhasEntreTurnos = 500;
 using Lado = RegistroDeComparacao::Lado;
 
 void registrar(RegistroDeComparacao& registro, Lado lado, const QStringList& chaves, Moeda preco) {
-  const std::array<QStringView, 4> chave{chaves.value(0), chaves.value(1), chaves.value(2),
-                                         chaves.value(3)};
+  // Views into `chaves` itself: a field it lacks stays empty.
+  CamposDaChave<QStringView> chave;
+  for (size_t i = 0; i < kCamposDaChave && i < static_cast<size_t>(chaves.size()); ++i) {
+    chave[i] = chaves[static_cast<qsizetype>(i)];
+  }
   registro.registrar(lado, produtos::chaveDobrada(chave), chave, preco);
 }
 
@@ -28,7 +31,7 @@ void registrar(RegistroDeComparacao& registro, Lado lado, const QStringList& cha
 // fields take, to cut the lists' keys as the import would.
 produtos::TamanhosDaChave registrarTabela(DBEngine& motor, RegistroDeComparacao& registro,
                                           Lado lado, Yielder& eventos) {
-  std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
+  std::unique_ptr<Database> banco = motor.OpenDatabase(DBEngine::Acesso::Leitura);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
   const produtos::TamanhosDaChave tamanhos = produtos::tamanhosDaChave(*tabela);
@@ -64,7 +67,7 @@ void registrarListas(ComparacaoEmRegistro& comparacao, const QStringList& listas
         if (!fInterpretarLinha(texto, linha, produto, colunas)) continue;
         // A priced last line without its end is not written by the import: the list seems cut.
         if (leitor.semFimDeLinha()) continue;
-        const std::array<QStringView, 4> chave = produtos::chaveGravada(produto, tamanhos);
+        const CamposDaChave<QStringView> chave = produtos::chaveGravada(produto, tamanhos);
         produtos::exigirChaveGravavel(chave);
         comparacao.registro().registrar(Lado::Depois, produtos::chaveDobrada(chave), chave,
                                         produto.Preco);
@@ -81,7 +84,8 @@ void registrarListas(ComparacaoEmRegistro& comparacao, const QStringList& listas
 std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& listas, bool zerar,
                                            Yielder& eventos, const Filtro& filtro) {
   auto comparacao = std::make_unique<ComparacaoEmRegistro>(
-      Cabecalho{QDateTime::currentDateTime(), listas, QString(), motor.nome(), zerar}, !zerar);
+      Cabecalho{QDateTime::currentDateTime(), listas, QString(), motor.nome(), zerar},
+      zerar ? Tipo::Removido : Tipo::Ausente);
   comparacao->filtrar(filtro);
   const produtos::TamanhosDaChave tamanhos =
       registrarTabela(motor, comparacao->registro(), Lado::Antes, eventos);
@@ -92,7 +96,7 @@ std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& l
 std::unique_ptr<Comparacao> diferencasDoPonto(DBEngine& motor, const QString& ponto,
                                               Yielder& eventos, const Filtro& filtro) {
   auto comparacao = std::make_unique<ComparacaoEmRegistro>(
-      Cabecalho{QDateTime::currentDateTime(), {}, ponto, motor.nome(), false}, false);
+      Cabecalho{QDateTime::currentDateTime(), {}, ponto, motor.nome(), false}, Tipo::Removido);
   comparacao->filtrar(filtro);
   RegistroDeComparacao& registro = comparacao->registro();
   const DBEngine::Ponto lido =

@@ -37,10 +37,13 @@ class DBEngine {
   // refuses the login: opening it says why. Gives the window system one turn; never throws.
   virtual bool existe(Yielder& eventos) = 0;
 
-  // Opens the database, shared unless `exclusivo`. Throws 3024 when it is missing, 3343 when it
-  // is no database of the engine, 3051 when it cannot be opened (for writing, when asked).
+  // Whether an open database may be written, or only read.
+  enum class Acesso { Leitura, Escrita };
+
+  // Opens the database, shared with other processes. Throws 3024 when it is missing, 3343 when
+  // it is no database of the engine, 3051 when it cannot be opened (for writing, when asked).
   virtual std::unique_ptr<Database> OpenDatabase(
-      bool exclusivo, bool somenteLeitura, std::chrono::milliseconds espera = kEsperaPadrao) = 0;
+      Acesso acesso, std::chrono::milliseconds espera = kEsperaPadrao) = 0;
 
   // Creates the database with the empty table `tabela`; never touches an existing one (3204).
   virtual void criar(const DefinicaoDeTabela& tabela) = 0;

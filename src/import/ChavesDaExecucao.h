@@ -1,10 +1,10 @@
 #pragma once
 
-#include "database/RegistroDeChaves.h"
 #include "import/ObservadorDaImportacao.h"
 #include "import/ResultadoDaImportacao.h"
 #include "produtos/ChaveDoProduto.h"
 #include "produtos/tpProduto.h"
+#include "registros/RegistroDeChaves.h"
 
 #include <QString>
 #include <QStringList>

@@ -297,7 +297,7 @@ QString mensagemCompactacaoNaoFeita() {
 
 std::optional<QString> problemaDoServidor(DBEngine& motor) {
   try {
-    const std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
+    const std::unique_ptr<Database> banco = motor.OpenDatabase(DBEngine::Acesso::Leitura);
     banco->OpenRecordset(produtos::tabela());
   } catch (const Erro& erro) {
     if (erro.numero() == erros::kTabelaNaoEncontrada) {

@@ -8,7 +8,7 @@ SessaoDeImportacao::SessaoDeImportacao(DBEngine& motor, DBEngine::ModoDeReserva 
                                        std::function<bool()> parar)
     : reserva_(motor.reservar(modo)) {
   try {
-    gBancoDoPrograma = motor.OpenDatabase(false, false);
+    gBancoDoPrograma = motor.OpenDatabase(DBEngine::Acesso::Escrita);
     gBancoDoPrograma->definirInterrupcao(std::move(parar));
     tabela_ = gBancoDoPrograma->OpenRecordset(produtos::tabela());
     tabela_->setIndex(produtos::indice());

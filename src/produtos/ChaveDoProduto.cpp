@@ -14,7 +14,7 @@ namespace produtos {
 
 namespace {
 
-std::array<const QString*, 4> textos(const tpProduto& produto) {
+CamposDaChave<const QString*> textos(const tpProduto& produto) {
   return {&produto.Acabamento, &produto.Codigo, &produto.Cor, &produto.Embalagem};
 }
 
@@ -30,14 +30,14 @@ TamanhosDaChave tamanhosDaChave(const Recordset& tabela) {
   return tamanhos;
 }
 
-std::array<QStringView, 4> chaveGravada(const tpProduto& produto, const TamanhosDaChave& tamanhos) {
-  std::array<QStringView, 4> chave;
+CamposDaChave<QStringView> chaveGravada(const tpProduto& produto, const TamanhosDaChave& tamanhos) {
+  CamposDaChave<QStringView> chave;
   const auto campos = textos(produto);
   for (size_t i = 0; i < chave.size(); ++i) chave[i] = QStringView(*campos[i]).left(tamanhos[i]);
   return chave;
 }
 
-void exigirChaveGravavel(const std::array<QStringView, 4>& chave) {
+void exigirChaveGravavel(const CamposDaChave<QStringView>& chave) {
   for (size_t i = 0; i < chave.size(); ++i) {
     if (chave[i].contains(QChar(u'\0'))) {
       throw Erro::comDetalhe(
@@ -56,7 +56,7 @@ QStringList camposCortados(const tpProduto& produto, const TamanhosDaChave& tama
   return cortados;
 }
 
-QString textoDaChave(const std::array<QStringView, 4>& chave) {
+QString textoDaChave(const CamposDaChave<QStringView>& chave) {
   QString texto = u"("_s;
   for (size_t i = 0; i < chave.size(); ++i) {
     if (i > 0) texto += u", "_s;
@@ -65,13 +65,13 @@ QString textoDaChave(const std::array<QStringView, 4>& chave) {
   return texto + u')';
 }
 
-QString chaveDobrada(const std::array<QStringView, 4>& chave) {
+QString chaveDobrada(const CamposDaChave<QStringView>& chave) {
   QString dobrada;
   chaveDobrada(chave, dobrada);
   return dobrada;
 }
 
-void chaveDobrada(const std::array<QStringView, 4>& chave, QString& dobrada) {
+void chaveDobrada(const CamposDaChave<QStringView>& chave, QString& dobrada) {
   dobrarCampos(chave, dobrada);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CamposDaChave.h"
 #include "produtos/Produtos.h"
 #include "produtos/tpProduto.h"
 
@@ -7,14 +8,12 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <array>
-
 class Recordset;
 
 namespace produtos {
 
 // The longest text each key field takes, in the index's order.
-using TamanhosDaChave = std::array<int, 4>;
+using TamanhosDaChave = CamposDaChave<int>;
 inline constexpr TamanhosDaChave kTamanhosDaChave = {kTamanhoAcabamento, kTamanhoCodigo,
                                                      kTamanhoCor, kTamanhoEmbalagem};
 
@@ -25,12 +24,12 @@ TamanhosDaChave tamanhosDaChave(const Recordset& tabela);
 
 // An entry's key as the table stores it, in the index's order: each text cut to its field's
 // size (a longer key is stored cut, and found again cut). Views into `produto`.
-std::array<QStringView, 4> chaveGravada(const tpProduto& produto,
+CamposDaChave<QStringView> chaveGravada(const tpProduto& produto,
                                         const TamanhosDaChave& tamanhos = kTamanhosDaChave);
 
 // Throws 13 when a field of `chave` holds a NUL, which would end the key early on an engine
 // that speaks C strings and not on another: the same list must give the same rows everywhere.
-void exigirChaveGravavel(const std::array<QStringView, 4>& chave);
+void exigirChaveGravavel(const CamposDaChave<QStringView>& chave);
 
 // The key fields whose text the cut changes, by name: two keys that differ only past the
 // cut are one product in the table.
@@ -38,13 +37,13 @@ QStringList camposCortados(const tpProduto& produto,
                            const TamanhosDaChave& tamanhos = kTamanhosDaChave);
 
 // The key as messages show it: "(FOSCO, 123, AZUL, GL)".
-QString textoDaChave(const std::array<QStringView, 4>& chave);
+QString textoDaChave(const CamposDaChave<QStringView>& chave);
 
 // The key folded for comparing as the table compares keys: the case of every letter ignored,
 // accents significant; the fields apart, so that no two keys fold alike.
-QString chaveDobrada(const std::array<QStringView, 4>& chave);
+QString chaveDobrada(const CamposDaChave<QStringView>& chave);
 // The same, written over `dobrada`, whose memory is kept: a caller folding a key per entry
 // allocates once.
-void chaveDobrada(const std::array<QStringView, 4>& chave, QString& dobrada);
+void chaveDobrada(const CamposDaChave<QStringView>& chave, QString& dobrada);
 
 }  // namespace produtos

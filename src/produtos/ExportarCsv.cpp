@@ -54,7 +54,7 @@ QByteArray textoJson(const QString& texto) {
 
 void percorrerProdutos(DBEngine& motor, const std::function<void()>& aberta,
                        const std::function<bool(const std::vector<ValorDoProduto>&)>& cadaLinha) {
-  std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
+  std::unique_ptr<Database> banco = motor.OpenDatabase(DBEngine::Acesso::Leitura);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
   aberta();

@@ -50,10 +50,6 @@ using ValorDoProduto = std::variant<QString, Moeda>;
 void percorrerProdutos(DBEngine& motor, const std::function<void()>& aberta,
                        const std::function<bool(const std::vector<ValorDoProduto>&)>& cadaLinha);
 
-inline void exportarProdutosCsv(DBEngine& motor, std::FILE* saida) {
-  exportarProdutos(motor, saida, FormatoDeExportacao::Csv);
-}
-
 // `texto` as a JSON string in UTF-8, quotes included: the quote, the backslash and the control
 // characters escaped, every other character as it is.
 QByteArray textoJson(const QString& texto);

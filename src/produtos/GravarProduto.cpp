@@ -21,7 +21,7 @@ void pVerificarTabelaDeProdutos(const Recordset& Tabela) {
 void pZerarProdutos(Database& banco) { banco.esvaziar(produtos::tabela()); }
 
 void pGravarProduto(Recordset& Tabela, const tpProduto& Produto, int64_t referencia) {
-  const std::array<QStringView, 4> chave = produtos::chaveGravada(Produto);
+  const CamposDaChave<QStringView> chave = produtos::chaveGravada(Produto);
   produtos::exigirChaveGravavel(chave);
   Tabela.GravarPorChave({chave[0], chave[1], chave[2], chave[3]}, produtos::preco(), Produto.Preco,
                         referencia);

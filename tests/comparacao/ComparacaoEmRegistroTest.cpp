@@ -25,9 +25,9 @@ struct Produto {
 
 // A comparison of lists against a table (without --zerar) holding `produtos`.
 std::unique_ptr<ComparacaoEmRegistro> comparar(const std::vector<Produto>& produtos) {
-  auto comparacao = std::make_unique<ComparacaoEmRegistro>(Cabecalho{}, true);
+  auto comparacao = std::make_unique<ComparacaoEmRegistro>(Cabecalho{}, Tipo::Ausente);
   for (const Produto& produto : produtos) {
-    const std::array<QStringView, 4> chave{produto.acabamento, produto.codigo, u"BRANCO", u"GL"};
+    const CamposDaChave<QStringView> chave{produto.acabamento, produto.codigo, u"BRANCO", u"GL"};
     if (produto.antes)
       comparacao->registro().registrar(Lado::Antes, produtos::chaveDobrada(chave), chave,
                                        preco(produto.antes));

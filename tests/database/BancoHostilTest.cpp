@@ -188,7 +188,7 @@ TEST_P(GatilhoAlheioTest, GatilhoSemFimPodeSerInterrompido) {
 TEST_P(GatilhoAlheioTest, RestauracaoQueUmGatilhoEncurtaEhDesfeita) {
   gravar(*abrir().second, produto(u"A1"_s, 10));
   const DBEngine::Ponto ponto =
-      motor().OpenDatabase(false, false)->criarPonto(produtos::tabela(), 10);
+      motor().OpenDatabase(DBEngine::Acesso::Escrita)->criarPonto(produtos::tabela(), 10);
   gravar(*abrir().second, produto(u"A2"_s, 20));
   executarComoOutroPrograma(
       porMotor(u"CREATE TRIGGER descarta BEFORE INSERT ON PRODUTOS BEGIN "
@@ -220,7 +220,7 @@ TEST_P(GatilhoAlheioTest, EsvaziarComGatilhoSemFimPodeSerInterrompido) {
       u"'BEGIN PERFORM pg_sleep(3600); RETURN OLD; END';"
       u"CREATE TRIGGER sem_fim BEFORE DELETE ON \"PRODUTOS\" "
       u"FOR EACH ROW EXECUTE FUNCTION sem_fim();"_s));
-  auto banco = motor().OpenDatabase(false, false);
+  auto banco = motor().OpenDatabase(DBEngine::Acesso::Escrita);
   banco->definirInterrupcao([] { return true; });
   EXPECT_EQ(numeroDoErro([&] { banco->esvaziar(produtos::tabela()); }), 3059);
   EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|10"_s}));
@@ -244,7 +244,7 @@ TEST_F(BancoHostilTest, ConexoesNaoConfiamNoEsquemaAlheio) {
 QByteArray exportar() {
   std::FILE* saida = std::tmpfile();
   sqlite::SqliteEngine motor(u"Paletra.mdb"_s);
-  exportarProdutosCsv(motor, saida);
+  exportarProdutos(motor, saida, FormatoDeExportacao::Csv);
   std::rewind(saida);
   QByteArray texto;
   char bloco[4096];

@@ -82,7 +82,8 @@ TEST_F(CompactarBancoTest, BancoAbertoPorOutroProcessoNaoEhRenomeado) {
   {
     // Another process holds the database open, as the desktop tool of another user would.
     OutroProcesso outro([](const OutroProcesso::Aguardar& aguardar) {
-      auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, DBEngine::kEsperaPadrao);
+      auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, DBEngine::Acesso::Escrita,
+                                        DBEngine::kEsperaPadrao);
       aguardar();
     });
     numero = numeroDoErro([&] { compactar(); });
@@ -104,7 +105,8 @@ TEST_F(CompactarBancoTest, BloqueioNaoUsaOArquivoDeMemoriaCompartilhada) {
     sqlite::BloqueioExclusivo bloqueio = sqlite::BloqueioExclusivo::tomar(u"Paletra.mdb"_s);
     EXPECT_FALSE(QFile::exists(u"Paletra.mdb-shm"_s));
     EXPECT_EQ(numeroDoErro([] {
-                sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds{0});
+                sqlite::abrirArquivo(u"Paletra.mdb"_s, DBEngine::Acesso::Escrita,
+                                     std::chrono::milliseconds{0});
               }),
               3218)
         << "no other connection gets in while the lock is held";
@@ -134,7 +136,8 @@ TEST_F(CompactarBancoTest, BancoCompactadoFicaEmWalSemLogVazioAoLado) {
     sqlite::executar(conexao.get(), u"BEGIN; SELECT count(*) FROM PRODUTOS;"_s, {});
     aguardar();
   });
-  auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, std::chrono::milliseconds{0});
+  auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, DBEngine::Acesso::Escrita,
+                                    std::chrono::milliseconds{0});
   auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
   tabela->setIndex(u"ID_PRODUTO"_s);
   pGravarProduto(*tabela, {u"FOSCO"_s, u"A2"_s, u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(2)});
@@ -212,8 +215,8 @@ TEST_F(CompactarBancoTest, SinalDuranteAsRenomeacoesEsperaPorElas) {
 TEST_F(CompactarBancoTest, DestinoExistenteEhRecusadoPeloMotor) {
   pasta_.escrever(u"outro.mdb"_s, "x");
   EXPECT_EQ(numeroDoErro([] {
-              auto banco =
-                  sqlite::abrirArquivo(u"Paletra.mdb"_s, false, true, DBEngine::kEsperaPadrao);
+              auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, DBEngine::Acesso::Leitura,
+                                                DBEngine::kEsperaPadrao);
               sqlite::copiarBanco(*banco, u"outro.mdb"_s);
             }),
             3204);

@@ -31,7 +31,8 @@ class ConstrutorSqlTest : public TesteComBanco {
       if (lido) *lido = PQntuples(r.get()) > 0 ? postgres::texto(r.get(), 0, 0) : QString();
       return QByteArray(PQcmdTuples(r.get())).toLongLong();
     }
-    auto banco = sqlite::abrirArquivo(destino(), false, false, DBEngine::kEsperaPadrao);
+    auto banco =
+        sqlite::abrirArquivo(destino(), DBEngine::Acesso::Escrita, DBEngine::kEsperaPadrao);
     sqlite3* c = banco->conexao();
     sqlite::Instrucao instrucao = sqlite::preparar(c, sql, {});
     for (qsizetype i = 0; i < parametros.size(); ++i) {

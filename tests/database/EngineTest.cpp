@@ -1,7 +1,6 @@
 #include "NumeroDoErro.h"
 #include "OutroProcesso.h"
 #include "PastaDeTrabalho.h"
-#include "TabelaAberta.h"
 #include "TesteComBanco.h"
 #include "base/Erro.h"
 #include "database/DBEngine.h"
@@ -13,7 +12,6 @@
 #include <QFile>
 
 #include "database/sqlite/SqliteEngine.h"
-#include "database/sqlite/SqliteRecordset.h"
 
 #include <gtest/gtest.h>
 
@@ -38,74 +36,29 @@ TEST_P(EngineTest, ErrosDeUso) {
                 [&] { t.GravarPorChave({u"A"}, produtos::preco(), Moeda::deDezMilesimos(1), 0); }),
             3001)
       << "keys that do not match the index";
+  EXPECT_EQ(numeroDoErro([&] {
+              t.GravarPorChave({u"", u"A1", u"", u""}, u"NaoExiste"_s, Moeda::deDezMilesimos(1), 0);
+              t.confirmar();
+            }),
+            3265)
+      << "a field the table lacks";
   EXPECT_EQ(numeroDoErro([&] { banco_->OpenRecordset(u"NAO_EXISTE"_s); }), 3078);
   t.Close();
   EXPECT_EQ(numeroDoErro([&] { gravar(t, u"A1"); }), 3420);
 }
 
-// The file engine's own write cycle, under GravarPorChave.
-class CicloDoArquivoTest : public TesteComArquivo {
- protected:
-  void SetUp() override {
-    TesteComArquivo::SetUp();
-    aberta_ = TabelaAberta::abrir();
-    tabela_ = dynamic_cast<sqlite::SqliteRecordset*>(aberta_.tabela.get());
-    ASSERT_NE(tabela_, nullptr);
-  }
-
-  TabelaAberta aberta_;
-  sqlite::SqliteRecordset* tabela_ = nullptr;
-};
-
-TEST_F(CicloDoArquivoTest, ErrosDeUso) {
-  sqlite::SqliteRecordset& t = *tabela_;
-  EXPECT_EQ(numeroDoErro([&] { t.Edit(); }), 3021) << "no current row";
-  EXPECT_EQ(numeroDoErro([&] { t.Update(); }), 3219) << "update without AddNew or Edit";
-  EXPECT_EQ(numeroDoErro([&] { t.Seek(u">=", {u"A"}); }), 3001);
-  t.AddNew();
-  EXPECT_EQ(numeroDoErro([&] { t.setField(u"NaoExiste"_s, u"x"_s); }), 3265);
-  EXPECT_EQ(numeroDoErro([&] { t.setField(u"Embalagem"_s, QString(13, u'x')); }), 3163);
-  t.setField(u"Embalagem"_s, QString(12, u'x'));
-  t.Update();
-  t.Close();
-  EXPECT_EQ(numeroDoErro([&] { t.AddNew(); }), 3420);
-}
-
-TEST_F(CicloDoArquivoTest, EditarLinhaExcluidaEntreSeekEUpdateEhErro) {
-  tabela_->AddNew();
-  tabela_->setField(u"Codigo"_s, u"A1"_s);
-  tabela_->Update();
-  tabela_->Seek(u"=", {u"", u"A1", u"", u""});
-  ASSERT_FALSE(tabela_->NoMatch());
-  tabela_->Edit();
-  // Another connection empties the table between the seek and the update.
-  executarComoOutroPrograma(u"DELETE FROM PRODUTOS"_s);
-  tabela_->setField(u"Preco"_s, Moeda::deDezMilesimos(1));
-  EXPECT_EQ(numeroDoErro([&] { tabela_->Update(); }), 3167);
-}
-
-TEST_F(CicloDoArquivoTest, ChaveDuplicadaVemDoIndiceUnico) {
-  for (int i = 0; i < 2; ++i) {
-    tabela_->AddNew();
-    tabela_->setField(u"Codigo"_s, u"A1"_s);
-    if (i == 1) {
-      EXPECT_EQ(numeroDoErro([&] { tabela_->Update(); }), 3022);
-    } else {
-      tabela_->Update();
-    }
-  }
-  EXPECT_EQ(linhas(), QStringList({u"|A1|||0"_s}));
-}
-
-TEST_F(CicloDoArquivoTest, SeekComMenosChavesAceitaQualquerValorNoResto) {
-  tabela_->AddNew();
-  tabela_->setField(u"Acabamento"_s, u"FOSCO"_s);
-  tabela_->setField(u"Codigo"_s, u"A1"_s);
-  tabela_->Update();
-  tabela_->Seek(u"=", {u"FOSCO"});
-  EXPECT_FALSE(tabela_->NoMatch());
-  tabela_->Seek(u"=", {u"BRILHO"});
-  EXPECT_TRUE(tabela_->NoMatch());
+// Another program's unique index over other fields than the key: an entry it refuses is the
+// engine's duplicate error, and nothing of it is stored.
+TEST_P(EngineTest, IndiceUnicoAlheioRecusaValorDuplicado) {
+  gravar(*tabela_, u"A1", 10);
+  const QStringList antes = linhas();
+  executarComoOutroPrograma(
+      porMotor(u"CREATE UNIQUE INDEX preco_unico ON PRODUTOS (Preco)"_s,
+               u"CREATE UNIQUE INDEX preco_unico ON \"PRODUTOS\" (\"Preco\")"_s));
+  EXPECT_EQ(numeroDoErro([&] { gravar(*tabela_, u"A2", 10); }), 3022);
+  EXPECT_EQ(linhas(), antes);
+  gravar(*tabela_, u"A2", 20);
+  EXPECT_EQ(linhas().size(), 2);
 }
 
 TEST_P(EngineTest, EsvaziarApagaTodasAsLinhasDaTabelaNomeada) {
@@ -129,7 +82,7 @@ TEST_P(EngineTest, EscritaBloqueadaPorOutroProcessoDaErroDeBloqueio) {
   OutroProcesso outro([&](const OutroProcesso::Aguardar& aguardar) {
     executarComoOutroPrograma(travar, aguardar);
   });
-  auto banco = motor().OpenDatabase(false, false, std::chrono::milliseconds(50));
+  auto banco = motor().OpenDatabase(DBEngine::Acesso::Escrita, std::chrono::milliseconds(50));
   auto tabela = banco->OpenRecordset(u"PRODUTOS"_s);
   tabela->setIndex(produtos::indice());
   const int numero = numeroDoErro([&] { gravar(*tabela, u"A1"); });
@@ -202,7 +155,7 @@ TEST_F(EngineArquivoTest, AberturaFalha) {
   };
   for (const auto& [nome, numero] : casos) {
     EXPECT_EQ(numeroDoErro([&] {
-                sqlite::abrirArquivo(QString::fromUtf16(nome), false, false,
+                sqlite::abrirArquivo(QString::fromUtf16(nome), DBEngine::Acesso::Escrita,
                                      DBEngine::kEsperaPadrao);
               }),
               numero)

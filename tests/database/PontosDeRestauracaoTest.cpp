@@ -21,7 +21,7 @@ namespace {
 class PontosDeRestauracaoTest : public TesteComBanco {
  protected:
   void gravar(const QString& codigo) {
-    auto banco = motor().OpenDatabase(false, false);
+    auto banco = motor().OpenDatabase(DBEngine::Acesso::Escrita);
     auto tabela = banco->OpenRecordset(produtos::tabela());
     tabela->setIndex(produtos::indice());
     pGravarProduto(*tabela, {u"FOSCO"_s, codigo, u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(1)});
@@ -29,7 +29,7 @@ class PontosDeRestauracaoTest : public TesteComBanco {
   }
 
   DBEngine::Ponto criar(int manter = 10) {
-    auto banco = motor().OpenDatabase(false, false, DBEngine::kEsperaPadrao);
+    auto banco = motor().OpenDatabase(DBEngine::Acesso::Escrita, DBEngine::kEsperaPadrao);
     return banco->criarPonto(u"PRODUTOS"_s, manter);
   }
 
@@ -220,7 +220,8 @@ TEST_F(PontosEmArquivosTest, RecusasDeixamOArquivoComoEstava) {
   {
     // Another program merely holds the file open.
     OutroProcesso outro([](const OutroProcesso::Aguardar& aguardar) {
-      auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, DBEngine::kEsperaPadrao);
+      auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, DBEngine::Acesso::Escrita,
+                                        DBEngine::kEsperaPadrao);
       aguardar();
     });
     EXPECT_EQ(numeroDoErro([&] { restaurar(ponto.nome); }), 3045);
@@ -292,7 +293,8 @@ TEST_F(PontosEmArquivosTest, RestauraSoATabelaPorNomeDeCampo) {
 
   restaurar(ponto.nome);
   EXPECT_EQ(linhas(), QStringList({u"FOSCO|A1|AZUL|GL|1"_s}));
-  auto banco = sqlite::abrirArquivo(u"Paletra.mdb"_s, false, true, DBEngine::kEsperaPadrao);
+  auto banco =
+      sqlite::abrirArquivo(u"Paletra.mdb"_s, DBEngine::Acesso::Leitura, DBEngine::kEsperaPadrao);
   sqlite::Instrucao contar =
       sqlite::preparar(banco->conexao(), u"SELECT count(*) FROM CLIENTES"_s, {});
   ASSERT_EQ(sqlite3_step(contar.get()), SQLITE_ROW);
@@ -319,7 +321,7 @@ TEST_F(PontosEmArquivosTest, PontoIncompletoRecusadoENenhumApagadoSemRotacao) {
     const QString copia = u"Paletra.pontos/"_s + nome + u".mdb"_s;
     ASSERT_TRUE(QFile::copy(arquivoDoPonto, copia));
     {
-      auto banco = sqlite::abrirArquivo(copia, false, false, DBEngine::kEsperaPadrao);
+      auto banco = sqlite::abrirArquivo(copia, DBEngine::Acesso::Escrita, DBEngine::kEsperaPadrao);
       sqlite::executar(banco->conexao(), QString::fromUtf16(caso.mudanca), {});
     }
     gravar(u"A2"_s);

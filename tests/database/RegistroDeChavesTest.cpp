@@ -1,4 +1,4 @@
-#include "database/RegistroDeChaves.h"
+#include "registros/RegistroDeChaves.h"
 
 #include <QHash>
 #include <QString>

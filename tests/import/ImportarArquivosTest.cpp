@@ -822,7 +822,7 @@ TEST_P(ImportarArquivosTest, AmostrasExportadasComoEsperado) {
   const QByteArray esperado = arquivoEsperado.readAll();
   const auto exportar = [&] {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> saida(std::tmpfile(), &std::fclose);
-    exportarProdutosCsv(motor(), saida.get());
+    exportarProdutos(motor(), saida.get(), FormatoDeExportacao::Csv);
     std::rewind(saida.get());
     QByteArray texto;
     char bloco[4096];

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -12,7 +10,7 @@ namespace {
 // folds one key per entry: both the same.
 TEST(ChaveDoProduto, ChaveDobrada) {
   struct Caso {
-    std::array<const char16_t*, 4> campos;
+    CamposDaChave<const char16_t*> campos;
     const char16_t* dobrada;
   };
   const Caso casos[] = {
@@ -32,7 +30,7 @@ TEST(ChaveDoProduto, ChaveDobrada) {
   };
   QString reusada = u"uma chave anterior, mais longa que todas as dos casos"_s;
   for (const Caso& caso : casos) {
-    const std::array<QStringView, 4> chave{caso.campos[0], caso.campos[1], caso.campos[2],
+    const CamposDaChave<QStringView> chave{caso.campos[0], caso.campos[1], caso.campos[2],
                                            caso.campos[3]};
     const QString esperada = QString::fromUtf16(caso.dobrada);
     EXPECT_EQ(produtos::chaveDobrada(chave), esperada);

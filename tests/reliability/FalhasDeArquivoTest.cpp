@@ -83,7 +83,7 @@ TEST(FalhasDeArquivo, LimiteDeTamanhoDeArquivoEhDiscoCheio) {
   PastaDeTrabalho pasta;
   pasta.criarBanco();
   std::unique_ptr<Database> banco =
-      sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, DBEngine::kEsperaPadrao);
+      sqlite::abrirArquivo(u"Paletra.mdb"_s, DBEngine::Acesso::Escrita, DBEngine::kEsperaPadrao);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(u"PRODUTOS"_s);
   tabela->setIndex(u"ID_PRODUTO"_s);
   tpProduto produto{u"ACABAMENTO"_s, u"A0"_s, u"COR"_s, u"EMB"_s, Moeda::deDezMilesimos(10)};

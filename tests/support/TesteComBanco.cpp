@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 std::string nomeDoMotor(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
 
 QStringList linhasDoMotor(DBEngine& motor) {
-  std::unique_ptr<Database> banco = motor.OpenDatabase(false, true);
+  std::unique_ptr<Database> banco = motor.OpenDatabase(DBEngine::Acesso::Leitura);
   std::unique_ptr<Recordset> tabela = banco->OpenRecordset(produtos::tabela());
   tabela->setIndex(produtos::indice());
   const QStringList& chaves = produtos::definicao().camposDoIndice;
@@ -86,7 +86,7 @@ void TesteComBanco::esvaziarBanco() {
 
 TesteComBanco::TabelaDoMotor TesteComBanco::abrirTabela() {
   TabelaDoMotor aberta;
-  aberta.banco = motor().OpenDatabase(false, false);
+  aberta.banco = motor().OpenDatabase(DBEngine::Acesso::Escrita);
   aberta.tabela = aberta.banco->OpenRecordset(produtos::tabela());
   aberta.tabela->setIndex(produtos::indice());
   return aberta;

@@ -59,9 +59,10 @@ bool PostgresEngine::existe(Yielder& eventos) {
   return !semOBanco(destino_);
 }
 
-std::unique_ptr<Database> PostgresEngine::OpenDatabase(bool /*exclusivo*/, bool somenteLeitura,
+std::unique_ptr<Database> PostgresEngine::OpenDatabase(Acesso acesso,
                                                        std::chrono::milliseconds espera) {
-  // A server has no exclusive open; runs keep out of each other through reservar(). A writer
+  const bool somenteLeitura = acesso == Acesso::Leitura;
+  // Runs keep out of each other through reservar(), not through the open. A writer
   // opened under a live reservation writes through the reservation's own session.
   // Read-only opens make their transactions read-only; a writer never turns it off, so that a
   // destination that asks for read-only transactions (options=-c

@@ -25,8 +25,7 @@ class PostgresEngine final : public DBEngine {
 
   QString nome() const override { return nome_; }
   bool existe(Yielder& eventos) override;
-  std::unique_ptr<Database> OpenDatabase(bool exclusivo, bool somenteLeitura,
-                                         std::chrono::milliseconds espera) override;
+  std::unique_ptr<Database> OpenDatabase(Acesso acesso, std::chrono::milliseconds espera) override;
   void criar(const DefinicaoDeTabela& tabela) override;
   // A table whose keys compare by an ICU collation (earlier versions made them so) gets its key
   // fields in collation "C" and its unique index over them folded (postgres::dobra).

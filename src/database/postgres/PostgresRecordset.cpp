@@ -234,7 +234,8 @@ void PostgresRecordset::enviarLista(PGconn* conexao, size_t inicio, size_t fim) 
     parametros_.pop_back();  // its NUL
   }
   parametros_.append("}", 2);
-  enviarPreparada(conexao, nomeDaLista_, {inicio, fim, true, false});
+  enviarPreparada(conexao, nomeDaLista_,
+                  {.inicio = inicio, .fim = fim, .emLista = true, .sincronia = false});
   sincronizarEmVoo(conexao);
 }
 
@@ -273,7 +274,10 @@ void PostgresRecordset::enviarEntrada(PGconn* conexao, size_t entrada) {
   acrescentarPreco(parametros_, grupo_.valor(entrada));
   ordemDeEnvio_.push_back(entrada);
   enviarPreparada(conexao, nomeDaGravacao_,
-                  {ordemDeEnvio_.size() - 1, ordemDeEnvio_.size(), false, false});
+                  {.inicio = ordemDeEnvio_.size() - 1,
+                   .fim = ordemDeEnvio_.size(),
+                   .emLista = false,
+                   .sincronia = false});
   if (++semSincronia_ >= kEntradasPorSincronia) sincronizarEmVoo(conexao);
 }
 

@@ -20,8 +20,8 @@ BloqueioExclusivo BloqueioExclusivo::tomar(const QString& banco, int numeroSeEmU
   // make another user close the file.
   // The checkpoint empties the WAL, so that a copy made now holds every row.
   try {
-    std::unique_ptr<SqliteDatabase> aberto =
-        abrirArquivo(banco, true, false, std::chrono::milliseconds{0});
+    std::unique_ptr<SqliteDatabase> aberto = abrirArquivo(
+        banco, DBEngine::Acesso::Escrita, std::chrono::milliseconds{0}, Travamento::Exclusivo);
     sqlite3* db = aberto->conexao();
     executar(db, u"BEGIN EXCLUSIVE; COMMIT; PRAGMA wal_checkpoint(TRUNCATE);"_s, banco);
     return BloqueioExclusivo(std::move(aberto));

@@ -119,7 +119,7 @@ void exigirPasta(const QString& pasta) {
 std::optional<int64_t> linhasNoArquivo(const QString& caminho, const QString& tabela) {
   try {
     std::unique_ptr<SqliteDatabase> banco =
-        abrirArquivo(caminho, false, true, DBEngine::kEsperaPadrao);
+        abrirArquivo(caminho, DBEngine::Acesso::Leitura, DBEngine::kEsperaPadrao);
     exigirTabela(banco->conexao(), tabela);
     Instrucao contar =
         preparar(banco->conexao(), u"SELECT count(*) FROM "_s + identificador(tabela), tabela);
@@ -367,7 +367,7 @@ DBEngine::Ponto lerPonto(const QString& banco, const QString& nome, const QStrin
   const QString arquivo = arquivoReal(banco);
   Arquivo escolhido = escolher(arquivosDosPontos(arquivo), nome, pastaDosPontos(arquivo));
   std::unique_ptr<SqliteDatabase> ponto =
-      abrirArquivo(escolhido.caminho, false, true, DBEngine::kEsperaPadrao);
+      abrirArquivo(escolhido.caminho, DBEngine::Acesso::Leitura, DBEngine::kEsperaPadrao);
   std::unique_ptr<Recordset> linhas = ponto->OpenRecordset(tabela);
   linhas->setIndex(indice);
   QStringList chaves;

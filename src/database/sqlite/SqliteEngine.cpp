@@ -49,10 +49,11 @@ QString esquema(const DefinicaoDeTabela& tabela) {
 
 }  // namespace
 
-std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo,
-                                             bool somenteLeitura,
-                                             std::chrono::milliseconds espera) {
+std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, DBEngine::Acesso acesso,
+                                             std::chrono::milliseconds espera,
+                                             Travamento travamento) {
   exigirArquivoDeBanco(nome);
+  const bool somenteLeitura = acesso == DBEngine::Acesso::Leitura;
   // A reader leaves no trace where it could: opened for writing but refusing every write, the
   // last connection to close removes the log and its index beside the file as a writer's
   // does, where a read-only one leaves them; a log another program left is neither copied into
@@ -83,7 +84,7 @@ std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo
   if (!somenteLeitura && sqlite3_db_readonly(db, "main") == 1) {
     throw Erro::doCatalogo(erros::kSemPermissao, nome);
   }
-  if (exclusivo) executar(db, u"PRAGMA locking_mode=EXCLUSIVE"_s, nome);
+  if (travamento == Travamento::Exclusivo) executar(db, u"PRAGMA locking_mode=EXCLUSIVE"_s, nome);
   // WAL with synchronous=NORMAL: every row committed on its own is cheap and survives a crash
   // of the process. Either statement is the first read, so a file that is no database fails
   // here rather than at the first row.
@@ -125,14 +126,15 @@ void compactarPara(SqliteDatabase& origem, const QString& destino) {
 
 bool SqliteEngine::existe(Yielder& eventos) { return fArquivoExiste(arquivo_, eventos); }
 
-std::unique_ptr<Database> SqliteEngine::OpenDatabase(bool exclusivo, bool somenteLeitura,
+std::unique_ptr<Database> SqliteEngine::OpenDatabase(Acesso acesso,
                                                      std::chrono::milliseconds espera) {
-  return abrirArquivo(arquivo_, exclusivo, somenteLeitura, espera);
+  return abrirArquivo(arquivo_, acesso, espera);
 }
 
 bool SqliteEngine::atualizar(const DefinicaoDeTabela& tabela) {
   // Nothing to change; only a missing file or table is said.
-  std::unique_ptr<Database> banco = abrirArquivo(arquivo_, false, true, kEsperaPadrao);
+  std::unique_ptr<Database> banco =
+      abrirArquivo(arquivo_, DBEngine::Acesso::Leitura, kEsperaPadrao);
   banco->OpenRecordset(tabela.nome)->Close();
   banco->Close();
   return false;

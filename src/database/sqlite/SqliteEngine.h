@@ -19,8 +19,7 @@ class SqliteEngine final : public DBEngine {
 
   QString nome() const override { return arquivo_; }
   bool existe(Yielder& eventos) override;
-  std::unique_ptr<Database> OpenDatabase(bool exclusivo, bool somenteLeitura,
-                                         std::chrono::milliseconds espera) override;
+  std::unique_ptr<Database> OpenDatabase(Acesso acesso, std::chrono::milliseconds espera) override;
   void criar(const DefinicaoDeTabela& tabela) override;
   // A file's table has always compared its keys as it does.
   bool atualizar(const DefinicaoDeTabela& tabela) override;
@@ -40,11 +39,16 @@ class SqliteEngine final : public DBEngine {
   QString arquivo_;
 };
 
-// Opens the existing database file `nome` (never creating it), shared unless `exclusivo`.
-// Throws 3024 when it is missing, 3343 when it is no database (a zero-length file included),
-// 3051 when it cannot be opened for writing and writing was asked for.
-std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, bool exclusivo,
-                                             bool somenteLeitura, std::chrono::milliseconds espera);
+// Whether a connection shares the file with other processes or keeps it to itself (SQLite's
+// exclusive locking mode) while open.
+enum class Travamento { Compartilhado, Exclusivo };
+
+// Opens the existing database file `nome` (never creating it). Throws 3024 when it is missing,
+// 3343 when it is no database (a zero-length file included), 3051 when it cannot be opened for
+// writing and writing was asked for.
+std::unique_ptr<SqliteDatabase> abrirArquivo(const QString& nome, DBEngine::Acesso acesso,
+                                             std::chrono::milliseconds espera,
+                                             Travamento travamento = Travamento::Compartilhado);
 
 // A consistent copy of the open database `origem` as one self-contained file (no log beside
 // it), made in one read transaction: neither readers nor writers of `origem` wait for it.

@@ -294,17 +294,6 @@ bool SqliteRecordset::buscarPorVarredura(const std::vector<QStringView>& chaves)
   return rc == SQLITE_ROW;
 }
 
-void SqliteRecordset::Seek(QStringView comparacao, std::initializer_list<QStringView> chaves) {
-  conexaoAberta();
-  if (camposDoIndice_.empty()) throw Erro::doCatalogo(erros::kOperacaoInvalida);
-  if (comparacao != u"=" || chaves.size() == 0 || chaves.size() > camposDoIndice_.size()) {
-    throw Erro::doCatalogo(erros::kArgumentoInvalido);
-  }
-  // Keys left out match any value, as on the original engine.
-  chavesDaEntrada_.assign(chaves.begin(), chaves.end());
-  buscarChaves(chavesDaEntrada_);
-}
-
 void SqliteRecordset::buscarChaves(const std::vector<QStringView>& chaves) {
   std::vector<QStringView>& cortadas = chavesDaBusca_;
   cortadas.assign(chaves.begin(), chaves.end());
@@ -355,12 +344,6 @@ void SqliteRecordset::atribuir(const QString& campo, Valor valor) {
   }
   pendentes_[indice] = std::move(valor);
 }
-
-void SqliteRecordset::setField(const QString& campo, const QString& valor) {
-  atribuir(campo, valor);
-}
-
-void SqliteRecordset::setField(const QString& campo, Moeda valor) { atribuir(campo, valor); }
 
 sqlite3_stmt* SqliteRecordset::instrucaoDeGravacao() {
   for (const Gravacao& gravacao : gravacoes_) {
@@ -454,7 +437,7 @@ bool SqliteRecordset::gravarEntrada(const std::vector<QStringView>& chaves, cons
   } else {
     Edit();
   }
-  setField(campo, valor);
+  atribuir(campo, valor);
   Update();
   return novo;
 }

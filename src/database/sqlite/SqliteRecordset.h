@@ -27,8 +27,8 @@ namespace sqlite {
 // A table-type recordset over SQLite. Statements are prepared once per recordset (the seek when
 // the index is set, each update shape at its first use) and bound, stepped and reset for every
 // row. Every value is a bound parameter. GravarPorChave writes each entry with the engine's own
-// cycle (Seek, AddNew or Edit, setField, Update) inside its group's transaction. It does not
-// own the connection; `interrupcao` is its database's, held off while a group lost to the
+// cycle (a seek, then AddNew or Edit, the fields, Update) inside its group's transaction. It does
+// not own the connection; `interrupcao` is its database's, held off while a group lost to the
 // engine is written again (none: nothing to hold off); `identidade`, its file's, checked before
 // each group's commit (none: not checked).
 class SqliteRecordset final : public Recordset {
@@ -58,19 +58,6 @@ class SqliteRecordset final : public Recordset {
   QStringList camposObrigatorios() const override { return campos_.obrigatorios(); }
   void Close() override;
 
-  // The engine's own cycle, which GravarPorChave runs for each entry; used alone, each Update
-  // commits at once (outside a group). Seek finds the first row whose index fields equal
-  // `chaves` (keys left out match any value; only "=") and makes it the current row; NoMatch()
-  // tells the outcome. Usage errors: 3001, 3021 (Edit without a current row), 3219 (Update
-  // without AddNew or Edit), 3163 (a text longer than its field), 3022.
-  void Seek(QStringView comparacao, std::initializer_list<QStringView> chaves);
-  bool NoMatch() const { return semResultado_; }
-  void AddNew();
-  void Edit();
-  void setField(const QString& campo, const QString& valor);
-  void setField(const QString& campo, Moeda valor);
-  void Update();
-
   // The longest a group's transaction stays open, and the most entries it takes.
   static constexpr std::chrono::milliseconds kDuracaoDoGrupo{100};
   static constexpr size_t kEntradasPorGrupo = 50'000;
@@ -89,11 +76,19 @@ class SqliteRecordset final : public Recordset {
   // Spellings tried one by one before a seek falls back to comparing every row folded.
   static constexpr size_t kLimiteDeGrafias = 256;
 
+  // The engine's own cycle, which GravarPorChave runs for each entry after its seek: AddNew (a
+  // new row) or Edit (the row found), each field assigned (atribuir), then Update. Usage
+  // errors: 3021 (Edit without a current row), 3219 (Update without AddNew or Edit), 3163 (a
+  // text longer than its field), 3022.
+  void AddNew();
+  void Edit();
+  void atribuir(const QString& campo, Valor valor);
+  void Update();
+
   sqlite3* conexaoAberta() const;
   QString nomeDoIdDaLinha() const;
   QStringList chavesPendentes() const;
   bool novaChaveTemLetraDeFora() const;
-  void atribuir(const QString& campo, Valor valor);
   sqlite3_stmt* instrucaoDeGravacao();
   sqlite3_stmt* prepararGravacao();
   sqlite3_stmt* instrucaoDeBusca(size_t chaves);

@@ -893,7 +893,7 @@ void JanelaTest::compactacaoRecusadaDizQueAsListasEntraram() {
     // Another program holds the database open: the clearing's compaction is refused.
     OutroProcesso outro([](const OutroProcesso::Aguardar& aguardar) {
       sqlite::SqliteEngine motor(u"Paletra.mdb"_s);
-      auto banco = motor.OpenDatabase(false, false, DBEngine::kEsperaPadrao);
+      auto banco = motor.OpenDatabase(DBEngine::Acesso::Escrita, DBEngine::kEsperaPadrao);
       aguardar();
     });
     importarSelecionados(*aberta, {u"*"_s}, true);
@@ -1051,7 +1051,8 @@ void JanelaTest::servidor() {
     if (caso == u"sem tabela"_s) {
       pasta_->criarBanco();
       sqlite::executar(
-          sqlite::abrirArquivo(u"Paletra.mdb"_s, false, false, DBEngine::kEsperaPadrao)->conexao(),
+          sqlite::abrirArquivo(u"Paletra.mdb"_s, DBEngine::Acesso::Escrita, DBEngine::kEsperaPadrao)
+              ->conexao(),
           u"DROP TABLE "_s + produtos::tabela(), {});
     }
     motor = std::make_unique<sqlite::SqliteEngine>(u"Paletra.mdb"_s);

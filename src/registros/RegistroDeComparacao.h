@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CamposDaChave.h"
 #include "base/Moeda.h"
 
 #include <QStringList>
@@ -47,7 +48,7 @@ class RegistroDeComparacao {
 
   struct Item {
     Classe classe = Classe::Igual;
-    std::array<QString, 4> chave;  // as the "before" side spells it, else the "after" side
+    CamposDaChave<QString> chave;  // as the "before" side spells it, else the "after" side
     std::optional<Moeda> antes;
     std::optional<Moeda> depois;
   };
@@ -57,7 +58,7 @@ class RegistroDeComparacao {
   // A product of one side under `dobrada` (its key as the table compares keys, folded by
   // dobrarCampos): a later one of the same side and key replaces its price; the key keeps the
   // spelling of the "before" side.
-  virtual void registrar(Lado lado, QStringView dobrada, const std::array<QStringView, 4>& chave,
+  virtual void registrar(Lado lado, QStringView dobrada, const CamposDaChave<QStringView>& chave,
                          Moeda preco) = 0;
 
   // Every query below sees only the keys `filtro` leaves.

@@ -1,8 +1,8 @@
-#include "database/RegistroDeComparacao.h"
+#include "registros/RegistroDeComparacao.h"
 
 #include "base/DobraDeCaixa.h"
 #include "base/Percentual.h"
-#include "database/sqlite/Sqlite.h"
+#include "sqlite/Conexao.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,7 +76,7 @@ class RegistroDeComparacaoEmDisco final : public RegistroDeComparacao {
     condicao_ = partes.isEmpty() ? u"1"_s : u"("_s + partes.join(u") AND ("_s) + u')';
   }
 
-  void registrar(Lado lado, QStringView dobrada, const std::array<QStringView, 4>& chave,
+  void registrar(Lado lado, QStringView dobrada, const CamposDaChave<QStringView>& chave,
                  Moeda preco) override {
     // One transaction over many rows: a private file needs no commit per row.
     if (!emTransacao_) {
@@ -85,7 +85,9 @@ class RegistroDeComparacaoEmDisco final : public RegistroDeComparacao {
     }
     sqlite3_stmt* instrucao = (lado == Lado::Antes ? registrarAntes_ : registrarDepois_).get();
     textos_.vincular(instrucao, 1, dobrada);
-    for (int i = 0; i < 4; ++i) textos_.vincular(instrucao, i + 2, chave[static_cast<size_t>(i)]);
+    for (size_t i = 0; i < kCamposDaChave; ++i) {
+      textos_.vincular(instrucao, static_cast<int>(i) + 2, chave[i]);
+    }
     sqlite3_bind_int64(instrucao, 6, preco.dezMilesimos());
     const int rc = sqlite3_step(instrucao);
     sqlite3_reset(instrucao);
@@ -133,7 +135,9 @@ class RegistroDeComparacaoEmDisco final : public RegistroDeComparacao {
     Item item;
     while (passo(linha)) {
       item.classe = static_cast<Classe>(sqlite3_column_int(linha, 0));
-      for (int i = 0; i < 4; ++i) item.chave[static_cast<size_t>(i)] = texto(linha, i + 1);
+      for (size_t i = 0; i < kCamposDaChave; ++i) {
+        item.chave[i] = texto(linha, static_cast<int>(i) + 1);
+      }
       item.antes = precoDaColuna(linha, 5);
       item.depois = precoDaColuna(linha, 6);
       cadaUm(item);

@@ -1,6 +1,6 @@
-#include "database/RegistroDeChaves.h"
+#include "registros/RegistroDeChaves.h"
 
-#include "database/sqlite/Sqlite.h"
+#include "sqlite/Conexao.h"
 
 #include <algorithm>
 #include <cstring>
