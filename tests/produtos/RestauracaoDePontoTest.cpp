@@ -14,7 +14,7 @@ class RestauracaoDePontoTest : public TesteComBanco {
  protected:
   // One more product, then a point of the table as it is.
   DBEngine::Ponto gravarEGuardar(const QString& codigo) {
-    auto banco = motor().OpenDatabase(false, false, DBEngine::kEsperaPadrao);
+    auto banco = motor().OpenDatabase(DBEngine::Acesso::Escrita);
     {
       auto tabela = banco->OpenRecordset(produtos::tabela());
       tabela->setIndex(produtos::indice());
