@@ -671,9 +671,18 @@ CASOS
   usage)
     run 2
     run 2 importar
+    contains err "importar precisa de ao menos um ARQUIVO"
     run 2 importar --nao-existe x.txt
     run 2 desconhecido
     run 2 criar-banco demais
+    contains err "criar-banco não leva argumentos"
+    run 2 restaurar um dois
+    contains err "restaurar aceita um PONTO só"
+    # Operands counted before -o empties its file: a usage problem changes nothing.
+    echo anterior >saida.csv
+    run 2 exportar demais -o saida.csv
+    contains err "exportar não leva argumentos"
+    [ "$(cat saida.csv)" = anterior ] || fail "a usage error emptied the -o file"
     run 0 --help
     contains out "importar [--zerar] ARQUIVO..."
     run 0 --version
