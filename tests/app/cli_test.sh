@@ -29,6 +29,10 @@ if [ -n "$server_script" ]; then
   banco=(--banco "host=$server user=tarvo dbname=postgres")
 fi
 on_file() { [ -z "$server" ]; }
+# Fails the case, saying after what, when a log file of SQLite is left beside the database.
+sem_diario() {
+  if [ -e Paletra.mdb-wal ] || [ -e Paletra.mdb-shm ]; then fail "$1 left a log: $(ls)"; fi
+}
 
 fail() { echo "FAIL [$case]: $*" >&2; exit 1; }
 # run EXPECTED_STATUS ARGS...: runs the tool on the case's database, keeping its output in
@@ -226,7 +230,7 @@ PY
     contains out "Resumo"
     if on_file; then
       [ "$(md5sum Paletra.mdb)" = "$antes" ] || fail "comparar changed the database file"
-      [ ! -e Paletra.mdb-wal ] && [ ! -e Paletra.mdb-shm ] || fail "comparar left a log: $(ls)"
+      sem_diario comparar
     fi
     run 0 pontos
     [ "$(cat out)" = "$pontos_antes" ] || fail "comparar made a restore point"
@@ -472,7 +476,7 @@ PY
       for comando in exportar pontos "exportar --planilha"; do
         read -ra args <<<"$comando"
         run 0 "${args[@]}"
-        [ ! -e Paletra.mdb-wal ] && [ ! -e Paletra.mdb-shm ] || fail "'$comando' left: $(ls)"
+        sem_diario "'$comando'"
       done
     fi
     ;;
@@ -499,9 +503,12 @@ PY
     }
     "$cli" "${banco[@]}" importar - <"$samples"/tabela-esmaltes.txt >out 2>err || fail "importar - <file: $(cat err)"
     contains out "-: 37 linhas lidas, 13 produtos incluídos, 0 atualizados"
+    # The cats are meant: standard input must be a pipe here, which a redirection is not.
+    # shellcheck disable=SC2002
     cat "$samples"/tabela-xtonale.txt | "$cli" "${banco[@]}" importar - >out 2>err || fail "importar - from a pipe: $(cat err)"
     contains out "-: 46 linhas lidas, 24 produtos incluídos, 0 atualizados"
     sem_copias "a run"
+    # shellcheck disable=SC2002
     cat "$samples"/tabela-esmaltes.txt |
       "$cli" "${banco[@]}" importar <(cat "$samples"/tabela-acrilicos.txt) /dev/stdin >out 2>err ||
       fail "<(…) and /dev/stdin: $(cat err)"
@@ -632,6 +639,8 @@ CASOS
   completion)
     # The bash completion, with the few helpers of bash-completion it calls stood in for: each
     # command's options are those its help names, and the points are those pontos --json lists.
+    # What it sets is read by the sourced completion function, which shellcheck does not see.
+    # shellcheck disable=SC2034
     _init_completion() {
       words=("${COMP_WORDS[@]}") cword=$COMP_CWORD split=false
       cur=${words[cword]} prev=${words[cword - 1]}
@@ -662,9 +671,18 @@ CASOS
   usage)
     run 2
     run 2 importar
+    contains err "importar precisa de ao menos um ARQUIVO"
     run 2 importar --nao-existe x.txt
     run 2 desconhecido
     run 2 criar-banco demais
+    contains err "criar-banco não leva argumentos"
+    run 2 restaurar um dois
+    contains err "restaurar aceita um PONTO só"
+    # Operands counted before -o empties its file: a usage problem changes nothing.
+    echo anterior >saida.csv
+    run 2 exportar demais -o saida.csv
+    contains err "exportar não leva argumentos"
+    [ "$(cat saida.csv)" = anterior ] || fail "a usage error emptied the -o file"
     run 0 --help
     contains out "importar [--zerar] ARQUIVO..."
     run 0 --version
@@ -725,7 +743,7 @@ PY
       [ ! -s err ] || fail "exportar | head -1 said: $(cat err)"
     done
     if on_file; then
-      [ ! -e Paletra.mdb-wal ] && [ ! -e Paletra.mdb-shm ] || fail "a log was left: $(ls)"
+      sem_diario "exportar | head -1"
     fi
     # -o writes what standard output would get, into the file named.
     run 0 exportar
@@ -776,6 +794,8 @@ PY
     somente_leitura() {
       local dir="$1"; shift
       if [ "$(id -u)" -eq 0 ]; then
+        # $0 and $@ are the inner shell's: the folder and the command.
+        # shellcheck disable=SC2016
         unshare -m sh -c 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && cd "$0" &&
           exec "$@"' "$dir" "$@"
       else

@@ -4,7 +4,7 @@ set -u
 programa="$1"
 pasta="$(mktemp -d)"
 trap 'rm -rf "$pasta"' EXIT
-cd "$pasta"
+cd "$pasta" || exit 1
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$pasta" \
   "$programa" >saida 2>erro
 rc=$?

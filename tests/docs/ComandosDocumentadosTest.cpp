@@ -115,4 +115,30 @@ TEST(ComandosDocumentados, OpcoesDaTabela) {
   }
 }
 
+// The operands a command counts are those the line of its use shows last: "ARQUIVO..." one or
+// more, "[PONTO]" one at most, anything else none. A row whose count and help disagree would
+// refuse what its help offers, or take what it never names.
+TEST(ComandosDocumentados, OperandosComoNaLinhaDeUso) {
+  const QRegularExpression varios(uR"(^([A-Z]+)\.\.\.$)"_s);
+  const QRegularExpression umNoMaximo(uR"(^\[([A-Z]+)\]$)"_s);
+  for (const cli::Comando& comando : cli::comandos()) {
+    SCOPED_TRACE(comando.nome.toString().toStdString());
+    const QString ultimo = comando.argumentos.toString().split(u' ').constLast();
+    QString nome;
+    int minimo = 0;
+    int maximo = 0;
+    if (const QRegularExpressionMatch achado = varios.match(ultimo); achado.hasMatch()) {
+      nome = achado.captured(1);
+      minimo = 1;
+      maximo = cli::kQuantosForem;
+    } else if (const QRegularExpressionMatch talvez = umNoMaximo.match(ultimo); talvez.hasMatch()) {
+      nome = talvez.captured(1);
+      maximo = 1;
+    }
+    EXPECT_EQ(comando.posicionais.nome.toString(), nome);
+    EXPECT_EQ(comando.posicionais.minimo, minimo);
+    EXPECT_EQ(comando.posicionais.maximo, maximo);
+  }
+}
+
 }  // namespace

@@ -81,6 +81,8 @@ case "$acao" in
         exit 1
       fi
       # The role with a password must give it; every other role on the socket is trusted.
+      # $1 is the inner shell's: the file, written as the server's user.
+      # shellcheck disable=SC2016
       "${como[@]}" bash -c 'printf "%s\n" "local all tarvo_senha scram-sha-256" \
         "local all all trust" >"$1"' _ "$dados/pg_hba.conf"
     fi
@@ -107,6 +109,8 @@ case "$acao" in
     mkdir -p "$dir"
     [ ${#como[@]} -eq 0 ] || chown postgres: "$dir"
     # pgbouncer refuses to run as root too: it runs as the server's user, its files its own.
+    # $1, $2 and $3 are the inner shell's: the folder, the server and the pool mode.
+    # shellcheck disable=SC2016
     "${como[@]}" bash -c 'cat >"$1/pgbouncer.ini" <<FIM
 [databases]
 * = host=$2 port=5432

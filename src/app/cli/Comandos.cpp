@@ -64,6 +64,7 @@ const Comando kComandos[] = {
                  u"  --zerar   apaga os produtos antes de importar e compacta o banco depois,\n"
                  u"            guardando o arquivo anterior como Paletra.BAK\n",
         .opcoes = kDeImportar,
+        .posicionais = {u"ARQUIVO", 1, kQuantosForem},
         .executar = importar,
     },
     {
@@ -108,6 +109,7 @@ const Comando kComandos[] = {
             u"  --acabamento NOME    só os desse acabamento (maiúsculas e minúsculas iguais)\n"
             u"  --codigo PREFIXO     só os de código começando com PREFIXO\n",
         .opcoes = kDeComparar,
+        .posicionais = {u"ARQUIVO", 1, kQuantosForem},
         .executar = comparar,
     },
     {
@@ -129,6 +131,7 @@ const Comando kComandos[] = {
                  u"  -o, --saida ARQUIVO  escreve em ARQUIVO (criado, ou esvaziado antes) em vez\n"
                  u"                       da saída padrão\n",
         .opcoes = kDeDiferencas,
+        .posicionais = {u"PONTO", 0, 1},
         .executar = diferencas,
     },
     {
@@ -184,6 +187,7 @@ const Comando kComandos[] = {
                  u"estão. Antes guarda o estado atual como um novo ponto, de modo que a\n"
                  u"restauração pode ser desfeita. Recusa enquanto outro programa estiver com o\n"
                  u"banco aberto.\n",
+        .posicionais = {u"PONTO", 0, 1},
         .executar = restaurar,
     },
 };
@@ -197,6 +201,23 @@ const Comando* comandoChamado(QStringView nome) {
     if (comando.nome == nome) return &comando;
   }
   return nullptr;
+}
+
+std::optional<int> conferirPosicionais(const Comando& comando, const Chamada& chamada) {
+  const Posicionais& aceitos = comando.posicionais;
+  const qsizetype dados = chamada.lidos.posicionais.size();
+  // "um ARQUIVO", "2 ARQUIVO": the operand as the line of the command's use names it.
+  const auto quantos = [&aceitos](int n) {
+    return (n == 1 ? u"um"_s : QString::number(n)) + u' ' + aceitos.nome.toString();
+  };
+  if (dados > aceitos.maximo) {
+    if (aceitos.maximo == 0) return uso(chamada.nome + u" não leva argumentos"_s, chamada.nome);
+    return uso(chamada.nome + u" aceita "_s + quantos(aceitos.maximo) + u" só"_s, chamada.nome);
+  }
+  if (dados < aceitos.minimo) {
+    return uso(chamada.nome + u" precisa de ao menos "_s + quantos(aceitos.minimo), chamada.nome);
+  }
+  return std::nullopt;
 }
 
 }  // namespace cli

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <limits>
+#include <optional>
 #include <span>
 
 // The commands of the command line, in one table: the program's help lists them from it, the
@@ -19,6 +21,15 @@ struct Chamada {
   argumentos::Lidos lidos;
   bool comArgumentos = false;
 };
+
+// How many operands a command takes after its options, and what one is called in the usage
+// error that a call with too few or too many gets; by default, none.
+struct Posicionais {
+  QStringView nome = {};
+  int minimo = 0;
+  int maximo = 0;
+};
+constexpr int kQuantosForem = std::numeric_limits<int>::max();
 
 // Name and handler have no default, so that a row leaving either out warns, and with the
 // project's warnings as errors does not build.
@@ -34,6 +45,7 @@ struct Comando {
   QStringView ajuda = {};
   // Its options, -h and --help aside: every command has those.
   std::span<const argumentos::Opcao> opcoes = {};
+  Posicionais posicionais = {};
   int (*executar)(Contexto&, const Chamada&);
 };
 
@@ -42,5 +54,9 @@ std::span<const Comando> comandos();
 
 // The command called `nome`, or none.
 const Comando* comandoChamado(QStringView nome);
+
+// The usage error of a call with more or fewer operands than `comando` takes, told as uso()
+// tells it; none when the count is right. Checked before the command runs or any file opens.
+std::optional<int> conferirPosicionais(const Comando& comando, const Chamada& chamada);
 
 }  // namespace cli

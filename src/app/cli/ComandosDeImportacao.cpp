@@ -75,7 +75,6 @@ class ComparacaoComNomesDados final : public comparacao::Comparacao {
 
 int importar(Contexto& contexto, const Chamada& chamada) {
   const QStringList& arquivos = chamada.lidos.posicionais;
-  if (arquivos.isEmpty()) return uso(u"importar precisa de ao menos um ARQUIVO"_s, chamada.nome);
   tratarSinais();
   // Said here rather than by the run, so that the command to create it keeps the --banco given.
   SemEventos semEventos;
@@ -115,7 +114,6 @@ int comparar(Contexto& contexto, const Chamada& chamada) {
   comparacao::Filtro filtro;
   if (const std::optional<int> status = lerFiltro(chamada, filtro)) return *status;
   const QStringList& arquivos = chamada.lidos.posicionais;
-  if (arquivos.isEmpty()) return uso(u"comparar precisa de ao menos um ARQUIVO"_s, chamada.nome);
   tratarSinais();
   SemEventos semEventos;
   if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
@@ -138,7 +136,6 @@ int diferencas(Contexto& contexto, const Chamada& chamada) {
   comparacao::Filtro filtro;
   if (const std::optional<int> status = lerFiltro(chamada, filtro)) return *status;
   const QStringList& posicionais = chamada.lidos.posicionais;
-  if (posicionais.size() > 1) return uso(u"diferencas aceita um PONTO só"_s, chamada.nome);
   if (!posicionais.isEmpty() && posicionais[0].isEmpty()) {
     return uso(u"diferencas: o PONTO dado está vazio; sem argumentos, usa o mais recente"_s,
                chamada.nome);

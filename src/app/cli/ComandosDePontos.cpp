@@ -53,9 +53,6 @@ void escreverPontos(const std::vector<DBEngine::Ponto>& todos) {
 }  // namespace
 
 int pontos(Contexto& contexto, const Chamada& chamada) {
-  if (!chamada.lidos.posicionais.isEmpty()) {
-    return uso(chamada.nome + u" não leva argumentos"_s, chamada.nome);
-  }
   SemEventos semEventos;
   if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
   std::vector<DBEngine::Ponto> todos;
@@ -76,7 +73,6 @@ int pontos(Contexto& contexto, const Chamada& chamada) {
 
 int restaurar(Contexto& contexto, const Chamada& chamada) {
   const QStringList& posicionais = chamada.lidos.posicionais;
-  if (posicionais.size() > 1) return uso(u"restaurar aceita um PONTO só"_s, chamada.nome);
   // "restaurar ''" or "restaurar --" left a name out by mistake (an unset variable, say):
   // only a command without any argument means the newest point.
   if (chamada.comArgumentos && posicionais.value(0).isEmpty()) {

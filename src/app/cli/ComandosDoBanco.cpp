@@ -11,9 +11,6 @@ using namespace Qt::StringLiterals;
 namespace cli {
 
 int criarBanco(Contexto& contexto, const Chamada& chamada) {
-  if (!chamada.lidos.posicionais.isEmpty()) {
-    return uso(chamada.nome + u" não leva argumentos"_s, chamada.nome);
-  }
   if (chamada.lidos.tem(u"atualizar"_s)) {
     SemEventos semEventos;
     if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
@@ -40,9 +37,6 @@ int criarBanco(Contexto& contexto, const Chamada& chamada) {
 
 int exportar(Contexto& contexto, const Chamada& chamada) {
   const argumentos::Lidos& lidos = chamada.lidos;
-  if (!lidos.posicionais.isEmpty()) {
-    return uso(chamada.nome + u" não leva argumentos"_s, chamada.nome);
-  }
   if (lidos.tem(u"planilha"_s) + lidos.tem(u"json"_s) + lidos.tem(u"xlsx"_s) > 1) {
     return uso(u"escolha um formato só: --planilha, --json ou --xlsx"_s, chamada.nome);
   }

@@ -3,7 +3,8 @@
 #include "app/cli/Comandos.h"
 
 // What each row of the table of commands runs, grouped as the files that hold them. Each one
-// checks its own arguments first: a usage problem changes nothing.
+// checks its own options first, its operands having been counted before it runs: a usage
+// problem changes nothing.
 namespace cli {
 
 // ComandosDoBanco.cpp: the database made and read whole.

@@ -73,6 +73,8 @@ int executarLinha(const QStringList& linha) {
     return cli::kSucesso;
   }
   chamada.lidos = doComando.lidos;
+  // Before --saida empties a file or the database is opened: a usage problem changes nothing.
+  if (const std::optional<int> status = cli::conferirPosicionais(*comando, chamada)) return *status;
   if (chamada.lidos.tem(u"saida"_s)) {
     const QString arquivo = chamada.lidos.valor(u"saida"_s);
     if (arquivo.isEmpty()) return cli::uso(u"o valor de --saida está vazio"_s, chamada.nome);
