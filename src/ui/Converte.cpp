@@ -8,6 +8,7 @@
 #include "produtos/Produtos.h"
 #include "produtos/RestauracaoDePonto.h"
 #include "ui/Degrade.h"
+#include "ui/DialogoConferir.h"
 #include "ui/EscolherPasta.h"
 #include "ui/FiguraClicavel.h"
 #include "ui/HospedeDaImportacao.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -86,6 +88,7 @@ constexpr std::array kDesenho{
   Desenho{u"Dir1",             1755,  1260,   2655,   2790,  Fonte::Normal,   Ajuste::Nenhum},
   Desenho{u"botMarcar",        4500,  3735,   1410,    315,  Fonte::Normal,   Ajuste::Nenhum},
   Desenho{u"lblProgresso",     5535,  4200,   1650,    240,  Fonte::DaJanela, Ajuste::AteAMargem},
+  Desenho{u"BotaoConferir",    4440,  4545,   1230,    315,  Fonte::Normal,   Ajuste::Nenhum},
   Desenho{u"BotaoImportar",    5760,  4545,   1410,    315,  Fonte::Normal,   Ajuste::Nenhum},
   Desenho{u"chkApagar",        1755,  4590,   2580,    240,  Fonte::Normal,   Ajuste::NoMinimoOTexto},
 };
@@ -156,7 +159,7 @@ Converte::Converte(const ServicosConverte& servicos, QWidget* parent)
           *Dir1_,
           *chkApagar_,
           *lblProgresso_,
-          {BotaoImportar_, txtCaminho_, File1_, Dir1_, chkApagar_, imgAbrir_}},
+          {BotaoImportar_, BotaoConferir_, txtCaminho_, File1_, Dir1_, chkApagar_, imgAbrir_}},
       servicos_.mensageiro, servicos_.relogio, configuracoes_, [this] { return encerrando_; },
       &servicos_.motor);
 
@@ -216,6 +219,11 @@ void Converte::criarControles() {
   BotaoImportar_->setPalette(corDosBotoes);
   connect(BotaoImportar_, &QPushButton::clicked, this, &Converte::BotaoImportar_Click);
 
+  BotaoConferir_ = criar<QPushButton>(u"BotaoConferir", u"&Conferir"_s);
+  BotaoConferir_->setPalette(corDosBotoes);
+  BotaoConferir_->setAccessibleName(u"Conferir o que a importação mudaria"_s);
+  connect(BotaoConferir_, &QPushButton::clicked, this, &Converte::BotaoConferir_Click);
+
   chkApagar_ = criar<QCheckBox>(u"chkApagar", u"Zerar informações já existentes"_s);
   chkApagar_->setPalette(corDosBotoes);
   chkApagar_->setAutoFillBackground(true);
@@ -224,7 +232,8 @@ void Converte::criarControles() {
   setTabOrder(imgAbrir_, Dir1_);
   setTabOrder(Dir1_, File1_);
   setTabOrder(File1_, botMarcar_);
-  setTabOrder(botMarcar_, BotaoImportar_);
+  setTabOrder(botMarcar_, BotaoConferir_);
+  setTabOrder(BotaoConferir_, BotaoImportar_);
   setTabOrder(BotaoImportar_, chkApagar_);
   txtCaminho_->setFocus();
 }
@@ -322,6 +331,40 @@ void Converte::botMarcar_Click() {
 }
 
 void Converte::BotaoImportar_Click() { importar(*hospede_); }
+
+void Converte::BotaoConferir_Click() {
+  if (ocupada_) return;
+  const PedidoDeImportacao pedido = hospede_->pedido();
+  DialogoConferir::Pedido conferir;
+  conferir.zerar = pedido.zerar;
+  for (int i = 0; i < pedido.listas.size(); ++i) {
+    if (!pedido.estaSelecionada(i)) continue;
+    const QFileInfo lista(pedido.listas[i].caminho);
+    if (lista.isFile() && lista.isReadable()) {
+      conferir.listas << pedido.listas[i].caminho;
+    } else {
+      conferir.ausentes << pedido.listas[i].nome;
+    }
+  }
+  // The lists must not change under the comparison, as under a run; the dialog is window
+  // modal, and the answer comes back through finished().
+  ocupada_ = true;
+  auto* dialogo = new DialogoConferir(servicos_.motor, conferir, servicos_.abrirPagina, this);
+  dialogo->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialogo, &QDialog::finished, this, [this](int resposta) {
+    ocupada_ = false;
+    if (encerrando_) return;
+    // The same run as the button's, of the lists just compared: a change of the folder
+    // meanwhile is shown after it.
+    if (resposta == QDialog::Accepted) {
+      importar(*hospede_);
+    } else if (std::exchange(pastaMudouNaExecucao_, false)) {
+      pastaMudou();
+    }
+  });
+  dialogo->open();
+  QTimer::singleShot(0, dialogo, &DialogoConferir::conferir);
+}
 
 void Converte::importar(ObservadorDaImportacao& observador) {
   if (ocupada_) return;

@@ -24,7 +24,7 @@ class QPushButton;
 // The tool's one window. It shows the folder of the price lists and its "*.txt" files, selects
 // them, and runs the import of the selected files into the database through its
 // HospedeDaImportacao. Its controls carry the object names the rest of the tool knows them by
-// (txtCaminho, Dir1, File1, botMarcar, BotaoImportar, chkApagar, lblProgresso, imgAbrir,
+// (txtCaminho, Dir1, File1, botMarcar, BotaoImportar, BotaoConferir, chkApagar, lblProgresso, imgAbrir,
 // Image, Image1, Label2). Ctrl+Z undoes the last import made in it. Closing it stores the
 // folders and ends the program, also in the middle of an import.
 class Converte : public QWidget {
@@ -75,6 +75,8 @@ class Converte : public QWidget {
 
   void botMarcar_Click();
   void BotaoImportar_Click();
+  // "Conferir": what importing the selected lists would change, with "Importar" to go on.
+  void BotaoConferir_Click();
   void imgAbrir_Click();
   void Dir1_Change();
   // Ctrl+Z: asks, then puts back the restore point the last run of this window made.
@@ -97,6 +99,7 @@ class Converte : public QWidget {
   QPushButton* botMarcar_ = nullptr;
   QLabel* lblProgresso_ = nullptr;
   QPushButton* BotaoImportar_ = nullptr;
+  QPushButton* BotaoConferir_ = nullptr;
   QCheckBox* chkApagar_ = nullptr;
   QFileSystemWatcher* observador_ = nullptr;
 

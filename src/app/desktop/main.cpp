@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDesktopServices>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -130,7 +131,7 @@ int main(int argc, char* argv[]) {
     mensageiro.mostrar(nullptr, mensagemDeErro(erro), IconeDaMensagem::Critico);
     return 1;
   }
-  Converte janela(
-      {mensageiro, seletorDePasta, relogio, *motor, configuracoes.arquivo(), ehServidor(destino)});
+  Converte janela({mensageiro, seletorDePasta, relogio, *motor, configuracoes.arquivo(),
+                   ehServidor(destino), &QDesktopServices::openUrl});
   return janela.executar();
 }

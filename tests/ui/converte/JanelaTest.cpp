@@ -9,7 +9,9 @@
 #include "database/sqlite/SqliteEngine.h"
 #include "import/TextosDoProgresso.h"
 #include "produtos/Produtos.h"
+#include "comparacao/CompararListas.h"
 #include "ui/Converte.h"
+#include "ui/DialogoConferir.h"
 #include "ui/FiguraClicavel.h"
 #include "ui/HospedeDaImportacao.h"
 #include "ui/ListaDeArquivos.h"
@@ -25,7 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -201,6 +205,8 @@ class JanelaTest : public QObject {
   void desfazerComCtrlZ_data();
   void desfazerComCtrlZ();
   void desfazerDepoisDeUmErro();
+  void conferirAntesDeImportar_data();
+  void conferirAntesDeImportar();
   void servidor_data();
   void servidor();
   void nomesAcessiveis();
@@ -1029,6 +1035,97 @@ void JanelaTest::desfazerDepoisDeUmErro() {
   QVERIFY2(mensageiro_.perguntas[0].contains(u"terá %1 produtos"_s.arg(depoisDaPrimeira.size())),
            qPrintable(mensageiro_.perguntas[0]));
   QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)), depoisDaPrimeira);
+}
+
+void JanelaTest::conferirAntesDeImportar_data() {
+  QTest::addColumn<QStringList>("selecao");
+  QTest::addColumn<bool>("zerar");
+  QTest::addColumn<QString>("botao");  // what the clerk presses in the dialog
+  QTest::newRow("every list, then import") << QStringList{u"*"_s} << false << u"botaoImportar"_s;
+  QTest::newRow("one list clearing, then import")
+      << QStringList{kAmostras[1]} << true << u"botaoImportar"_s;
+  QTest::newRow("a line that stops the run, then import")
+      << QStringList{kAmostras[1], u"ruim.txt"_s} << false << u"botaoImportar"_s;
+  QTest::newRow("closed") << QStringList{u"*"_s} << true << u"botaoFechar"_s;
+  QTest::newRow("cancelled before it compared") << QStringList{u"*"_s} << true << u"cancelar"_s;
+}
+
+// "Conferir" tells what the import would change, computed as `comparar` computes it for the
+// same lists and clearing, changing nothing; its "Importar" then runs the window's own import,
+// which changes exactly that.
+void JanelaTest::conferirAntesDeImportar() {
+  QFETCH(QStringList, selecao);
+  QFETCH(bool, zerar);
+  QFETCH(QString, botao);
+  QVERIFY(QDir().mkpath(tabelas()));
+  escreverArquivo(QDir(tabelas()).filePath(u"ruim.txt"_s),
+                  tabelaDePrecos({u"FOSCO SEDOSO"_s, colunasPadrao(),
+                                  linhaDeDados(u"R1"_s, u"AZUL"_s, u"GL"_s, u"1.00"_s),
+                                  linhaDeDados(u"R2"_s, u"AZUL"_s, u"GL"_s, u"1,234.50"_s)}));
+  ConverteGravada* aberta = janelaNasAmostras();
+  QVERIFY(aberta);
+  ConverteGravada& janela = *aberta;
+  importarSelecionados(janela, {kAmostras[0]}, false);
+  const QStringList antes = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
+  mensageiro_.mensagens.clear();
+  QStringList listas;
+  for (const QString& nome : QDir(tabelas()).entryList({u"*.txt"_s}, QDir::Files, QDir::Name)) {
+    if (selecao.contains(u"*"_s) || selecao.contains(nome)) listas << tabelas() + u'/' + nome;
+  }
+  SemEventos semEventos;
+  const comparacao::Resumo esperado =
+      comparacao::compararListas(motor_, listas, zerar, semEventos)->resumo();
+
+  comparacao::Resumo visto;
+  QString texto;
+  for (int i = 0; i < controle<QListWidget>(janela, u"File1"_s)->count(); ++i) {
+    auto* item = controle<QListWidget>(janela, u"File1"_s)->item(i);
+    item->setSelected(selecao.contains(u"*"_s) || selecao.contains(item->text()));
+  }
+  controle<QCheckBox>(janela, u"chkApagar"_s)->setChecked(zerar);
+  QTest::mouseClick(controle<QPushButton>(janela, u"BotaoConferir"_s), Qt::LeftButton);
+  QTRY_VERIFY(janela.findChild<DialogoConferir*>() != nullptr);
+  QPointer<DialogoConferir> dialogo = janela.findChild<DialogoConferir*>();
+  QVERIFY(dialogo->isVisible());
+  if (botao == u"cancelar"_s) {
+    QTest::mouseClick(dialogo->findChild<QPushButton*>(u"botaoFechar"_s), Qt::LeftButton);
+  } else {
+    QTRY_VERIFY(dialogo->comparacao() != nullptr);
+    visto = dialogo->comparacao()->resumo();
+    texto = dialogo->texto();
+    QCOMPARE(dialogo->findChild<QPlainTextEdit*>(u"resultado"_s)->toPlainText(), texto);
+    // Nothing changed by comparing.
+    QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)), antes);
+    QTest::mouseClick(dialogo->findChild<QPushButton*>(botao), Qt::LeftButton);
+  }
+  QTRY_VERIFY(dialogo.isNull());
+
+  const QStringList depois = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
+  if (botao != u"botaoImportar"_s) {
+    QCOMPARE(depois, antes);
+    QVERIFY(mensageiro_.mensagens.isEmpty());
+    return;
+  }
+  QCOMPARE(visto.quantos, esperado.quantos);
+  QCOMPARE(visto.mediaDaAlta, esperado.mediaDaAlta);
+  QVERIFY2(texto.startsWith(u"Sobem: %1"_s.arg(esperado.de(comparacao::Tipo::Sobe))),
+           qPrintable(texto));
+  QVERIFY2(texto.contains(u"\nNovos: %1\n"_s.arg(esperado.de(comparacao::Tipo::Novo))),
+           qPrintable(texto));
+  QCOMPARE(texto.contains(u"A importação pararia em ruim.txt, linha 17: Ocorreu o erro 13"_s),
+           listas.contains(tabelas() + u"/ruim.txt"_s));
+  // The import that followed did what was shown: since its point, the same rises, falls and
+  // new products.
+  QCOMPARE(mensageiro_.mensagens.size(), 1);
+  const std::optional<QString> ponto = janela.hospede().pontoParaDesfazer();
+  QVERIFY(ponto);
+  const comparacao::Resumo feito =
+      comparacao::diferencasDoPonto(motor_, *ponto, semEventos)->resumo();
+  for (const comparacao::Tipo tipo :
+       {comparacao::Tipo::Sobe, comparacao::Tipo::Desce, comparacao::Tipo::Novo}) {
+    QCOMPARE(feito.de(tipo), esperado.de(tipo));
+  }
+  QCOMPARE(feito.de(comparacao::Tipo::Removido), esperado.de(comparacao::Tipo::Removido));
 }
 
 void JanelaTest::servidor_data() {
