@@ -28,9 +28,13 @@ void ChavesDaExecucao::registrar(const tpProduto& produto,
   if (anterior && anterior->preco != produto.Preco) {
     ++resumo.repetidas;
     ++resultado.totalDeRepetidas;
-    const ObservadorDaImportacao::ChaveRepetida repetida{
-        produtos::textoDaChave(chave), caminhos_.value(anterior->arquivo), anterior->linha,
-        anterior->preco, caminho, linha, produto.Preco};
+    const ObservadorDaImportacao::ChaveRepetida repetida{produtos::textoDaChave(chave),
+                                                         caminhos_.value(anterior->arquivo),
+                                                         anterior->linha,
+                                                         anterior->preco,
+                                                         caminho,
+                                                         linha,
+                                                         produto.Preco};
     if (resultado.repetidas.size() < ResultadoDaImportacao::kAvisosGuardados) {
       resultado.repetidas.append(repetida);
     }

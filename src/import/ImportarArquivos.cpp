@@ -32,8 +32,7 @@ constexpr int32_t kLinhasEntreTurnos = 500;
 // One run of the import: its request, its observer, its database, and what it did so far.
 class Importacao {
  public:
-  Importacao(const PedidoDeImportacao& pedido, ObservadorDaImportacao& observador,
-             DBEngine& motor)
+  Importacao(const PedidoDeImportacao& pedido, ObservadorDaImportacao& observador, DBEngine& motor)
       : pedido_(pedido), observador_(observador), motor_(motor) {}
 
   void executar();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Erro.h"
-#include "database/DBEngine.h"
 #include "base/IconeDaMensagem.h"
+#include "database/DBEngine.h"
 #include "import/ObservadorDaImportacao.h"
 #include "import/PedidoDeImportacao.h"
 #include "import/ResultadoDaImportacao.h"

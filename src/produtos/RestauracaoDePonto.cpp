@@ -10,9 +10,10 @@ namespace restauracao {
 std::optional<PontoAchado> procurar(DBEngine& motor, const QString& nome) {
   std::vector<DBEngine::Ponto> pontos = motor.listarPontos(produtos::tabela());
   const auto achado =
-      nome.isEmpty() ? pontos.begin()
-                     : std::find_if(pontos.begin(), pontos.end(),
-                                    [&](const DBEngine::Ponto& ponto) { return ponto.nome == nome; });
+      nome.isEmpty()
+          ? pontos.begin()
+          : std::find_if(pontos.begin(), pontos.end(),
+                         [&](const DBEngine::Ponto& ponto) { return ponto.nome == nome; });
   if (achado == pontos.end()) return std::nullopt;
   // Newest first: those before it in the list came after it.
   PontoAchado resultado{*achado, {}};

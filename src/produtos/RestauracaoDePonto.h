@@ -27,7 +27,6 @@ std::optional<PontoAchado> procurar(DBEngine& motor, const QString& nome);
 // (DBEngine::restaurarPonto: keeps `manter` points), and records the restore in the record of
 // runs. Throws what the restore throws: 3024 for a point that does not exist, 3045 while
 // another process uses the database.
-DBEngine::Restauracao restaurar(DBEngine& motor, const QString& nome, int manter,
-                                Yielder& eventos);
+DBEngine::Restauracao restaurar(DBEngine& motor, const QString& nome, int manter, Yielder& eventos);
 
 }  // namespace restauracao

@@ -471,9 +471,8 @@ void Converte::desfazerImportacao() {
             achado->ponto.nome, quantos);
     if (!servicos_.mensageiro.perguntar(this, pergunta)) return;
     hospede_->definirPonteiro(HospedeDaImportacao::Ponteiro::Ampulheta);
-    const DBEngine::Restauracao feita =
-        restauracao::restaurar(servicos_.motor, *ponto, configuracoes_.pontosDeRestauracao(),
-                               *hospede_);
+    const DBEngine::Restauracao feita = restauracao::restaurar(
+        servicos_.motor, *ponto, configuracoes_.pontosDeRestauracao(), *hospede_);
     hospede_->esquecerPontoParaDesfazer();
     hospede_->definirPonteiro(HospedeDaImportacao::Ponteiro::Padrao);
     hospede_->mostrarMensagem(

@@ -24,8 +24,8 @@ class QPushButton;
 // The tool's one window. It shows the folder of the price lists and its "*.txt" files, selects
 // them, and runs the import of the selected files into the database through its
 // HospedeDaImportacao. Its controls carry the object names the rest of the tool knows them by
-// (txtCaminho, Dir1, File1, botMarcar, BotaoImportar, BotaoConferir, chkApagar, lblProgresso, imgAbrir,
-// Image, Image1, Label2). Ctrl+Z undoes the last import made in it. Closing it stores the
+// (txtCaminho, Dir1, File1, botMarcar, BotaoImportar, BotaoConferir, chkApagar, lblProgresso,
+// imgAbrir, Image, Image1, Label2). Ctrl+Z undoes the last import made in it. Closing it stores the
 // folders and ends the program, also in the middle of an import.
 class Converte : public QWidget {
   Q_OBJECT

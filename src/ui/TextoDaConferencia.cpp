@@ -63,7 +63,8 @@ QString textoDaConferencia(const comparacao::Comparacao& comparacao, const QStri
                 (resumo.de(Tipo::Desce) > 0
                      ? u" (em média %1)"_s.arg(comparacao::emPorcento(resumo.mediaDaQueda))
                      : QString())
-         << contagem(u"Novos"_s, Tipo::Novo) << contagem(u"Iguais"_s, Tipo::Igual)
+         << contagem(u"Novos"_s, Tipo::Novo)
+         << contagem(u"Iguais"_s, Tipo::Igual)
          // A stop leaves the lines after it unread: what no list reached may be in them.
          << contagem(comparacao.interrupcao() ? u"Não alcançados"_s : u"Ausentes das listas"_s,
                      Tipo::Ausente)
@@ -82,7 +83,8 @@ QString textoDaConferencia(const comparacao::Comparacao& comparacao, const QStri
 
   maiores(comparacao, Tipo::Sobe, u"Maiores altas"_s, linhas);
   maiores(comparacao, Tipo::Desce, u"Maiores quedas"_s, linhas);
-  const std::vector<Mudanca> novos = comparacao.primeiras(Tipo::Novo, kNaConferencia, Ordem::Percentual);
+  const std::vector<Mudanca> novos =
+      comparacao.primeiras(Tipo::Novo, kNaConferencia, Ordem::Percentual);
   if (!novos.empty()) {
     linhas << QString() << u"Novos produtos:"_s;
     for (const Mudanca& novo : novos) linhas << linhaDaMudanca(novo);

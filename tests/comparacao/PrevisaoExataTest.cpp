@@ -301,8 +301,7 @@ TEST_P(PrevisaoExataTest, DiferencasNomeiamOPontoEAUltimaImportacao) {
   // A point named is only that point.
   EXPECT_FALSE(ponto(pontoDaSegunda).ultimaSemPonto);
 
-  const DBEngine::Restauracao feita =
-      restauracao::restaurar(motor(), pontoDaSegunda, 10, eventos);
+  const DBEngine::Restauracao feita = restauracao::restaurar(motor(), pontoDaSegunda, 10, eventos);
   lido = ponto({});
   EXPECT_EQ(lido.ponto, feita.anterior.nome);
   ASSERT_TRUE(lido.origemDoPonto);

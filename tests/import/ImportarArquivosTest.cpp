@@ -66,7 +66,7 @@ class Roteiro final : public ObservadorDaImportacao {
     }
     if (resultado.fim != ResultadoDaImportacao::Fim::Interrompida) {
       registro << (iconeDoResultado(resultado) == IconeDaMensagem::Critico ? u"erro: "_s
-                                                                            : u"info: "_s) +
+                                                                           : u"info: "_s) +
                       mensagemDoResultado(resultado);
     }
     return resultado;
@@ -181,9 +181,8 @@ TEST_P(ImportarArquivosTest, ImportaOsSelecionadosComProgressoEMensagem) {
 
   roteiro_.executar(motor());
 
-  EXPECT_EQ(roteiro_.registro, QStringList({u"início"_s,
-                                           u"fase: "_s + textos_do_progresso::importando(),
-                                           kSucesso}));
+  EXPECT_EQ(roteiro_.registro,
+            QStringList({u"início"_s, u"fase: "_s + textos_do_progresso::importando(), kSucesso}));
   EXPECT_EQ(linhas(), QStringList({u"ACRÍLICO FOSCO SEDOSO|A1|AZUL|GL|15000"_s,
                                    u"ACRÍLICO FOSCO SEDOSO|A2|AZUL|GL|25000"_s,
                                    u"ESMALTE BRILHANTE|B1|AZUL|GL|15000"_s}));
@@ -193,14 +192,14 @@ TEST_P(ImportarArquivosTest, ImportaOsSelecionadosComProgressoEMensagem) {
   EXPECT_EQ(roteiro_.progressoDeLinhas[17], textos_do_progresso::daLinha(u"a.txt", 18));
   EXPECT_EQ(roteiro_.progressoDeLinhas.last(), textos_do_progresso::daLinha(u"b.txt", 17));
   EXPECT_EQ(roteiro_.resumos, QStringList({u"a.txt: 18 linhas, 2 incluídos, 0 atualizados"_s,
-                                          u"b.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
+                                           u"b.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
   EXPECT_EQ(gBancoDoPrograma, nullptr) << "the database is left open";
 
   // The same files again: every entry is an update, and each file counts its own.
   importar({{u"a.txt"_s}, {u"b.txt"_s}, {u"c.txt"_s}});
   EXPECT_EQ(roteiro_.resumos, QStringList({u"a.txt: 18 linhas, 0 incluídos, 2 atualizados"_s,
-                                          u"b.txt: 17 linhas, 0 incluídos, 1 atualizados"_s,
-                                          u"c.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
+                                           u"b.txt: 17 linhas, 0 incluídos, 1 atualizados"_s,
+                                           u"c.txt: 17 linhas, 1 incluídos, 0 atualizados"_s}));
   EXPECT_EQ(linhas().size(), 4);
 }
 
@@ -210,7 +209,7 @@ TEST_P(ImportarArquivosTest, CedeTurnoNaPrimeiraLinhaEACada500) {
   QStringList linhasNosTurnos;
   roteiro_.aoCederTurno = [&](int) {
     linhasNosTurnos << (roteiro_.progressoDeLinhas.isEmpty() ? u"-"_s
-                                                            : roteiro_.progressoDeLinhas.last());
+                                                             : roteiro_.progressoDeLinhas.last());
   };
   roteiro_.executar(motor());
   // The database check and the file check yield once each, before any line.

@@ -1,7 +1,7 @@
 #include "app/cli/Listas.h"
 
-#include "app/cli/Sinais.h"
 #include "app/cli/Saida.h"
+#include "app/cli/Sinais.h"
 #include "base/ArquivoComum.h"
 #include "base/Erros.h"
 

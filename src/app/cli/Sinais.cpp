@@ -9,9 +9,7 @@ namespace {
 
 volatile std::sig_atomic_t sinalRecebido = 0;
 
-void aoReceberSinal(int sinal) {
-  sinalRecebido = sinal;
-}
+void aoReceberSinal(int sinal) { sinalRecebido = sinal; }
 
 }  // namespace
 

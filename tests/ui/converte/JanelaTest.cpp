@@ -3,13 +3,13 @@
 #include "PastaDeTrabalho.h"
 #include "Versao.h"
 #include "base/Erro.h"
+#include "comparacao/CompararListas.h"
 #include "configuracoes/Configuracoes.h"
 #include "database/postgres/PostgresEngine.h"
 #include "database/sqlite/Sqlite.h"
 #include "database/sqlite/SqliteEngine.h"
 #include "import/TextosDoProgresso.h"
 #include "produtos/Produtos.h"
-#include "comparacao/CompararListas.h"
 #include "ui/Converte.h"
 #include "ui/DialogoConferir.h"
 #include "ui/FiguraClicavel.h"
@@ -27,9 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -594,8 +594,7 @@ void JanelaTest::erroNaImportacao_data() {
   QTest::newRow("database gone") << u"sem banco"_s << kSemBanco + u'\n'
                                  << u"tarvo-paletra-cli criar-banco"_s << 0;
   QTest::newRow("not a database") << u"banco inválido"_s << u"Ocorreu o erro 3343 - "_s
-                                  << u"Paletra.mdb' não reconhecido."_s
-                                  << 1;
+                                  << u"Paletra.mdb' não reconhecido."_s << 1;
   // The error's own line, then the file and line to mend.
   QTest::newRow("price that does not convert")
       << u"preço inválido"_s << u"Ocorreu o erro 13 - Tipos incompatíveis: Preco \"1,234.50\"\n"_s
@@ -1023,8 +1022,7 @@ void JanelaTest::desfazerDepoisDeUmErro() {
   const QString erro = mensageiro_.mensagens[0].texto;
   QVERIFY2(erro.startsWith(u"Ocorreu o erro 13 - "_s), qPrintable(erro));
   QVERIFY2(erro.endsWith(u"linha 17\n\nCtrl+Z desfaz esta importação."_s), qPrintable(erro));
-  QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)).size(),
-           depoisDaPrimeira.size() + 1);
+  QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)).size(), depoisDaPrimeira.size() + 1);
 
   mensageiro_.mensagens.clear();
   mensageiro_.resposta = [] { return true; };
