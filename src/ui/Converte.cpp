@@ -87,8 +87,8 @@ constexpr std::array kDesenho{
   Desenho{u"File1",            4515,   840,   2655,   2820,  Fonte::Normal,   Ajuste::Nenhum},
   Desenho{u"Dir1",             1755,  1260,   2655,   2790,  Fonte::Normal,   Ajuste::Nenhum},
   Desenho{u"botMarcar",        4500,  3735,   1410,    315,  Fonte::Normal,   Ajuste::Nenhum},
+  Desenho{u"BotaoConferir",    6000,  3735,   1170,    315,  Fonte::Normal,   Ajuste::Nenhum},
   Desenho{u"lblProgresso",     5535,  4200,   1650,    240,  Fonte::DaJanela, Ajuste::AteAMargem},
-  Desenho{u"BotaoConferir",    4440,  4545,   1230,    315,  Fonte::Normal,   Ajuste::Nenhum},
   Desenho{u"BotaoImportar",    5760,  4545,   1410,    315,  Fonte::Normal,   Ajuste::Nenhum},
   Desenho{u"chkApagar",        1755,  4590,   2580,    240,  Fonte::Normal,   Ajuste::NoMinimoOTexto},
 };
@@ -211,6 +211,11 @@ void Converte::criarControles() {
   botMarcar_->setPalette(corDosBotoes);
   connect(botMarcar_, &QPushButton::clicked, this, &Converte::botMarcar_Click);
 
+  BotaoConferir_ = criar<QPushButton>(u"BotaoConferir", u"&Conferir"_s);
+  BotaoConferir_->setPalette(corDosBotoes);
+  BotaoConferir_->setAccessibleName(u"Conferir o que a importação mudaria"_s);
+  connect(BotaoConferir_, &QPushButton::clicked, this, &Converte::BotaoConferir_Click);
+
   lblProgresso_ = criar<RotuloDeProgresso>(u"lblProgresso");
   lblProgresso_->setAlignment(Qt::AlignRight | Qt::AlignTop);
   lblProgresso_->setAccessibleName(u"Progresso da importação"_s);
@@ -218,11 +223,6 @@ void Converte::criarControles() {
   BotaoImportar_ = criar<QPushButton>(u"BotaoImportar", u"&Importar"_s);
   BotaoImportar_->setPalette(corDosBotoes);
   connect(BotaoImportar_, &QPushButton::clicked, this, &Converte::BotaoImportar_Click);
-
-  BotaoConferir_ = criar<QPushButton>(u"BotaoConferir", u"&Conferir"_s);
-  BotaoConferir_->setPalette(corDosBotoes);
-  BotaoConferir_->setAccessibleName(u"Conferir o que a importação mudaria"_s);
-  connect(BotaoConferir_, &QPushButton::clicked, this, &Converte::BotaoConferir_Click);
 
   chkApagar_ = criar<QCheckBox>(u"chkApagar", u"Zerar informações já existentes"_s);
   chkApagar_->setPalette(corDosBotoes);

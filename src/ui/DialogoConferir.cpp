@@ -63,7 +63,7 @@ DialogoConferir::DialogoConferir(DBEngine& motor, Pedido pedido,
   resultado_->setObjectName(u"resultado"_s);
   resultado_->setReadOnly(true);
   resultado_->setAccessibleName(u"O que a importação mudaria"_s);
-  resultado_->setMinimumSize(560, 320);
+  resultado_->setMinimumSize(720, 340);
   botaoRelatorio_->setObjectName(u"botaoRelatorio"_s);
   botaoImportar_->setObjectName(u"botaoImportar"_s);
   botaoFechar_->setObjectName(u"botaoFechar"_s);
