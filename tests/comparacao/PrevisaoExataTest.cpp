@@ -175,7 +175,9 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
     EXPECT_EQ(mudancas(*entre, false), mudancas(*comZerar, false));
     EXPECT_EQ(entre->resumo().quantos, comZerar->resumo().quantos);
     ASSERT_EQ(entre->interrupcao().has_value(), caso.interrompida);
-    if (caso.interrompida) EXPECT_EQ(entre->interrupcao()->linha, comZerar->interrupcao()->linha);
+    if (caso.interrompida) {
+      EXPECT_EQ(entre->interrupcao()->linha, comZerar->interrupcao()->linha);
+    }
 
     importar(listas, caso.zerar);
     const auto feita = comparacao::diferencasDoPonto(motor(), QString(), eventos);

@@ -110,10 +110,11 @@ TEST(RelatorioTerminal, EntrePontosEEntreListas) {
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
-    const QStringList linhas = linhasDoTerminal(ComparacaoFalsa({}, 3, caso.cabecalho), 80);
+    // Each line from its start.
+    const QString texto =
+        u'\n' + linhasDoTerminal(ComparacaoFalsa({}, 3, caso.cabecalho), 80).join(u'\n');
     for (const QString& esperada : caso.esperadas)
-      EXPECT_TRUE(linhas.contains(esperada)) << esperada.toStdString();
-    const QString texto = linhas.join(u'\n');
+      EXPECT_TRUE(texto.contains(u'\n' + esperada)) << esperada.toStdString();
     for (const QString& ausente : caso.ausentes)
       EXPECT_FALSE(texto.contains(ausente)) << ausente.toStdString();
   }

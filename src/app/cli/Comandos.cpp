@@ -72,7 +72,7 @@ const Comando kComandos[] = {
         .nome = u"comparar",
         .argumentos = u"[--zerar | --entre] [--csv | --json | --html ARQUIVO | --xlsx ARQUIVO] "
                       u"[-o ARQUIVO] [FILTROS] ARQUIVO...",
-        .argumentosNaLista = u"[--zerar | --entre] ARQUIVO...",
+        .argumentosNaLista = u"[--zerar] ARQUIVO...",
         .resumo = u"mostra o que importar os arquivos mudaria,\n"
                   u"sem mudar nada",
         .ajuda =
