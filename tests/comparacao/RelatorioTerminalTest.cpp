@@ -83,13 +83,6 @@ TEST(RelatorioTerminal, PontoEUltimaImportacaoSemPonto) {
 // Between two points the heading names both, with their dates; between two lists, both lists,
 // and neither a database nor --zerar.
 TEST(RelatorioTerminal, EntrePontosEEntreListas) {
-  Cabecalho pontos = cabecalhoComUltimaSemPonto(false);
-  pontos.ultimaSemPonto.reset();
-  pontos.pontoDepois = u"0009_depois"_s;
-  pontos.quandoDoPontoDepois = pontos.quandoDoPonto.addDays(1);
-  Cabecalho listas;
-  listas.listasAntes = {u"maio.txt"_s};
-  listas.listas = {u"junho.txt"_s};
   const struct {
     const char* nome;
     Cabecalho cabecalho;
@@ -97,14 +90,14 @@ TEST(RelatorioTerminal, EntrePontosEEntreListas) {
     QStringList ausentes;
   } casos[] = {
       {"pontos",
-       pontos,
+       cabecalhoEntrePontos(),
        {u"Diferenças entre pontos de restauração"_s,
         u"Ponto antes: 0007_2026-03-09_17-05-00Z, de 09/03/2026 14:05"_s,
         u"Feito antes da: importação das listas a.txt, b.txt"_s,
         u"Ponto depois: 0009_depois, de 10/03/2026 14:05"_s},
        {u"desde o ponto"_s}},
       {"listas",
-       listas,
+       cabecalhoEntreListas(),
        {u"Comparação entre listas"_s, u"Antes: maio.txt"_s, u"Depois: junho.txt"_s},
        {u"Banco"_s, u"--zerar"_s, u"Listas"_s}},
   };
