@@ -45,7 +45,7 @@ bool podeHaver(const Cabecalho& cabecalho, Tipo tipo) {
   const Filtro& filtro = cabecalho.filtro;
   if (filtro.tipo && *filtro.tipo != tipo) return false;
   if (filtro.variacaoMinima && tipo != Tipo::Sobe && tipo != Tipo::Desce) return false;
-  const bool diferencas = !cabecalho.ponto.isEmpty();
+  const bool diferencas = !cabecalho.ponto.isEmpty() || cabecalho.entreListas();
   if (tipo == Tipo::Ausente) return !diferencas && !cabecalho.zerar;
   if (tipo == Tipo::Removido) return diferencas || cabecalho.zerar;
   return true;

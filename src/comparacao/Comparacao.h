@@ -81,7 +81,7 @@ struct Cabecalho {
   QDateTime quando;    // when the comparison was made
   QStringList listas;  // the lists compared, as given (empty for `diferencas`)
   QString ponto;       // the restore point compared with (empty for `comparar`)
-  QString banco;       // the database, as messages name it
+  QString banco;       // the database, as messages name it (empty for `comparar --entre`)
   bool zerar = false;  // `comparar --zerar`
   // `diferencas`: when the point was made, and the run that made it when the record of runs
   // has it; the last import when it made no point, which the newest point then is not of.
@@ -89,11 +89,20 @@ struct Cabecalho {
   std::optional<Execucao> origemDoPonto = {};
   std::optional<Execucao> ultimaSemPonto = {};
   Filtro filtro = {};  // what the report is of
+  // `diferencas` between two points: the point of the "after" side and when it was made;
+  // empty when that side is the table now.
+  QString pontoDepois = {};
+  QDateTime quandoDoPontoDepois = {};
+  // `comparar --entre`: the list of the "before" side (`listas` then holds the "after" one's);
+  // no database is read.
+  QStringList listasAntes = {};
+
+  bool entreListas() const { return !listasAntes.isEmpty(); }
 };
 
 // Whether a report with this heading can hold products of `tipo` at all: Ausente only in a
-// comparison without --zerar, Removido only with it or since a point, and only the kinds the
-// filter leaves.
+// comparison of the table without --zerar, Removido only with it, since a point or between two
+// lists, and only the kinds the filter leaves.
 bool podeHaver(const Cabecalho& cabecalho, Tipo tipo);
 
 // The figures of the products of one finish.

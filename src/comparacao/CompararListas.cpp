@@ -49,9 +49,10 @@ produtos::TamanhosDaChave registrarTabela(DBEngine& motor, RegistroDeComparacao&
   return tamanhos;
 }
 
-// The entries of the lists as the import would write them, in order: a key met again replaces
-// the price it had, as the import's upsert does.
-void registrarListas(ComparacaoEmRegistro& comparacao, const QStringList& listas,
+// The entries of the lists as the import would write them, in order, as the side `lado`: a key
+// met again replaces the price it had, as the import's upsert does. False when a line stopped
+// them.
+bool registrarListas(ComparacaoEmRegistro& comparacao, Lado lado, const QStringList& listas,
                      const produtos::TamanhosDaChave& tamanhos, Yielder& eventos) {
   tpProduto produto;  // a finish title carries into the next list, as in the import
   for (const QString& lista : listas) {
@@ -69,14 +70,31 @@ void registrarListas(ComparacaoEmRegistro& comparacao, const QStringList& listas
         if (leitor.semFimDeLinha()) continue;
         const CamposDaChave<QStringView> chave = produtos::chaveGravada(produto, tamanhos);
         produtos::exigirChaveGravavel(chave);
-        comparacao.registro().registrar(Lado::Depois, produtos::chaveDobrada(chave), chave,
-                                        produto.Preco);
+        comparacao.registro().registrar(lado, produtos::chaveDobrada(chave), chave, produto.Preco);
       }
     } catch (const Erro& erro) {
       comparacao.interromper({erro.numero(), mensagemDeErro(erro), lista, linha});
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+// Reads the point `nome` into the side `lado`; the point read.
+DBEngine::Ponto registrarPonto(DBEngine& motor, const QString& nome, RegistroDeComparacao& registro,
+                               Lado lado) {
+  return motor.lerPonto(
+      nome, produtos::tabela(), produtos::indice(), produtos::preco(),
+      [&](const QStringList& chaves, Moeda preco) { registrar(registro, lado, chaves, preco); });
+}
+
+// The run that made the point `nome`, when the record of runs has it.
+std::optional<Execucao> origemDoPonto(const std::vector<Execucao>& execucoes, const QString& nome) {
+  std::optional<Execucao> origem;
+  for (const Execucao& execucao : execucoes) {
+    if (execucao.ponto == nome) origem = execucao;
+  }
+  return origem;
 }
 
 }  // namespace
@@ -89,7 +107,7 @@ std::unique_ptr<Comparacao> compararListas(DBEngine& motor, const QStringList& l
   comparacao->filtrar(filtro);
   const produtos::TamanhosDaChave tamanhos =
       registrarTabela(motor, comparacao->registro(), Lado::Antes, eventos);
-  registrarListas(*comparacao, listas, tamanhos, eventos);
+  registrarListas(*comparacao, Lado::Depois, listas, tamanhos, eventos);
   return comparacao;
 }
 
@@ -99,24 +117,52 @@ std::unique_ptr<Comparacao> diferencasDoPonto(DBEngine& motor, const QString& po
       Cabecalho{QDateTime::currentDateTime(), {}, ponto, motor.nome(), false}, Tipo::Removido);
   comparacao->filtrar(filtro);
   RegistroDeComparacao& registro = comparacao->registro();
-  const DBEngine::Ponto lido =
-      motor.lerPonto(ponto, produtos::tabela(), produtos::indice(), produtos::preco(),
-                     [&](const QStringList& chaves, Moeda preco) {
-                       registrar(registro, Lado::Antes, chaves, preco);
-                     });
+  const DBEngine::Ponto lido = registrarPonto(motor, ponto, registro, Lado::Antes);
   Cabecalho& cabecalho = comparacao->cabecalho();
   cabecalho.ponto = lido.nome;
   cabecalho.quandoDoPonto = lido.quando;
   const std::vector<Execucao> execucoes = execucoes::ler(motor, produtos::tabela());
-  for (const Execucao& execucao : execucoes) {
-    if (execucao.ponto == lido.nome) cabecalho.origemDoPonto = execucao;
-  }
+  cabecalho.origemDoPonto = origemDoPonto(execucoes, lido.nome);
   // The newest point stands for the last import only when that import made one.
   if (ponto.isEmpty() && !execucoes.empty() && execucoes.back().ponto.isEmpty() &&
       execucoes.back().tipo == Execucao::Tipo::Importacao) {
     cabecalho.ultimaSemPonto = execucoes.back();
   }
   registrarTabela(motor, registro, Lado::Depois, eventos);
+  return comparacao;
+}
+
+std::unique_ptr<Comparacao> diferencasEntrePontos(DBEngine& motor, const QString& antes,
+                                                  const QString& depois, Yielder& eventos,
+                                                  const Filtro& filtro) {
+  auto comparacao = std::make_unique<ComparacaoEmRegistro>(
+      Cabecalho{QDateTime::currentDateTime(), {}, antes, motor.nome(), false}, Tipo::Removido);
+  comparacao->filtrar(filtro);
+  RegistroDeComparacao& registro = comparacao->registro();
+  const DBEngine::Ponto lidoAntes = registrarPonto(motor, antes, registro, Lado::Antes);
+  eventos.yieldToEvents();
+  const DBEngine::Ponto lidoDepois = registrarPonto(motor, depois, registro, Lado::Depois);
+  Cabecalho& cabecalho = comparacao->cabecalho();
+  cabecalho.ponto = lidoAntes.nome;
+  cabecalho.quandoDoPonto = lidoAntes.quando;
+  cabecalho.origemDoPonto =
+      origemDoPonto(execucoes::ler(motor, produtos::tabela()), lidoAntes.nome);
+  cabecalho.pontoDepois = lidoDepois.nome;
+  cabecalho.quandoDoPontoDepois = lidoDepois.quando;
+  return comparacao;
+}
+
+std::unique_ptr<Comparacao> compararEntreListas(const QString& antiga, const QString& nova,
+                                                Yielder& eventos, const Filtro& filtro) {
+  Cabecalho cabecalho{QDateTime::currentDateTime(), {nova}, QString(), QString(), false};
+  cabecalho.listasAntes = {antiga};
+  auto comparacao = std::make_unique<ComparacaoEmRegistro>(std::move(cabecalho), Tipo::Removido);
+  comparacao->filtrar(filtro);
+  // Each list into a table of its own, so each keeps its first spelling of a key and its own
+  // finish titles; a new table's fields take the whole key.
+  if (registrarListas(*comparacao, Lado::Antes, {antiga}, produtos::kTamanhosDaChave, eventos)) {
+    registrarListas(*comparacao, Lado::Depois, {nova}, produtos::kTamanhosDaChave, eventos);
+  }
   return comparacao;
 }
 

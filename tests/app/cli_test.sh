@@ -255,6 +255,81 @@ PY
     run 2 comparar --csv --json nova.txt
     run 2 comparar
     ;;
+  compare-between)
+    # diferencas between two points is what diferencas said right after the later point's run;
+    # the other way round, the reverse. comparar --entre reads no database and says what a table
+    # holding only the old list would see comparing the new one with --zerar.
+    run 0 criar-banco
+    run 0 importar "$samples"/tabela-esmaltes.txt
+    esmaltes="$(sed -n 's/.*: [0-9]* linhas lidas, \([0-9]*\) produtos incluídos.*/\1/p' out)"
+    sed 's/27.40/29.90/; s/98.90/91.00/' "$samples"/tabela-esmaltes.txt >nova.txt
+    run 0 importar nova.txt
+    run 0 diferencas --csv
+    logo_depois="$(tail -n +2 out | sort)"
+    [ "$(wc -l <<<"$logo_depois")" -eq 2 ] || fail "diferencas: $(cat out)"
+    run 0 importar "$samples"/tabela-xtonale.txt
+    run 0 pontos --json
+    mapfile -t pontos < <(sed -n 's/^{"nome": "\([^"]*\)".*/\1/p' out)
+    # Newest first: the point before xtonale (after nova.txt), then the one before nova.txt.
+    depois="${pontos[0]}" antes="${pontos[1]}"
+    run 0 diferencas --csv "$antes" "$depois"
+    [ "$(tail -n +2 out | sort)" = "$logo_depois" ] || fail "between points: $(cat out) after: $logo_depois"
+    # Swapped: every rise a fall, the prices the other way.
+    run 0 diferencas --csv "$depois" "$antes"
+    printf '%s\n' "$logo_depois" >logo_depois.csv
+    python3 - out logo_depois.csv <<'PY' || fail "swapped points: $(cat out)"
+import csv, sys
+oposto = {"sobe": "desce", "desce": "sobe", "novo": "removido", "removido": "novo"}
+def linhas(nome, pular):
+    return list(csv.reader(open(nome, encoding="utf-8", newline="")))[pular:]
+trocadas = sorted([oposto[t], *chave, depois, antes] for t, *chave, antes, depois, _, _ in linhas(sys.argv[1], 1))
+esperadas = sorted(l[:7] for l in linhas(sys.argv[2], 0))
+assert trocadas == esperadas, (trocadas, esperadas)
+PY
+    run 0 diferencas "$antes" "$depois"
+    contains out "Diferenças entre pontos de restauração"
+    contains out "Ponto antes: $antes, de "
+    contains out "Feito antes da: importação da lista nova.txt"
+    contains out "Ponto depois: $depois, de "
+    run 0 diferencas --json "$depois" "$depois"
+    python3 -c 'import json,sys; d=json.load(open("out")); r=d["resumo"]; sys.exit(0 if r["igual"] > 0 and sum(r.values()) == r["igual"] and d["mudancas"] == [] else 1)' ||
+      fail "the same point twice: $(head -c 400 out)"
+    run 1 diferencas "$antes" nao-existe
+    contains err "nao-existe"
+    contains err "3024"
+    run 2 diferencas "$antes" ''
+    run 2 diferencas "$antes" "$depois" demais
+    contains err "diferencas aceita no máximo 2 PONTO"
+    # --entre: the same prediction as a table holding only the old list, compared with --zerar;
+    # with no database at all.
+    run 0 comparar --csv --entre "$samples"/tabela-esmaltes.txt nova.txt
+    [ "$(tail -n +2 out | sort)" = "$logo_depois" ] || fail "comparar --entre: $(cat out)"
+    # A key that only changes case is the same product, as in the import.
+    sed 's/BRANCO  /branco  /' nova.txt >caixa.txt
+    grep -q branco caixa.txt || fail "no key lowered"
+    run 0 comparar --csv --entre nova.txt caixa.txt
+    [ "$(wc -l <out)" -eq 1 ] || fail "a key in other case changed: $(cat out)"
+    run 0 comparar --entre "$samples"/tabela-esmaltes.txt "$samples"/tabela-xtonale.txt
+    contains out "Comparação entre listas"
+    contains out "Antes: $samples/tabela-esmaltes.txt"
+    contains out "Depois: $samples/tabela-xtonale.txt"
+    grep -q "^Banco:" out && fail "--entre names a database: $(cat out)"
+    banco=(--banco "$PWD/nao-existe.mdb")
+    run 0 comparar --json --entre "$samples"/tabela-esmaltes.txt "$samples"/tabela-xtonale.txt
+    python3 -c 'import json,sys; r=json.load(open("out"))["resumo"]; sys.exit(0 if (r["removido"], r["novo"], r["ausente"]) == (int(sys.argv[1]), 24, 0) else 1)' "$esmaltes" ||
+      fail "comparar --entre without a database: $(head -c 400 out)"
+    [ ! -e nao-existe.mdb ] || fail "--entre made a database"
+    # A line that would stop the import of either list stops the comparison there.
+    { cat nova.txt; printf 'EB0399      AZUL                  GL                  1,2,3\r\n'; } >ruim.txt
+    run 1 comparar --csv --entre ruim.txt nova.txt
+    contains err "ruim.txt:$(($(wc -l <nova.txt) + 1)): Ocorreu o erro 13"
+    run 1 comparar --csv --entre nova.txt ruim.txt
+    contains err "ruim.txt:$(($(wc -l <nova.txt) + 1)): Ocorreu o erro 13"
+    run 2 comparar --entre nova.txt
+    contains err "comparar --entre precisa de dois ARQUIVO"
+    run 2 comparar --entre nova.txt caixa.txt ruim.txt
+    run 2 comparar --entre --zerar nova.txt caixa.txt
+    ;;
   compare-by-finish)
     # The figures by finish, the filters and the second file, read back by Python's csv and json
     # as another program reads them, and held to the changes listed beside them.

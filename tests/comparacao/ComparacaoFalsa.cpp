@@ -169,3 +169,18 @@ ComparacaoFalsa comparacaoDeExemplo(bool interrompida) {
         Interrupcao{13, u"Ocorreu o erro 13 - Tipos incompatíveis"_s, u"complemento.csv"_s, 42};
   return ComparacaoFalsa(std::move(mudancas), 7, std::move(cabecalho), std::move(interrupcao));
 }
+
+comparacao::Cabecalho cabecalhoEntrePontos() {
+  comparacao::Cabecalho cabecalho = cabecalhoComUltimaSemPonto(false);
+  cabecalho.ultimaSemPonto.reset();
+  cabecalho.pontoDepois = u"0009_depois"_s;
+  cabecalho.quandoDoPontoDepois = cabecalho.quandoDoPonto.addDays(1);
+  return cabecalho;
+}
+
+comparacao::Cabecalho cabecalhoEntreListas() {
+  comparacao::Cabecalho cabecalho;
+  cabecalho.listasAntes = {u"maio.txt"_s};
+  cabecalho.listas = {u"junho.txt"_s};
+  return cabecalho;
+}

@@ -44,6 +44,11 @@ Moeda preco(const char* texto);
 // (and changed the table when `mudou`).
 comparacao::Cabecalho cabecalhoComUltimaSemPonto(bool mudou);
 
+// The heading of `diferencas` from that point 0007 to the point 0009 of 10/03/2026 14:05.
+comparacao::Cabecalho cabecalhoEntrePontos();
+// The heading of `comparar --entre maio.txt junho.txt`.
+comparacao::Cabecalho cabecalhoEntreListas();
+
 // One change of each kind but Igual (seven equal ones are counted): an accented key, a key with
 // a comma, quotes, "<b>" and a tab, a price with ten-thousandths, and no old or new price where
 // the kind has none.

@@ -5,6 +5,7 @@
 #include "RelogioRapido.h"
 #include "TesteComBanco.h"
 #include "base/DobraDeCaixa.h"
+#include "base/Erro.h"
 #include "comparacao/CompararListas.h"
 #include "import/ImportarArquivos.h"
 #include "produtos/RestauracaoDePonto.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -150,9 +152,8 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     executarComoOutroPrograma(porMotor(u"DELETE FROM PRODUTOS"_s, u"DELETE FROM \"PRODUTOS\""_s));
-    if (!caso.antes.isEmpty()) {
-      importar({lista(u"antes%1.txt"_s.arg(n), kAcabamento, caso.antes)}, false);
-    }
+    const QString listaAntes = lista(u"antes%1.txt"_s.arg(n), kAcabamento, caso.antes);
+    if (!caso.antes.isEmpty()) importar({listaAntes}, false);
     const QStringList listas{lista(u"depois%1.txt"_s.arg(n), kAcabamento, caso.depois)};
     ++n;
     if (caso.cortada) {
@@ -165,6 +166,18 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
     const auto prevista = comparacao::compararListas(motor(), listas, caso.zerar, eventos);
     EXPECT_EQ(linhas(), tabelaAntes) << "comparar changed the table";
     EXPECT_EQ(prevista->interrupcao().has_value(), caso.interrompida);
+
+    // The two lists compared with each other: what the table, holding just the first, would
+    // see comparing the second with --zerar.
+    const auto entre = comparacao::compararEntreListas(pasta().caminho(listaAntes),
+                                                       pasta().caminho(listas[0]), eventos);
+    const auto comZerar = comparacao::compararListas(motor(), listas, true, eventos);
+    EXPECT_EQ(mudancas(*entre, false), mudancas(*comZerar, false));
+    EXPECT_EQ(entre->resumo().quantos, comZerar->resumo().quantos);
+    ASSERT_EQ(entre->interrupcao().has_value(), caso.interrompida);
+    if (caso.interrompida) {
+      EXPECT_EQ(entre->interrupcao()->linha, comZerar->interrupcao()->linha);
+    }
 
     importar(listas, caso.zerar);
     const auto feita = comparacao::diferencasDoPonto(motor(), QString(), eventos);
@@ -187,6 +200,98 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
       EXPECT_TRUE(gravadas.contains(esperada)) << esperada.toStdString();
     }
     EXPECT_EQ(gravadas.size(), esperadas.size() + prevista->resumo().de(comparacao::Tipo::Igual));
+  }
+}
+
+// The same change the other way round: what rose falls, what came goes, the prices swapped.
+QStringList aoContrario(const QStringList& mudancas) {
+  const QHash<QString, QString> oposto{{u"novo"_s, u"removido"_s},
+                                       {u"removido"_s, u"novo"_s},
+                                       {u"sobe"_s, u"desce"_s},
+                                       {u"desce"_s, u"sobe"_s}};
+  QStringList trocadas;
+  for (const QString& mudanca : mudancas) {
+    // "tipo chave antes depois", the key holding spaces of its own.
+    const qsizetype tipo = mudanca.indexOf(u' ');
+    const qsizetype depois = mudanca.lastIndexOf(u' ');
+    const qsizetype antes = mudanca.lastIndexOf(u' ', depois - 1);
+    trocadas << u"%1 %2 %3 %4"_s.arg(
+        oposto.value(mudanca.left(tipo)), mudanca.mid(tipo + 1, antes - tipo - 1),
+        mudanca.mid(depois + 1), mudanca.mid(antes + 1, depois - antes - 1));
+  }
+  trocadas.sort();
+  return trocadas;
+}
+
+// Between two points: what the later point's run changed, as diferencas said right after it,
+// though the table has moved on since; the other way round, the reverse; a point with itself,
+// nothing. Each side names its point, and one that does not exist is 3024 on either side.
+TEST_P(PrevisaoExataTest, DiferencasEntreDoisPontos) {
+  const QString kAcabamento = u"ESMALTE SINTETICO"_s;
+  SemEventos eventos;
+  importar({lista(u"a.txt"_s, kAcabamento,
+                  {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s, u"A3 AZUL GL 30.00"_s})},
+           false);
+  const QString b = lista(u"b.txt"_s, kAcabamento,
+                          {u"A1 azul GL 11.00"_s, u"A2 AZUL GL 19.00"_s, u"A4 AZUL GL 5.00"_s});
+  importar({b}, true);
+  const QStringList logoDepois =
+      mudancas(*comparacao::diferencasDoPonto(motor(), QString(), eventos), false);
+  ASSERT_EQ(logoDepois.size(), 4) << logoDepois.join(u'\n').toStdString();
+  importar({lista(u"c.txt"_s, kAcabamento, {u"A1 AZUL GL 50.00"_s, u"A9 AZUL GL 1.00"_s})}, false);
+  const std::vector<DBEngine::Ponto> pontos = motor().listarPontos(u"PRODUTOS"_s);
+  ASSERT_GE(pontos.size(), 2U);
+  const QString antes = pontos[1].nome;   // made before b.txt
+  const QString depois = pontos[0].nome;  // made before c.txt: what b.txt left
+
+  const auto entre = comparacao::diferencasEntrePontos(motor(), antes, depois, eventos);
+  EXPECT_EQ(mudancas(*entre, false), logoDepois);
+  const comparacao::Cabecalho& cabecalho = entre->cabecalho();
+  EXPECT_EQ(cabecalho.ponto, antes);
+  EXPECT_EQ(cabecalho.pontoDepois, depois);
+  EXPECT_EQ(cabecalho.quandoDoPonto, pontos[1].quando);
+  EXPECT_EQ(cabecalho.quandoDoPontoDepois, pontos[0].quando);
+  ASSERT_TRUE(cabecalho.origemDoPonto);
+  EXPECT_EQ(cabecalho.origemDoPonto->listas, QStringList{QFileInfo(b).fileName()});
+  EXPECT_FALSE(cabecalho.ultimaSemPonto);
+
+  EXPECT_EQ(mudancas(*comparacao::diferencasEntrePontos(motor(), depois, antes, eventos), false),
+            aoContrario(logoDepois));
+  const auto mesmo = comparacao::diferencasEntrePontos(motor(), depois, depois, eventos);
+  EXPECT_EQ(mudancas(*mesmo, false), QStringList());
+  EXPECT_EQ(mesmo->resumo().de(comparacao::Tipo::Igual), 3);
+
+  for (const auto& [primeiro, segundo] :
+       {std::pair{u"9999_nao-existe"_s, depois}, std::pair{antes, u"9999_nao-existe"_s}}) {
+    try {
+      comparacao::diferencasEntrePontos(motor(), primeiro, segundo, eventos);
+      ADD_FAILURE() << "no error for a point that does not exist";
+    } catch (const Erro& erro) {
+      EXPECT_EQ(erro.numero(), 3024);
+    }
+  }
+}
+
+// comparar --entre: a line that would stop the import of the old list stops the comparison
+// there, the new one unread; of the new list, as comparar does.
+TEST_P(PrevisaoExataTest, EntreListasParaNaLinhaQuePararia) {
+  const QString kAcabamento = u"ESMALTE SINTETICO"_s;
+  const QString boa = lista(u"boa.txt"_s, kAcabamento, {u"A1 AZUL GL 10.00"_s});
+  const QString ruim =
+      lista(u"ruim.txt"_s, kAcabamento, {u"A1 AZUL GL 11.00"_s, u"A2 AZUL GL 1,2,3"_s});
+  SemEventos eventos;
+  for (const bool ruimAntes : {true, false}) {
+    SCOPED_TRACE(ruimAntes);
+    const QString antes = pasta().caminho(ruimAntes ? ruim : boa);
+    const QString depois = pasta().caminho(ruimAntes ? boa : ruim);
+    const auto entre = comparacao::compararEntreListas(antes, depois, eventos);
+    ASSERT_TRUE(entre->interrupcao());
+    EXPECT_EQ(entre->interrupcao()->arquivo, pasta().caminho(ruim));
+    EXPECT_EQ(entre->interrupcao()->numero, 13);
+    const comparacao::Resumo resumo = entre->resumo();
+    // The old list's first entry, alone: gone when the new list is never read, else a rise.
+    EXPECT_EQ(resumo.de(comparacao::Tipo::Removido), ruimAntes ? 1 : 0);
+    EXPECT_EQ(resumo.de(comparacao::Tipo::Sobe), ruimAntes ? 0 : 1);
   }
 }
 

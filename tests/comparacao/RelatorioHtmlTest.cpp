@@ -185,8 +185,40 @@ TEST_F(RelatorioHtml, ErroNomeiaOArquivo) {
   EXPECT_EQ(QDir(pasta_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
+// Between two points the heading names both; between two lists, both lists and no database.
+TEST_F(RelatorioHtml, EntrePontosEEntreListas) {
+  const struct {
+    const char* nome;
+    Cabecalho cabecalho;
+    QStringList esperados;
+    QStringList ausentes;
+  } casos[] = {
+      {"pontos",
+       cabecalhoEntrePontos(),
+       {u"<h1>Diferenças entre pontos de restauração</h1>"_s,
+        u"<dt>Ponto antes</dt><dd>0007_2026-03-09_17-05-00Z, de 09/03/2026 14:05</dd>"_s,
+        u"<dt>Ponto depois</dt><dd>0009_depois, de 10/03/2026 14:05</dd>"_s},
+       {u"<dt>Ponto</dt>"_s}},
+      {"listas",
+       cabecalhoEntreListas(),
+       {u"<h1>Comparação entre listas</h1>"_s, u"<dt>Antes</dt><dd>maio.txt</dd>"_s,
+        u"<dt>Depois</dt><dd>junho.txt</dd>"_s},
+       {u"<dt>Banco</dt>"_s, u"--zerar"_s}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const QString html = escreverELer(ComparacaoFalsa({}, 3, caso.cabecalho), caminho_);
+    ASSERT_TRUE(lerPagina(html).erroXml.isEmpty());
+    for (const QString& esperado : caso.esperados)
+      EXPECT_TRUE(html.contains(esperado)) << esperado.toStdString();
+    for (const QString& ausente : caso.ausentes)
+      EXPECT_FALSE(html.contains(ausente)) << ausente.toStdString();
+  }
+}
+
 // A card only for a kind the report can hold: no Removidos without --zerar, no Ausentes with
-// it or since a point, none of the kinds a filter leaves out; a count there is never hidden.
+// it, since a point or between two lists, none of the kinds a filter leaves out; a count there is
+// never hidden.
 TEST_F(RelatorioHtml, CartoesQuePodemHaver) {
   const auto cartoes = [this](const Cabecalho& cabecalho, std::vector<Mudanca> mudancas = {}) {
     std::vector<QString> tipos;
@@ -206,6 +238,8 @@ TEST_F(RelatorioHtml, CartoesQuePodemHaver) {
   Cabecalho doPonto;
   doPonto.ponto = u"0003_x"_s;
   EXPECT_EQ(cartoes(doPonto),
+            (std::vector<QString>{u"desce"_s, u"igual"_s, u"novo"_s, u"removido"_s, u"sobe"_s}));
+  EXPECT_EQ(cartoes(cabecalhoEntreListas()),
             (std::vector<QString>{u"desce"_s, u"igual"_s, u"novo"_s, u"removido"_s, u"sobe"_s}));
   Cabecalho soQuedas;
   soQuedas.filtro.tipo = Tipo::Desce;

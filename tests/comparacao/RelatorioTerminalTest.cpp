@@ -80,6 +80,39 @@ TEST(RelatorioTerminal, PontoEUltimaImportacaoSemPonto) {
   }
 }
 
+// Between two points the heading names both, with their dates; between two lists, both lists,
+// and neither a database nor --zerar.
+TEST(RelatorioTerminal, EntrePontosEEntreListas) {
+  const struct {
+    const char* nome;
+    Cabecalho cabecalho;
+    QStringList esperadas;
+    QStringList ausentes;
+  } casos[] = {
+      {"pontos",
+       cabecalhoEntrePontos(),
+       {u"Diferenças entre pontos de restauração"_s,
+        u"Ponto antes: 0007_2026-03-09_17-05-00Z, de 09/03/2026 14:05"_s,
+        u"Feito antes da: importação das listas a.txt, b.txt"_s,
+        u"Ponto depois: 0009_depois, de 10/03/2026 14:05"_s},
+       {u"desde o ponto"_s}},
+      {"listas",
+       cabecalhoEntreListas(),
+       {u"Comparação entre listas"_s, u"Antes: maio.txt"_s, u"Depois: junho.txt"_s},
+       {u"Banco"_s, u"--zerar"_s, u"Listas"_s}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    // Each line from its start.
+    const QString texto =
+        u'\n' + linhasDoTerminal(ComparacaoFalsa({}, 3, caso.cabecalho), 80).join(u'\n');
+    for (const QString& esperada : caso.esperadas)
+      EXPECT_TRUE(texto.contains(u'\n' + esperada)) << esperada.toStdString();
+    for (const QString& ausente : caso.ausentes)
+      EXPECT_FALSE(texto.contains(ausente)) << ausente.toStdString();
+  }
+}
+
 TEST(RelatorioTerminal, Conteudo) {
   const ComparacaoFalsa comparacao = comparacaoDeExemplo(true);
   const QString largo = linhasDoTerminal(comparacao, 100).join(u'\n');

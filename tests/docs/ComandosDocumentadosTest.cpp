@@ -116,24 +116,27 @@ TEST(ComandosDocumentados, OpcoesDaTabela) {
 }
 
 // The operands a command counts are those the line of its use shows last: "ARQUIVO..." one or
-// more, "[PONTO]" one at most, anything else none. A row whose count and help disagree would
-// refuse what its help offers, or take what it never names.
+// more, "[PONTO]" one at most, "[PONTO [PONTO]]" two at most, anything else none. A row whose
+// count and help disagree would refuse what its help offers, or take what it never names.
 TEST(ComandosDocumentados, OperandosComoNaLinhaDeUso) {
-  const QRegularExpression varios(uR"(^([A-Z]+)\.\.\.$)"_s);
-  const QRegularExpression umNoMaximo(uR"(^\[([A-Z]+)\]$)"_s);
+  const QRegularExpression varios(uR"((?:^| )([A-Z]+)\.\.\.$)"_s);
+  // Each optional one inside the one before: as many "[" as the count, closed together.
+  const QRegularExpression opcionais(uR"((?:^| )\[([A-Z]+)((?: \[\1)*)(\]+)$)"_s);
   for (const cli::Comando& comando : cli::comandos()) {
     SCOPED_TRACE(comando.nome.toString().toStdString());
-    const QString ultimo = comando.argumentos.toString().split(u' ').constLast();
+    const QString argumentos = comando.argumentos.toString();
     QString nome;
     int minimo = 0;
     int maximo = 0;
-    if (const QRegularExpressionMatch achado = varios.match(ultimo); achado.hasMatch()) {
+    if (const QRegularExpressionMatch achado = varios.match(argumentos); achado.hasMatch()) {
       nome = achado.captured(1);
       minimo = 1;
       maximo = cli::kQuantosForem;
-    } else if (const QRegularExpressionMatch talvez = umNoMaximo.match(ultimo); talvez.hasMatch()) {
+    } else if (const QRegularExpressionMatch talvez = opcionais.match(argumentos);
+               talvez.hasMatch()) {
+      maximo = 1 + static_cast<int>(talvez.captured(2).count(u'['));
+      EXPECT_EQ(talvez.captured(3).size(), maximo) << "brackets that do not pair";
       nome = talvez.captured(1);
-      maximo = 1;
     }
     EXPECT_EQ(comando.posicionais.nome.toString(), nome);
     EXPECT_EQ(comando.posicionais.minimo, minimo);

@@ -14,8 +14,8 @@ const Opcao kDeCriarBanco[] = {{u"atualizar"_s}};
 const Opcao kDeImportar[] = {{u"zerar"_s}};
 // The commands that write to standard output take -o/--saida instead of the shell's ">".
 const Opcao kSaida = {u"saida"_s, u'o', u"ARQUIVO"_s};
-// comparar's options are diferencas's and --zerar, kept last so that diferencas takes the
-// others as they are.
+// comparar's options are diferencas's, --entre and --zerar, kept last so that diferencas takes
+// the others as they are.
 const Opcao kDeComparar[] = {
     {u"csv"_s},
     {u"json"_s},
@@ -28,9 +28,10 @@ const Opcao kDeComparar[] = {
     {u"acima"_s, {}, u"PCT"_s},
     {u"acabamento"_s, {}, u"NOME"_s},
     {u"codigo"_s, {}, u"PREFIXO"_s},
+    {u"entre"_s},
     {u"zerar"_s},
 };
-const std::span<const Opcao> kDeDiferencas(kDeComparar, std::size(kDeComparar) - 1);
+const std::span<const Opcao> kDeDiferencas(kDeComparar, std::size(kDeComparar) - 2);
 const Opcao kDeExportar[] = {{u"planilha"_s}, {u"json"_s}, {u"xlsx"_s, {}, u"ARQUIVO"_s}, kSaida};
 const Opcao kDePontos[] = {{u"json"_s}, kSaida};
 
@@ -69,7 +70,7 @@ const Comando kComandos[] = {
     },
     {
         .nome = u"comparar",
-        .argumentos = u"[--zerar] [--csv | --json | --html ARQUIVO | --xlsx ARQUIVO] "
+        .argumentos = u"[--zerar | --entre] [--csv | --json | --html ARQUIVO | --xlsx ARQUIVO] "
                       u"[-o ARQUIVO] [FILTROS] ARQUIVO...",
         .argumentosNaLista = u"[--zerar] ARQUIVO...",
         .resumo = u"mostra o que importar os arquivos mudaria,\n"
@@ -84,10 +85,16 @@ const Comando kComandos[] = {
             u"pararia a importação para a comparação ali (o relatório é do que a importação\n"
             u"deixaria) e a saída é 1.\n"
             u"\n"
+            u"Com --entre e dois arquivos, compara a lista antiga (o primeiro) com a nova (o\n"
+            u"segundo), sem abrir o banco: o que mudaria passando dos preços de uma aos da\n"
+            u"outra, como se a tabela tivesse só a antiga e a nova fosse importada com\n"
+            u"--zerar. Chaves iguais a menos de maiúsculas e minúsculas são o mesmo produto.\n"
+            u"\n"
             u"Sem formato, um resumo: quantos de cada tipo, por acabamento, e as maiores\n"
             u"altas e quedas em porcentagem e em reais.\n"
             u"\n"
             u"  --zerar              compara com o que importar --zerar deixaria\n"
+            u"  --entre              compara os dois ARQUIVO entre si: o antigo e o novo\n"
             u"  --csv                uma linha por produto em CSV (RFC 4180, UTF-8)\n"
             u"  --json               um objeto JSON com o resumo, os acabamentos, o erro e as\n"
             u"                       mudanças\n"
@@ -115,23 +122,25 @@ const Comando kComandos[] = {
     {
         .nome = u"diferencas",
         .argumentos = u"[--csv | --json | --html ARQUIVO | --xlsx ARQUIVO] [-o ARQUIVO] "
-                      u"[FILTROS] [PONTO]",
-        .argumentosNaLista = u"[PONTO]",
+                      u"[FILTROS] [PONTO [PONTO]]",
+        .argumentosNaLista = u"[PONTO [PONTO]]",
         .resumo = u"mostra o que mudou desde um ponto de\n"
                   u"restauração (o mais recente, se nenhum\n"
-                  u"for dado)",
+                  u"for dado), ou entre dois pontos",
         .ajuda = u"Mostra o que mudou na tabela PRODUTOS desde o PONTO de restauração (o mais\n"
                  u"recente quando nenhum é dado): novo, sobe, desce e removido. Nada é mudado. O\n"
                  u"relatório diz quando o ponto foi feito e antes de quê (a importação de quais\n"
                  u"listas, ou uma restauração); uma importação que não muda nada não faz ponto, e\n"
-                 u"quando foi a última o relatório o diz. Os formatos, --csv-acabamentos e os\n"
-                 u"FILTROS (--so-altas, --so-quedas, --acima PCT, --acabamento NOME, --codigo\n"
-                 u"PREFIXO) são os de comparar.\n"
+                 u"quando foi a última o relatório o diz. Com dois pontos, mostra o que mudou do\n"
+                 u"primeiro (antes) para o segundo (depois), na ordem dada mesmo que o segundo\n"
+                 u"seja o mais antigo; o relatório nomeia os dois, com suas datas. Os formatos,\n"
+                 u"--csv-acabamentos e os FILTROS (--so-altas, --so-quedas, --acima PCT,\n"
+                 u"--acabamento NOME, --codigo PREFIXO) são os de comparar.\n"
                  u"\n"
                  u"  -o, --saida ARQUIVO  escreve em ARQUIVO (criado, ou esvaziado antes) em vez\n"
                  u"                       da saída padrão\n",
         .opcoes = kDeDiferencas,
-        .posicionais = {u"PONTO", 0, 1},
+        .posicionais = {u"PONTO", 0, 2},
         .executar = diferencas,
     },
     {
@@ -212,6 +221,9 @@ std::optional<int> conferirPosicionais(const Comando& comando, const Chamada& ch
   };
   if (dados > aceitos.maximo) {
     if (aceitos.maximo == 0) return uso(chamada.nome + u" não leva argumentos"_s, chamada.nome);
+    if (aceitos.maximo > 1) {
+      return uso(chamada.nome + u" aceita no máximo "_s + quantos(aceitos.maximo), chamada.nome);
+    }
     return uso(chamada.nome + u" aceita "_s + quantos(aceitos.maximo) + u" só"_s, chamada.nome);
   }
   if (dados < aceitos.minimo) {

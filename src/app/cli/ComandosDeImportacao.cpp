@@ -36,7 +36,12 @@ class ComparacaoComNomesDados final : public comparacao::Comparacao {
       : feita_(std::move(feita)),
         cabecalho_(feita_->cabecalho()),
         interrupcao_(feita_->interrupcao()) {
-    cabecalho_.listas = listas.dadas();
+    if (cabecalho_.entreListas()) {
+      cabecalho_.listasAntes = listas.dadas().mid(0, 1);
+      cabecalho_.listas = listas.dadas().mid(1);
+    } else {
+      cabecalho_.listas = listas.dadas();
+    }
     if (interrupcao_) {
       const qsizetype indice = listas.caminhos().indexOf(interrupcao_->arquivo);
       if (indice >= 0) interrupcao_->arquivo = listas.dadas()[indice];
@@ -114,16 +119,29 @@ int comparar(Contexto& contexto, const Chamada& chamada) {
   comparacao::Filtro filtro;
   if (const std::optional<int> status = lerFiltro(chamada, filtro)) return *status;
   const QStringList& arquivos = chamada.lidos.posicionais;
+  const bool entre = chamada.lidos.tem(u"entre"_s);
+  if (entre && arquivos.size() != 2) {
+    return uso(u"comparar --entre precisa de dois ARQUIVO: a lista antiga e a nova"_s,
+               chamada.nome);
+  }
+  if (entre && chamada.lidos.tem(u"zerar"_s)) {
+    return uso(u"comparar: --entre não usa o banco; --zerar não cabe com ele"_s, chamada.nome);
+  }
   tratarSinais();
   SemEventos semEventos;
-  if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
+  if (!entre && !contexto.motor->existe(semEventos)) return semBanco(contexto);
   // Lists checked and streams copied as importar does; the report names them as given.
   Listas listas(arquivos, pastaDasCopias(contexto));
   if (const std::optional<int> status = prepararListas(listas)) return *status;
   std::unique_ptr<comparacao::Comparacao> feita;
   try {
-    feita = comparacao::compararListas(*contexto.motor, listas.caminhos(),
-                                       chamada.lidos.tem(u"zerar"_s), semEventos, filtro);
+    if (entre) {
+      feita = comparacao::compararEntreListas(listas.caminhos()[0], listas.caminhos()[1],
+                                              semEventos, filtro);
+    } else {
+      feita = comparacao::compararListas(*contexto.motor, listas.caminhos(),
+                                         chamada.lidos.tem(u"zerar"_s), semEventos, filtro);
+    }
   } catch (const Erro& erro) {
     return falhar(erro);
   }
@@ -136,7 +154,7 @@ int diferencas(Contexto& contexto, const Chamada& chamada) {
   comparacao::Filtro filtro;
   if (const std::optional<int> status = lerFiltro(chamada, filtro)) return *status;
   const QStringList& posicionais = chamada.lidos.posicionais;
-  if (!posicionais.isEmpty() && posicionais[0].isEmpty()) {
+  if (posicionais.contains(QString())) {
     return uso(u"diferencas: o PONTO dado está vazio; sem argumentos, usa o mais recente"_s,
                chamada.nome);
   }
@@ -144,8 +162,13 @@ int diferencas(Contexto& contexto, const Chamada& chamada) {
   if (!contexto.motor->existe(semEventos)) return semBanco(contexto);
   std::unique_ptr<comparacao::Comparacao> feita;
   try {
-    feita =
-        comparacao::diferencasDoPonto(*contexto.motor, posicionais.value(0), semEventos, filtro);
+    if (posicionais.size() == 2) {
+      feita = comparacao::diferencasEntrePontos(*contexto.motor, posicionais[0], posicionais[1],
+                                                semEventos, filtro);
+    } else {
+      feita =
+          comparacao::diferencasDoPonto(*contexto.motor, posicionais.value(0), semEventos, filtro);
+    }
   } catch (const Erro& erro) {
     return falhar(erro);
   }

@@ -69,8 +69,11 @@ SobreOPonto sobreOPonto(const Cabecalho& cabecalho) {
   };
   QString deQuando;
   if (cabecalho.quandoDoPonto.isValid()) deQuando = data(cabecalho.quandoDoPonto);
+  // Between two points, each side named by its own; which was made first is in their dates.
+  const bool doisPontos = !cabecalho.pontoDepois.isEmpty();
   sobre.dados.emplace_back(
-      u"Ponto"_s, deQuando.isEmpty() ? cabecalho.ponto : cabecalho.ponto + u", de "_s + deQuando);
+      doisPontos ? u"Ponto antes"_s : u"Ponto"_s,
+      deQuando.isEmpty() ? cabecalho.ponto : cabecalho.ponto + u", de "_s + deQuando);
   // What made the point: an import's lists, or a restore.
   QString origem;
   if (const std::optional<Execucao>& feito = cabecalho.origemDoPonto) {
@@ -82,6 +85,12 @@ SobreOPonto sobreOPonto(const Cabecalho& cabecalho) {
           feito->listas.join(u", "_s);
     }
     sobre.dados.emplace_back(u"Feito antes da"_s, origem);
+  }
+  if (doisPontos) {
+    QString depois = cabecalho.pontoDepois;
+    if (cabecalho.quandoDoPontoDepois.isValid())
+      depois += u", de "_s + data(cabecalho.quandoDoPontoDepois);
+    sobre.dados.emplace_back(u"Ponto depois"_s, depois);
   }
   if (const std::optional<Execucao>& ultima = cabecalho.ultimaSemPonto) {
     QString qual = data(ultima->quando);

@@ -22,8 +22,8 @@ QString emInteiro(int64_t valor);
 QString emPorcento(double percentual);
 
 // What a report of `diferencas` says of the point it compares with: named data ("Ponto",
-// "Feito por") and, when the last import made no point, a note that says so and which point
-// stands in for it.
+// "Feito antes da"; "Ponto antes" and "Ponto depois" between two points) and, when the last import
+// made no point, a note that says so and which point stands in for it.
 struct SobreOPonto {
   std::vector<std::pair<QString, QString>> dados;
   QString nota;

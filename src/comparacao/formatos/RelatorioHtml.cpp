@@ -200,9 +200,15 @@ void escreverTabela(Pagina& pagina, const QString& id, const QString& titulo, co
 
 void escreverCabecalho(Pagina& pagina, const Cabecalho& cabecalho) {
   const bool diferencas = !cabecalho.ponto.isEmpty();
+  const bool entreListas = cabecalho.entreListas();
   const QString quando = cabecalho.quando.toString(u"dd/MM/yyyy HH:mm"_s);
-  pagina << uR"(<header id="cabecalho"><h1>%1</h1><dl class="dados">)"_s.arg(
-      diferencas ? u"Diferenças desde o ponto de restauração"_s : u"Comparação de preços"_s);
+  QString titulo = u"Comparação de preços"_s;
+  if (entreListas) titulo = u"Comparação entre listas"_s;
+  if (diferencas) {
+    titulo = cabecalho.pontoDepois.isEmpty() ? u"Diferenças desde o ponto de restauração"_s
+                                             : u"Diferenças entre pontos de restauração"_s;
+  }
+  pagina << uR"(<header id="cabecalho"><h1>%1</h1><dl class="dados">)"_s.arg(titulo);
   const auto dado = [&pagina](const QString& nome, const QString& valor) {
     pagina << uR"(<dt>%1</dt><dd>%2</dd>)"_s.arg(nome, escaparHtml(valor));
   };
@@ -211,11 +217,14 @@ void escreverCabecalho(Pagina& pagina, const Cabecalho& cabecalho) {
   if (diferencas) {
     sobre = sobreOPonto(cabecalho);
     for (const auto& [nome, valor] : sobre.dados) dado(nome, valor);
+  } else if (entreListas) {
+    dado(u"Antes"_s, cabecalho.listasAntes.join(u", "_s));
+    dado(u"Depois"_s, cabecalho.listas.join(u", "_s));
   } else {
     dado(cabecalho.listas.size() == 1 ? u"Lista"_s : u"Listas"_s, cabecalho.listas.join(u", "_s));
   }
-  dado(u"Banco"_s, cabecalho.banco);
-  if (!diferencas) {
+  if (!cabecalho.banco.isEmpty()) dado(u"Banco"_s, cabecalho.banco);
+  if (!diferencas && !entreListas) {
     dado(u"--zerar"_s, cabecalho.zerar
                            ? u"sim: o que nenhuma lista traz é removido"_s
                            : u"não: o que nenhuma lista traz fica com o preço que tem"_s);

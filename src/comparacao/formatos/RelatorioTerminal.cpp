@@ -253,16 +253,23 @@ void escreverResumoNoTerminal(const Comparacao& comparacao, std::FILE* saida, in
   const Cabecalho& cabecalho = comparacao.cabecalho();
   const QString quando = cabecalho.quando.toString(u"dd/MM/yyyy HH:mm"_s);
   SobreOPonto sobre;
-  if (cabecalho.ponto.isEmpty()) {
+  if (cabecalho.entreListas()) {
+    terminal.linha(u"Comparação entre listas, %1"_s.arg(quando));
+    terminal.linha(u"Antes: "_s + cabecalho.listasAntes.join(u", "_s));
+    terminal.linha(u"Depois: "_s + cabecalho.listas.join(u", "_s));
+  } else if (cabecalho.ponto.isEmpty()) {
     terminal.linha(u"Comparação de preços, %1"_s.arg(quando));
     terminal.linha(u"Listas: "_s + cabecalho.listas.join(u", "_s));
     if (cabecalho.zerar) terminal.linha(u"Com --zerar: o que nenhuma lista traz é removido"_s);
   } else {
-    terminal.linha(u"Diferenças desde o ponto de restauração, %1"_s.arg(quando));
+    terminal.linha((cabecalho.pontoDepois.isEmpty()
+                        ? u"Diferenças desde o ponto de restauração, %1"_s
+                        : u"Diferenças entre pontos de restauração, %1"_s)
+                       .arg(quando));
     sobre = sobreOPonto(cabecalho);
     for (const auto& [nome, valor] : sobre.dados) terminal.linha(nome + u": "_s + valor);
   }
-  terminal.linha(u"Banco: "_s + cabecalho.banco);
+  if (!cabecalho.banco.isEmpty()) terminal.linha(u"Banco: "_s + cabecalho.banco);
   if (!cabecalho.filtro.vazio())
     terminal.linha(u"Filtro: "_s + descricaoDoFiltro(cabecalho.filtro));
   if (!sobre.nota.isEmpty()) {

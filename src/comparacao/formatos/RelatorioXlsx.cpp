@@ -26,19 +26,28 @@ void escreverResumo(const Comparacao& comparacao, PlanilhaXlsx& planilha) {
   planilha.linha({u"Descem"_s, quantos(comparacao::Tipo::Desce), resumo.mediaDaQueda / 100});
   planilha.linha({u"Novos"_s, quantos(comparacao::Tipo::Novo)});
   planilha.linha({u"Iguais"_s, quantos(comparacao::Tipo::Igual)});
-  if (cabecalho.ponto.isEmpty()) {
+  const bool entreListas = cabecalho.entreListas();
+  if (cabecalho.ponto.isEmpty() && !entreListas) {
     planilha.linha({u"Ausentes das listas"_s, quantos(comparacao::Tipo::Ausente)});
   }
-  if (cabecalho.zerar || !cabecalho.ponto.isEmpty()) {
+  if (cabecalho.zerar || !cabecalho.ponto.isEmpty() || entreListas) {
     planilha.linha({u"Removidos"_s, quantos(comparacao::Tipo::Removido)});
   }
   planilha.linha({});
-  planilha.linha({u"Banco"_s, cabecalho.banco});
-  if (!cabecalho.listas.isEmpty()) {
+  if (!cabecalho.banco.isEmpty()) planilha.linha({u"Banco"_s, cabecalho.banco});
+  if (entreListas) {
+    planilha.linha({u"Lista antes"_s, cabecalho.listasAntes.join(u", "_s)});
+    planilha.linha({u"Lista depois"_s, cabecalho.listas.join(u", "_s)});
+  } else if (!cabecalho.listas.isEmpty()) {
     planilha.linha({u"Listas"_s, cabecalho.listas.join(u", "_s)});
     planilha.linha({u"Zerar antes"_s, cabecalho.zerar ? u"sim"_s : u"não"_s});
   }
-  if (!cabecalho.ponto.isEmpty()) planilha.linha({u"Ponto de restauração"_s, cabecalho.ponto});
+  if (!cabecalho.pontoDepois.isEmpty()) {
+    planilha.linha({u"Ponto antes"_s, cabecalho.ponto});
+    planilha.linha({u"Ponto depois"_s, cabecalho.pontoDepois});
+  } else if (!cabecalho.ponto.isEmpty()) {
+    planilha.linha({u"Ponto de restauração"_s, cabecalho.ponto});
+  }
   planilha.linha({u"Feito em"_s, cabecalho.quando.toString(u"dd/MM/yyyy HH:mm"_s)});
   if (const std::optional<Interrupcao>& parou = comparacao.interrupcao()) {
     planilha.linha(
