@@ -32,8 +32,7 @@ constexpr int32_t kLinhasEntreTurnos = 500;
 // One run of the import: its request, its observer, its database, and what it did so far.
 class Importacao {
  public:
-  Importacao(const PedidoDeImportacao& pedido, ObservadorDaImportacao& observador,
-             DBEngine& motor)
+  Importacao(const PedidoDeImportacao& pedido, ObservadorDaImportacao& observador, DBEngine& motor)
       : pedido_(pedido), observador_(observador), motor_(motor) {}
 
   void executar();
@@ -295,15 +294,17 @@ QString mensagemCompactacaoNaoFeita() {
          u"banco; a próxima importação com \"Zerar informações já existentes\" compacta-o."_s;
 }
 
-std::optional<QString> problemaDoServidor(DBEngine& motor) {
+std::optional<QString> problemaDoServidor(DBEngine& motor, const QString& opcaoDoBanco) {
   try {
     const std::unique_ptr<Database> banco = motor.OpenDatabase(DBEngine::Acesso::Leitura);
     banco->OpenRecordset(produtos::tabela());
   } catch (const Erro& erro) {
     if (erro.numero() == erros::kTabelaNaoEncontrada) {
       return u"O banco de dados "_s + motor.nome() + u" não tem a tabela "_s + produtos::tabela() +
-             u"!\nPara criá-la, use: tarvo-paletra-cli --banco "_s + destinoSemSenha(motor.nome()) +
-             u" criar-banco"_s;
+             u"!\nPara criá-la, use: tarvo-paletra-cli "_s +
+             (opcaoDoBanco.isEmpty() ? u"--banco "_s + destinoSemSenha(motor.nome()) + u' '
+                                     : opcaoDoBanco) +
+             u"criar-banco"_s;
     }
     return u"O servidor do banco de dados "_s + motor.nome() + u" não respondeu!\n"_s +
            mensagemDeErro(erro) +

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/IconeDaMensagem.h"
 #include "configuracoes/Configuracoes.h"
 #include "database/DBEngine.h"
-#include "base/IconeDaMensagem.h"
 #include "import/ObservadorDaImportacao.h"
 #include "import/PedidoDeImportacao.h"
 #include "import/ResultadoDaImportacao.h"
