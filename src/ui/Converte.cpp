@@ -305,7 +305,8 @@ void Converte::lerConfiguracoes() {
 }
 
 void Converte::gravarConfiguracoes() {
-  // A failed write is not reported: the program ends all the same.
+  // A failed write is not reported: the program ends all the same. (A folder the file's code
+  // page cannot hold was told when it was opened.)
   configuracoes_.gravarPastas(txtCaminho_->text(), Dir1_->path());
 }
 
