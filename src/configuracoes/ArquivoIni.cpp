@@ -215,7 +215,14 @@ std::optional<QString> ArquivoIni::valor(const QString& secao, const QString& ch
                      codificacao_);
 }
 
+bool ArquivoIni::cabe(const QString& texto) const {
+  if (codificacao_ == Codificacao::Utf8) return true;
+  // Back and forth: a character the code page lacks comes back as another one.
+  return decodificar(codificar(texto, codificacao_), codificacao_) == texto;
+}
+
 bool ArquivoIni::definir(const QString& secao, const QString& chave, const QString& valor) {
+  if (!cabe(secao) || !cabe(chave) || !cabe(valor)) return false;
   const Nome nomeSecao(secao, codificacao_);
   const Nome nomeChave(chave, codificacao_);
   if (!legivel() || !secaoGravavel(nomeSecao.bytes) || !chaveGravavel(nomeChave.bytes)) {

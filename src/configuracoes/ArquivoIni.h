@@ -43,8 +43,15 @@ class ArquivoIni {
   // non-blank line of its section, a new section at the end of the file, each line ended as most
   // lines of the file are. False, bytes unchanged, when they are not legivel() or a name could
   // not be read back from its line (a line break or NUL in either, ']' in the section, '=' in
-  // the key, or a key that is empty or starts with '[', ';' or '#').
+  // the key, or a key that is empty or starts with '[', ';' or '#'), or when a name or the value
+  // has a character the file's encoding lacks (see cabe).
   bool definir(const QString& secao, const QString& chave, const QString& valor);
+
+  // Whether `texto` can be written in the file's encoding: any text in UTF-8; in Windows-1252
+  // only one whose every character the code page holds. The file keeps its encoding, which the
+  // other programs that share it read: a value it cannot hold is refused, never written as '?'
+  // or 0x1A.
+  bool cabe(const QString& texto) const;
 
   // The section and key names of every key line under a section, in the order of the file.
   QList<std::pair<QString, QString>> chaves() const;

@@ -42,6 +42,10 @@ bool Configuracoes::gravarPastas(const QString& drive, const QString& diretorio)
   return gravarPerfil(kSecao, kChaveDiretorio, diretorio, arquivo_) && driveGravado;
 }
 
+bool Configuracoes::guardaPasta(const QString& pasta) const {
+  return perfilGuarda(pasta, arquivo_);
+}
+
 int Configuracoes::pontosDeRestauracao() const {
   bool numero = false;
   const int quantidade = ler(kChavePontos).trimmed().toInt(&numero);

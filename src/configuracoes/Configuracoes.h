@@ -19,6 +19,9 @@ class Configuracoes {
   QString diretorio() const;
   // Stores both; false when the file could not be written (the window ends all the same).
   bool gravarPastas(const QString& drive, const QString& diretorio) const;
+  // False when `pasta` has a character the file's encoding lacks: gravarPastas would not keep it
+  // (the file stays in the code page the other programs that share it read).
+  bool guardaPasta(const QString& pasta) const;
 
   // How many restore points to keep: a whole number of 0 or more, else kPontosPadrao.
   static constexpr int kPontosPadrao = 10;

@@ -84,6 +84,11 @@ int lerPerfil(const QString& secao, const QString& chave, const QString& padrao,
   return static_cast<int>(valor.size());
 }
 
+bool perfilGuarda(const QString& valor, const QString& arquivo) {
+  const Conteudo conteudo = carregar(arquivo);
+  return conteudo.situacao == Situacao::Recusado || conteudo.ini.cabe(valor);
+}
+
 bool gravarPerfil(const QString& secao, const QString& chave, const QString& valor,
                   const QString& arquivo) {
   Conteudo conteudo = carregar(arquivo);

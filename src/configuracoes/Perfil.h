@@ -24,3 +24,8 @@ int lerPerfil(const QString& secao, const QString& chave, const QString& padrao,
 // written as a line of its own (see ArquivoIni::definir).
 bool gravarPerfil(const QString& secao, const QString& chave, const QString& valor,
                   const QString& arquivo);
+
+// False when the file is there, readable, and in an encoding that lacks a character of `valor`
+// (ArquivoIni::cabe): gravarPerfil would refuse it. A missing file is made in UTF-8, which holds
+// any text; a file that cannot be read is another trouble, not this one.
+bool perfilGuarda(const QString& valor, const QString& arquivo);

@@ -294,15 +294,17 @@ QString mensagemCompactacaoNaoFeita() {
          u"banco; a próxima importação com \"Zerar informações já existentes\" compacta-o."_s;
 }
 
-std::optional<QString> problemaDoServidor(DBEngine& motor) {
+std::optional<QString> problemaDoServidor(DBEngine& motor, const QString& opcaoDoBanco) {
   try {
     const std::unique_ptr<Database> banco = motor.OpenDatabase(DBEngine::Acesso::Leitura);
     banco->OpenRecordset(produtos::tabela());
   } catch (const Erro& erro) {
     if (erro.numero() == erros::kTabelaNaoEncontrada) {
       return u"O banco de dados "_s + motor.nome() + u" não tem a tabela "_s + produtos::tabela() +
-             u"!\nPara criá-la, use: tarvo-paletra-cli --banco "_s + destinoSemSenha(motor.nome()) +
-             u" criar-banco"_s;
+             u"!\nPara criá-la, use: tarvo-paletra-cli "_s +
+             (opcaoDoBanco.isEmpty() ? u"--banco "_s + destinoSemSenha(motor.nome()) + u' '
+                                     : opcaoDoBanco) +
+             u"criar-banco"_s;
     }
     return u"O servidor do banco de dados "_s + motor.nome() + u" não respondeu!\n"_s +
            mensagemDeErro(erro) +

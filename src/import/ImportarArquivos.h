@@ -19,8 +19,10 @@ QString orientacaoBancoNaoEncontrado(const QString& banco);
 
 // At start-up on a server, as the file's existence is checked: the box's text when the server
 // cannot be reached (naming it, then the reason) or has no product table (with the command
-// that makes one); none when the table can be read. Never throws.
-std::optional<QString> problemaDoServidor(DBEngine& motor);
+// that makes one); none when the table can be read. Never throws. `opcaoDoBanco`, the
+// "--banco ... " of that command as the user named the server (see opcaoDoBanco in the window);
+// when empty, the command names the server by motor.nome(), which holds no user.
+std::optional<QString> problemaDoServidor(DBEngine& motor, const QString& opcaoDoBanco = {});
 
 // The line a clearing run's error box adds when only its compaction failed.
 QString mensagemCompactacaoNaoFeita();

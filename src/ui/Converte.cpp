@@ -7,6 +7,7 @@
 #include "import/ImportarArquivos.h"
 #include "produtos/Produtos.h"
 #include "produtos/RestauracaoDePonto.h"
+#include "ui/ComandoDoBanco.h"
 #include "ui/Degrade.h"
 #include "ui/DialogoConferir.h"
 #include "ui/EscolherPasta.h"
@@ -19,6 +20,7 @@
 #include "ui/TituloAplicativo.h"
 #include "ui/twips/Twips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -163,6 +165,15 @@ Converte::Converte(const ServicosConverte& servicos, QWidget* parent)
       servicos_.mensageiro, servicos_.relogio, configuracoes_, [this] { return encerrando_; },
       &servicos_.motor);
 
+  // F1, and "?" in the window's context menu: the user guide. The menu leaves the layout as
+  // designed.
+  auto* guia = new QAction(u"? Guia do usuário (F1)"_s, this);
+  guia->setObjectName(u"acaoGuia"_s);
+  guia->setShortcut(QKeySequence::HelpContents);
+  connect(guia, &QAction::triggered, this, &Converte::abrirGuia);
+  addAction(guia);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+
   auto* desfazer = new QShortcut(QKeySequence::Undo, this);
   connect(desfazer, &QShortcut::activated, this, &Converte::desfazerImportacao);
 
@@ -187,8 +198,12 @@ void Converte::criarControles() {
   corDosBotoes.setColor(QPalette::Button, kCorDosBotoes);
   corDosBotoes.setColor(QPalette::Window, kCorDosBotoes);
 
-  criar<QLabel>(u"Image")->setPixmap(QPixmap(u":/tarvo/Image.png"_s));
-  criar<QLabel>(u"Image1")->setPixmap(QPixmap(u":/tarvo/Image1.png"_s));
+  auto* Image = criar<QLabel>(u"Image");
+  Image->setPixmap(QPixmap(u":/tarvo/Image.png"_s));
+  Image->setAccessibleName(u"Logotipo Tarvo"_s);
+  auto* Image1 = criar<QLabel>(u"Image1");
+  Image1->setPixmap(QPixmap(u":/tarvo/Image1.png"_s));
+  Image1->setAccessibleName(u"Logotipo Paletra"_s);
   criar<QLabel>(u"Label2", u"Localização dos Arquivos Paletra"_s);
 
   txtCaminho_ = criar<QLineEdit>(u"txtCaminho");
@@ -246,7 +261,8 @@ bool Converte::carregar() {
     return false;
   }
   if (servicos_.servidor) {
-    if (const std::optional<QString> problema = problemaDoServidor(servicos_.motor)) {
+    if (const std::optional<QString> problema =
+            problemaDoServidor(servicos_.motor, opcaoDoBanco(servicos_.destino))) {
       hospede_->mostrarMensagem(*problema, IconeDaMensagem::Critico);
       return false;
     }
@@ -298,7 +314,8 @@ void Converte::lerConfiguracoes() {
 }
 
 void Converte::gravarConfiguracoes() {
-  // A failed write is not reported: the program ends all the same.
+  // A failed write is not reported: the program ends all the same. (A folder the file's code
+  // page cannot hold was told when it was opened.)
   configuracoes_.gravarPastas(txtCaminho_->text(), Dir1_->path());
 }
 
@@ -349,7 +366,7 @@ void Converte::BotaoConferir_Click() {
   // The lists must not change under the comparison, as under a run; the dialog is window
   // modal, and the answer comes back through finished().
   ocupada_ = true;
-  auto* dialogo = new DialogoConferir(servicos_.motor, conferir, servicos_.abrirPagina, this);
+  auto* dialogo = new DialogoConferir(servicos_.motor, conferir, servicos_.abridor, this);
   dialogo->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialogo, &QDialog::finished, this, [this](int resposta) {
     ocupada_ = false;
@@ -380,7 +397,14 @@ void Converte::importar(ObservadorDaImportacao& observador) {
   } livre{*this};
   try {
     const PedidoDeImportacao pedido = hospede_->pedido();
-    const ResultadoDaImportacao resultado = pImportarArquivos(pedido, observador, servicos_.motor);
+    ResultadoDaImportacao resultado = pImportarArquivos(pedido, observador, servicos_.motor);
+    // The lists the user had selected that left the folder before the click: gone, as the run
+    // tells of a list that left during it.
+    for (const QString& nome : std::exchange(sumidas_, {})) {
+      if (File1_->findItems(nome, Qt::MatchExactly).isEmpty()) {
+        resultado.ignorados.prepend(Dir1_->path() + u'/' + nome);
+      }
+    }
     if (resultado.fim == ResultadoDaImportacao::Fim::Interrompida) {
       encerrar();
       return;
@@ -399,8 +423,8 @@ void Converte::importar(ObservadorDaImportacao& observador) {
 
 void Converte::imgAbrir_Click() {
   try {
-    const QString pasta =
-        fEscolherPasta(this, u"Local de gravação do arquivo."_s, servicos_.seletorDePasta);
+    const QString pasta = fEscolherPasta(this, u"Local de gravação do arquivo."_s, Dir1_->path(),
+                                         servicos_.seletorDePasta);
     if (!aparar(pasta).isEmpty()) {
       txtCaminho_->setText(pasta);
       Dir1_->setPath(txtCaminho_->text());
@@ -415,6 +439,20 @@ void Converte::imgAbrir_Click() {
 
 void Converte::Dir1_Change() {
   File1_->setPath(Dir1_->path());
+  // Another folder, nothing selected in it: the button selects again, and what left the
+  // folder before is no more this folder's.
+  botMarcar_->setText(kMarcarTodos);
+  sumidas_.clear();
+  // Said when the folder is opened, once: at the close it would be lost without a word.
+  if (!pastaSemLugarAvisada_ && !configuracoes_.guardaPasta(Dir1_->path())) {
+    pastaSemLugarAvisada_ = true;
+    hospede_->mostrarMensagem(
+        u"A pasta \"%1\" não poderá ser lembrada ao fechar: o arquivo de configurações (%2) "
+        u"está na codificação Windows-1252, que os outros programas do sistema leem, e ela não "
+        u"tem algum caractere do nome. Na próxima vez a janela abre na última pasta guardada."_s
+            .arg(Dir1_->path(), configuracoes_.arquivo()),
+        IconeDaMensagem::Informacao);
+  }
   if (const QStringList vistas = observador_->directories(); !vistas.isEmpty()) {
     observador_->removePaths(vistas);
   }
@@ -426,7 +464,16 @@ void Converte::pastaMudou() {
     pastaMudouNaExecucao_ = true;
     return;
   }
+  QStringList selecionadas;
+  for (int i = 0; i < File1_->count(); ++i) {
+    if (File1_->item(i)->isSelected()) selecionadas << File1_->item(i)->text();
+  }
   File1_->atualizar();
+  for (const QString& nome : std::as_const(selecionadas)) {
+    if (File1_->findItems(nome, Qt::MatchExactly).isEmpty() && !sumidas_.contains(nome)) {
+      sumidas_ << nome;
+    }
+  }
   Dir1_->atualizar();
   // A folder removed and made again is a new one to the system: watched anew.
   if (!observador_->directories().contains(Dir1_->path())) observador_->addPath(Dir1_->path());
@@ -437,8 +484,14 @@ void Converte::desfazerImportacao() {
   const std::optional<QString> ponto = hospede_->pontoParaDesfazer();
   if (!ponto) {
     servicos_.mensageiro.bipe();
-    hospede_->mostrarMensagem(u"Não há importação feita nesta janela para desfazer."_s,
-                              IconeDaMensagem::Informacao);
+    hospede_->mostrarMensagem(
+        configuracoes_.pontosDeRestauracao() == 0
+            ? u"Os pontos de restauração estão desligados (Pontos de restauracao=0 no Tarvo.ini): "
+              u"as importações não guardam o estado de antes e não podem ser desfeitas.\nPara "
+              u"ligá-los, ponha na seção [Tintas] do Tarvo.ini, por exemplo, Pontos de "
+              u"restauracao=10."_s
+            : u"Não há importação feita nesta janela para desfazer."_s,
+        IconeDaMensagem::Informacao);
     return;
   }
   ocupada_ = true;
@@ -462,13 +515,24 @@ void Converte::desfazerImportacao() {
       return;
     }
     const QString quantos = achado->ponto.linhas ? QString::number(*achado->ponto.linhas) : u"?"_s;
-    const QString pergunta =
+    const auto momento = [](const DBEngine::Ponto& p) {
+      return p.quando.toLocalTime().toString(u"dd/MM/yyyy HH:mm:ss"_s);
+    };
+    QString pergunta =
         u"Desfazer a última importação feita nesta janela?\n\nA tabela %1 volta a ser como "
-        u"estava em %2 (ponto de restauração %3) e terá %4 produtos.\nO estado atual fica "
-        u"guardado em um novo ponto de restauração."_s.arg(
-            produtos::tabela(),
-            achado->ponto.quando.toLocalTime().toString(u"dd/MM/yyyy HH:mm:ss"_s),
-            achado->ponto.nome, quantos);
+        u"estava em %2 (ponto de restauração %3) e terá %4 produtos."_s.arg(
+            produtos::tabela(), momento(achado->ponto), achado->ponto.nome, quantos);
+    if (!achado->posteriores.empty()) {
+      // Putting the point back drops what was saved after it, by anyone: said before the
+      // answer, which is "Não" unless the user picks "Sim".
+      pergunta +=
+          u"\n\nAtenção: depois dela, outros programas ou estações fizeram %1 importação(ões) "
+          u"ou restauração(ões) nesta tabela, a última em %2. Desfazer apaga também o que elas "
+          u"gravaram: a tabela fica só com os %3 produtos do ponto."_s.arg(
+              QString::number(achado->posteriores.size()), momento(achado->posteriores.front()),
+              quantos);
+    }
+    pergunta += u"\nO estado atual fica guardado em um novo ponto de restauração."_s;
     if (!servicos_.mensageiro.perguntar(this, pergunta)) return;
     hospede_->definirPonteiro(HospedeDaImportacao::Ponteiro::Ampulheta);
     const DBEngine::Restauracao feita = restauracao::restaurar(
@@ -477,21 +541,43 @@ void Converte::desfazerImportacao() {
     hospede_->definirPonteiro(HospedeDaImportacao::Ponteiro::Padrao);
     hospede_->mostrarMensagem(
         u"Importação desfeita: a tabela %1 voltou ao ponto %2 e tem %3 produtos.\nO estado de "
-        u"antes ficou no ponto %4 (volte a ele com: tarvo-paletra-cli restaurar %4)."_s.arg(
+        u"antes ficou no ponto %4 (volte a ele com: tarvo-paletra-cli %5restaurar %4)."_s.arg(
             produtos::tabela(), feita.restaurado.nome,
             feita.restaurado.linhas ? QString::number(*feita.restaurado.linhas) : quantos,
-            feita.anterior.nome),
+            feita.anterior.nome, opcaoDoBanco(servicos_.destino)),
         IconeDaMensagem::Informacao);
   } catch (const ProgramaEncerrado&) {
     encerrar();
   } catch (const Erro& erro) {
     hospede_->definirPonteiro(HospedeDaImportacao::Ponteiro::Padrao);
     QString mensagem = u"A importação não foi desfeita.\n"_s;
+    const QString doErro = mensagemDeErro(erro);
     if (erro.numero() == erros::kEmUso) {
-      mensagem +=
-          u"Outro programa está usando o banco de dados (uma importação ou uma "
-          u"restauração); espere que ele termine e tente de novo.\n"_s;
+      mensagem += servicos_.servidor
+                      ? u"Outra estação ou outro programa está usando a tabela %1 no servidor (uma "
+                        u"importação ou uma restauração)."_s.arg(produtos::tabela())
+                      : u"Outro programa está usando o banco de dados (uma importação ou uma "
+                        u"restauração)."_s;
+      // The engines' own text of a run or restore in progress already says to try again.
+      if (!doErro.contains(u"tente de novo"_s))
+        mensagem += u" Espere que termine e tente de novo."_s;
+      mensagem += u'\n';
     }
-    hospede_->mostrarMensagem(mensagem + mensagemDeErro(erro), IconeDaMensagem::Critico);
+    hospede_->mostrarMensagem(mensagem + doErro, IconeDaMensagem::Critico);
   }
+}
+
+void Converte::abrirGuia() {
+  for (const QString& lugar : std::as_const(servicos_.lugaresDoGuia)) {
+    if (!QFileInfo(lugar).isFile()) continue;
+    if (servicos_.abridor && servicos_.abridor->abrir(lugar)) return;
+    hospede_->mostrarMensagem(
+        u"Não foi possível abrir o guia do usuário. Abra-o num navegador ou editor de texto: %1"_s
+            .arg(lugar),
+        IconeDaMensagem::Informacao);
+    return;
+  }
+  hospede_->mostrarMensagem(u"O guia do usuário (guia.md) não foi encontrado. Procurado em:\n"_s +
+                                servicos_.lugaresDoGuia.join(u'\n'),
+                            IconeDaMensagem::Critico);
 }

@@ -5,6 +5,7 @@
 #include "ui/ServicosConverte.h"
 
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -24,9 +25,9 @@ class QPushButton;
 // The tool's one window. It shows the folder of the price lists and its "*.txt" files, selects
 // them, and runs the import of the selected files into the database through its
 // HospedeDaImportacao. Its controls carry the object names the rest of the tool knows them by
-// (txtCaminho, Dir1, File1, botMarcar, BotaoImportar, BotaoConferir, chkApagar, lblProgresso,
-// imgAbrir, Image, Image1, Label2). Ctrl+Z undoes the last import made in it. Closing it stores the
-// folders and ends the program, also in the middle of an import.
+// (txtCaminho, Dir1, File1, botMarcar, BotaoConferir, BotaoImportar, chkApagar, lblProgresso,
+// imgAbrir, Image, Image1, Label2). Ctrl+Z undoes the last import made in it; F1 opens the user
+// guide. Closing it stores the folders and ends the program, also in the middle of an import.
 class Converte : public QWidget {
   Q_OBJECT
 
@@ -83,6 +84,8 @@ class Converte : public QWidget {
   void desfazerImportacao();
   // The folder changed on disk: both lists read it again, after the run when one is on.
   void pastaMudou();
+  // F1: the user guide, or a box that says where it was looked for.
+  void abrirGuia();
 
   ServicosConverte servicos_;
   Configuracoes configuracoes_;
@@ -91,6 +94,9 @@ class Converte : public QWidget {
   // A run or an undo is on: the lists must not change under it, nor another start.
   bool ocupada_ = false;
   bool pastaMudouNaExecucao_ = false;
+  // Selected lists that left the folder before a run: the next run's box names them.
+  QStringList sumidas_;
+  bool pastaSemLugarAvisada_ = false;
 
   QLineEdit* txtCaminho_ = nullptr;
   FiguraClicavel* imgAbrir_ = nullptr;

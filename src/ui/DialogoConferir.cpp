@@ -43,11 +43,11 @@ class TurnosDaConferencia final : public Yielder {
 }  // namespace
 
 DialogoConferir::DialogoConferir(DBEngine& motor, Pedido pedido,
-                                 std::function<bool(const QUrl&)> abrirPagina, QWidget* dono)
+                                 AbridorDeArquivo* abridor, QWidget* dono)
     : QDialog(dono),
       motor_(motor),
       pedido_(std::move(pedido)),
-      abrirPagina_(std::move(abrirPagina)),
+      abridor_(abridor),
       situacao_(new QLabel(this)),
       resultado_(new QPlainTextEdit(this)),
       botaoRelatorio_(new QPushButton(u"&Ver relatório completo"_s, this)),
@@ -152,7 +152,7 @@ void DialogoConferir::abrirRelatorio() {
     }
     pagina_ = caminho;
   }
-  if (!abrirPagina_ || !abrirPagina_(QUrl::fromLocalFile(pagina_))) {
+  if (!abridor_ || !abridor_->abrir(pagina_)) {
     situacao_->setText(u"O navegador não abriu; o relatório está em %1"_s.arg(pagina_));
   }
 }

@@ -2,13 +2,12 @@
 
 #include "comparacao/Comparacao.h"
 #include "database/DBEngine.h"
+#include "ui/AbridorDeArquivo.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -30,8 +29,8 @@ class DialogoConferir final : public QDialog {
     QStringList ausentes;  // the selected lists no longer in the folder, by name
     bool zerar = false;
   };
-  // `abrirPagina` shows the report's page (the desktop's browser); false when it could not.
-  DialogoConferir(DBEngine& motor, Pedido pedido, std::function<bool(const QUrl&)> abrirPagina,
+  // `abridor` shows the report's page in the desktop's browser; none: the page's place is told.
+  DialogoConferir(DBEngine& motor, Pedido pedido, AbridorDeArquivo* abridor,
                   QWidget* dono);
   ~DialogoConferir() override;
 
@@ -53,7 +52,7 @@ class DialogoConferir final : public QDialog {
 
   DBEngine& motor_;
   Pedido pedido_;
-  std::function<bool(const QUrl&)> abrirPagina_;
+  AbridorDeArquivo* abridor_;
   std::unique_ptr<comparacao::Comparacao> feita_;
   bool comparando_ = false;
   bool cancelado_ = false;

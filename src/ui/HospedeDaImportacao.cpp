@@ -98,6 +98,9 @@ void HospedeDaImportacao::pHabilitarControles(bool Habilitar) {
   travada_ = !Habilitar;
   for (QWidget* controle : std::as_const(controles_.travados)) controle->setEnabled(Habilitar);
   mostrarProgresso(false);
+  // A finished run's text is no news: a screen reader that comes to the hidden label later
+  // hears nothing stale.
+  if (Habilitar) controles_.lblProgresso.setAccessibleDescription({});
   controles_.lblProgresso.setVisible(!Habilitar);
   controles_.janela.repaint();
 }
@@ -132,7 +135,9 @@ void HospedeDaImportacao::concluir(const ResultadoDaImportacao& resultado) {
         // The box tells the lists all the same.
       }
     }
-    mensagem += u"\n\n"_s + corpoDaMensagemDeSucesso(resultado, precos);
+    // A run that read no list has no success to announce: the lines say what it did.
+    const QString corpo = corpoDaMensagemDeSucesso(resultado, precos);
+    mensagem = resultado.arquivos.isEmpty() ? corpo : mensagem + u"\n\n"_s + corpo;
     if (resultado.totalDeRepetidas > 0) {
       QStringList primeiras;
       for (const ChaveRepetida& repetida : resultado.repetidas.first(

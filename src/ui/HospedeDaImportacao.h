@@ -60,7 +60,8 @@ class HospedeDaImportacao final : public ObservadorDaImportacao {
   // File1 has it when the run reaches it, the clearing as chkApagar has it, and the settings'
   // "Pontos de restauracao". The request reads File1 while the run works: File1 outlives it.
   PedidoDeImportacao pedido();
-  // After the run: unlocks the window (when the run had locked it) and shows the closing box.
+  // After the run: unlocks the window (when the run had locked it) and shows the closing box; a
+  // successful run that read no list shows what it did, under no success heading.
   // The success box also tells what the run did (see corpoDaMensagemDeSucesso), the keys it
   // wrote again with another price and the keys it cut (how many, and the first few), every
   // list that seems cut (its last line, not written); a box of a run that wrote rows ends saying

@@ -36,7 +36,11 @@ QString corpoDaMensagemDeSucesso(const ResultadoDaImportacao& resumo,
                                  const std::optional<comparacao::Resumo>& precos) {
   QStringList linhas;
   if (resumo.arquivos.isEmpty()) {
-    if (resumo.zerou) {
+    if (resumo.zerou && precos) {
+      // Every product the table held is one the clearing removed.
+      linhas << u"A tabela foi esvaziada: %1 produto(s) removido(s); nenhuma lista foi importada."_s
+                    .arg(precos->de(comparacao::Tipo::Removido));
+    } else if (resumo.zerou) {
       linhas << u"A tabela foi esvaziada; nenhuma lista foi importada."_s;
     } else if (resumo.ignorados.isEmpty()) {
       linhas << u"Nenhuma lista estava selecionada; nada foi importado."_s;
@@ -56,7 +60,8 @@ QString corpoDaMensagemDeSucesso(const ResultadoDaImportacao& resumo,
   if (resumo.arquivos.size() > nomeadas) {
     linhas << u"e mais %1 listas"_s.arg(resumo.arquivos.size() - nomeadas);
   }
-  if (precos) linhas << linhaDosPrecos(*precos);
+  // Without a list read no price could move: the line would only repeat the first.
+  if (precos && !resumo.arquivos.isEmpty()) linhas << linhaDosPrecos(*precos);
 
   QStringList avisos;
   for (const QString& ignorado : resumo.ignorados) {

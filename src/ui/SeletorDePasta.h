@@ -4,11 +4,11 @@
 
 class QWidget;
 
-// A folder-only chooser, modal to `dono`, opening at the top of the file system with `titulo`
-// above it. Gives the chosen folder's full path, or an empty text when the user cancels. The
-// desktop tool asks the user; tests answer at once.
+// A folder-only chooser, modal to `dono`, opening at `inicio` (the folder the window shows) with
+// `titulo` above it. Gives the chosen folder's full path, or an empty text when the user cancels.
+// The desktop tool asks the user; tests answer at once.
 class SeletorDePasta {
  public:
   virtual ~SeletorDePasta() = default;
-  virtual QString escolher(QWidget* dono, const QString& titulo) = 0;
+  virtual QString escolher(QWidget* dono, const QString& titulo, const QString& inicio) = 0;
 };

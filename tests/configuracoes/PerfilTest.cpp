@@ -93,6 +93,8 @@ class PerfilTest : public QObject {
   void textoForaDoAsciiVoltaIgual();
   void cadaArquivoNaSuaCodificacao_data();
   void cadaArquivoNaSuaCodificacao();
+  void textoQueACodificacaoNaoTemERecusado_data();
+  void textoQueACodificacaoNaoTemERecusado();
   void configuracoesNaoCortamValores();
   void conteudoIlegivelNaoELidoNemGravado_data();
   void conteudoIlegivelNaoELidoNemGravado();
@@ -399,6 +401,37 @@ void PerfilTest::cadaArquivoNaSuaCodificacao() {
       arquivo.size() - arquivo.lastIndexOf("/Pre") - (arquivo.endsWith("\r\n") ? 2 : 1), novaPasta);
   QCOMPARE(lerArquivo(ini_), esperado);
   QCOMPARE(configuracoes.diretorio(), u"/Ações"_s);
+}
+
+// A file in Windows-1252 stays so (the other programs of the system read it so): a value with a
+// letter the code page lacks is refused, the file untouched, never written as '?' or 0x1A.
+void PerfilTest::textoQueACodificacaoNaoTemERecusado_data() {
+  QTest::addColumn<QByteArray>("arquivo");
+  QTest::addColumn<bool>("guarda");
+  QTest::newRow("Windows-1252") << "[Tintas]\r\nDiretorio Paletra=/Pre\xE7os\r\n"_ba << false;
+  QTest::newRow("UTF-8") << "[Tintas]\r\nDiretorio Paletra=/Pre\xC3\xA7os\r\n"_ba << true;
+  QTest::newRow("no file yet") << QByteArray() << true;
+}
+
+void PerfilTest::textoQueACodificacaoNaoTemERecusado() {
+  QFETCH(QByteArray, arquivo);
+  QFETCH(bool, guarda);
+  if (!arquivo.isEmpty()) escreverArquivo(ini_, arquivo);
+  const QString pasta = u"/Łódź"_s;  // Ł and ź are not in Windows-1252
+  const Configuracoes configuracoes(ini_);
+
+  QCOMPARE(configuracoes.guardaPasta(pasta), guarda);
+  // What the code page holds is kept, whatever the file.
+  QVERIFY(configuracoes.guardaPasta(u"/Ações"_s));
+  QCOMPARE(gravarPerfil(u"Tintas"_s, u"Diretorio Paletra"_s, pasta, ini_), guarda);
+  QCOMPARE(gravarPerfil(u"Tintas"_s, u"Pasta Łódź"_s, u"x"_s, ini_), guarda);
+
+  if (guarda) {
+    QCOMPARE(configuracoes.diretorio(), pasta);
+  } else {
+    QCOMPARE(lerArquivo(ini_), arquivo);
+    QCOMPARE(configuracoes.diretorio(), u"/Preços"_s);
+  }
 }
 
 void PerfilTest::configuracoesNaoCortamValores() {

@@ -6,6 +6,7 @@
 #include "configuracoes/Configuracoes.h"
 #include "database/motores/Motores.h"
 #include "import/ImportarArquivos.h"
+#include "ui/AbridorDeArquivo.h"
 #include "ui/Converte.h"
 #include "ui/MensageiroQt.h"
 #include "ui/SeletorDePastaQt.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDesktopServices>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -91,10 +91,11 @@ Argumentos lerArgumentos(int argc, char* argv[], QTranslator& traducoes) {
 }
 
 // Qt aborts, in English, when it cannot reach a display; the user is told here instead. A
-// platform asked for by name (offscreen, say) is left to Qt.
+// platform asked for by name (offscreen, say) is left to Qt; an empty name asks for none, as
+// Qt itself reads it.
 bool haTela() {
-  return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 }  // namespace
@@ -131,7 +132,12 @@ int main(int argc, char* argv[]) {
     mensageiro.mostrar(nullptr, mensagemDeErro(erro), IconeDaMensagem::Critico);
     return 1;
   }
-  Converte janela({mensageiro, seletorDePasta, relogio, *motor, configuracoes.arquivo(),
-                   ehServidor(destino), &QDesktopServices::openUrl});
+  AbridorDeArquivoQt abridor;
+  ServicosConverte servicos{mensageiro, seletorDePasta,          relogio,
+                            *motor,     configuracoes.arquivo(), ehServidor(destino)};
+  // The commands a box suggests name the database unless it is the one they find by default.
+  if (servicos.servidor || !argumentos.banco.isEmpty()) servicos.destino = destino;
+  servicos.abridor = &abridor;
+  Converte janela(servicos);
   return janela.executar();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/AbridorDeArquivo.h"
 #include "ui/Mensageiro.h"
 #include "ui/SeletorDePasta.h"
 
@@ -43,10 +44,11 @@ class MensageiroFalso final : public Mensageiro {
 // Answers the folder chooser at once with `resposta`, or throws what `resposta` throws.
 class SeletorFalso final : public SeletorDePasta {
  public:
-  QString escolher(QWidget* dono, const QString& titulo) override {
+  QString escolher(QWidget* dono, const QString& titulo, const QString& inicio) override {
     ++chamadas;
     donoRecebido = dono;
     tituloRecebido = titulo;
+    inicioRecebido = inicio;
     return resposta ? resposta() : QString();
   }
 
@@ -54,4 +56,15 @@ class SeletorFalso final : public SeletorDePasta {
   int chamadas = 0;
   QWidget* donoRecebido = nullptr;
   QString tituloRecebido;
+  QString inicioRecebido;
+};
+
+// Records the files it is asked to open instead of opening them.
+class AbridorFalso final : public AbridorDeArquivo {
+ public:
+  bool abrir(const QString& caminho) override {
+    abertos.append(caminho);
+    return true;
+  }
+  QStringList abertos;
 };

@@ -16,14 +16,18 @@
 #include "ui/HospedeDaImportacao.h"
 #include "ui/ListaDeArquivos.h"
 #include "ui/ListaDePastas.h"
+#include "ui/LugaresDoGuia.h"
 #include "ui/RotuloDeProgresso.h"
+#include "ui/SeletorDePastaQt.h"
 #include "ui/TituloAplicativo.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -200,6 +204,8 @@ class JanelaTest : public QObject {
 
   void mensagemDeSucesso_data();
   void mensagemDeSucesso();
+  void listaQueSaiuDaPastaAntesDoClique_data();
+  void listaQueSaiuDaPastaAntesDoClique();
   void compactacaoRecusadaDizQueAsListasEntraram();
   void listaCortadaNaMensagemDeSucesso();
   void desfazerComCtrlZ_data();
@@ -207,6 +213,15 @@ class JanelaTest : public QObject {
   void desfazerDepoisDeUmErro();
   void conferirAntesDeImportar_data();
   void conferirAntesDeImportar();
+  void desfazerDizOQueVeioDepois_data();
+  void desfazerDizOQueVeioDepois();
+  void comandosEAvisosNoServidor_data();
+  void comandosEAvisosNoServidor();
+  void pastaQueOArquivoDeConfiguracoesNaoGuarda_data();
+  void pastaQueOArquivoDeConfiguracoesNaoGuarda();
+  void seletorDePastaEmPortugues();
+  void f1AbreOGuia_data();
+  void f1AbreOGuia();
   void servidor_data();
   void servidor();
   void nomesAcessiveis();
@@ -226,6 +241,7 @@ class JanelaTest : public QObject {
   std::unique_ptr<PastaDeTrabalho> pasta_;
   MensageiroFalso mensageiro_;
   SeletorFalso seletor_;
+  AbridorFalso abridor_;
   SteadyClock relogio_;
   // The database the window works on: the one in the working folder the test makes current.
   sqlite::SqliteEngine motor_{u"Paletra.mdb"_s};
@@ -236,6 +252,7 @@ void JanelaTest::init() {
   pasta_ = std::make_unique<PastaDeTrabalho>();
   mensageiro_ = MensageiroFalso();
   seletor_ = SeletorFalso();
+  abridor_ = AbridorFalso();
 }
 
 void JanelaTest::cleanup() {
@@ -244,8 +261,9 @@ void JanelaTest::cleanup() {
 }
 
 ConverteGravada& JanelaTest::novaJanela() {
-  janela_ = std::make_unique<ConverteGravada>(
-      ServicosConverte{mensageiro_, seletor_, relogio_, motor_, ini()});
+  ServicosConverte servicos{mensageiro_, seletor_, relogio_, motor_, ini()};
+  servicos.abridor = &abridor_;
+  janela_ = std::make_unique<ConverteGravada>(servicos);
   return *janela_;
 }
 
@@ -445,14 +463,14 @@ void JanelaTest::botMarcarDepoisDeMudarDePasta() {
   Dir1->setPath(pasta_->caminho(u"outra"_s));
   QCOMPARE(nomes(*File1), QStringList{kAmostras[0]});
   QVERIFY(selecionados(*File1).isEmpty());
-  QCOMPARE(botMarcar->text(), u"&Desmarcar Todos"_s);
+  // Nothing is selected in the new folder: the caption says so.
+  QCOMPARE(botMarcar->text(), u"&Marcar Todos"_s);
 
-  // The caption still says deselect: the next press, by its access key, clears (nothing) and
-  // turns back.
+  // The next press, by its access key, selects the new folder's lists.
   QVERIFY(QTest::qWaitForWindowActive(&janela));
-  QTest::keyClick(janela.windowHandle(), Qt::Key_D, Qt::AltModifier);
-  QTRY_COMPARE(botMarcar->text(), u"&Marcar Todos"_s);  // an access key clicks after a delay
-  QVERIFY(selecionados(*File1).isEmpty());
+  QTest::keyClick(janela.windowHandle(), Qt::Key_M, Qt::AltModifier);
+  QTRY_COMPARE(botMarcar->text(), u"&Desmarcar Todos"_s);  // an access key clicks after a delay
+  QCOMPARE(selecionados(*File1), QList<int>{0});
 }
 
 void JanelaTest::botMarcarSobreSelecaoManual() {
@@ -548,6 +566,8 @@ void JanelaTest::importarDaJanela() {
   // The last line's text, set without a repaint, is what the hidden label holds at the end.
   QCOMPARE(lblProgresso->text(), textos_do_progresso::daLinha(u"tabela-xtonale.txt", 46));
   QVERIFY(!lblProgresso->isVisible());
+  // A screen reader that comes to the hidden label hears no stale progress.
+  QCOMPARE(lblProgresso->accessibleDescription(), QString());
   const QStringList linhas = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
   QVERIFY(!linhas.isEmpty());
 }
@@ -791,6 +811,8 @@ void JanelaTest::escolherPasta() {
   QCOMPARE(seletor_.chamadas, 1);
   QCOMPARE(seletor_.tituloRecebido, u"Local de gravação do arquivo."_s);
   QCOMPARE(seletor_.donoRecebido, static_cast<QWidget*>(&janela));
+  // It opens where the window's lists are, not at the root.
+  QCOMPARE(seletor_.inicioRecebido, base);
   QCOMPARE(txtCaminho->text(), expandir(caixa));
   QCOMPARE(controle<ListaDePastas>(janela, u"Dir1"_s)->path(), expandir(pasta));
   QCOMPARE(File1->path(), expandir(pasta));
@@ -820,13 +842,16 @@ void JanelaTest::mensagemDeSucesso_data() {
   // A first import of every sample is in the table before each case.
   QTest::newRow("the same lists again")
       << kAmostras << false << kSucesso + u"\n\n"_s + listas + u"Nenhum preço subiu ou caiu."_s;
+  // A run that imported nothing says what happened, with no success heading.
   QTest::newRow("nothing selected")
-      << QStringList() << false
-      << kSucesso + u"\n\nNenhuma lista estava selecionada; nada foi importado."_s;
+      << QStringList() << false << u"Nenhuma lista estava selecionada; nada foi importado."_s;
   QTest::newRow("clearing with nothing selected")
       << QStringList() << true
-      << kSucesso + u"\n\nA tabela foi esvaziada; nenhuma lista foi importada.\n"_s +
-             u"Nenhum preço subiu ou caiu."_s;
+      << u"A tabela foi esvaziada: 97 produto(s) removido(s); nenhuma lista foi importada."_s;
+  QTest::newRow("the only list selected gone")
+      << QStringList{u"sumiu.txt"_s} << false
+      << u"Nenhuma lista foi importada.\n\n"
+         u"sumiu.txt: não estava mais na pasta; não foi importada."_s;
   QTest::newRow("a list gone and a list without prices")
       << QStringList{u"sumiu.txt"_s, u"vazia.txt"_s} << false
       << kSucesso +
@@ -919,10 +944,12 @@ void JanelaTest::desfazerComCtrlZ_data() {
   QTest::newRow("no") << u"não"_s;
   QTest::newRow("database in use") << u"em uso"_s;
   QTest::newRow("nothing imported yet") << u"sem importação"_s;
+  QTest::newRow("restore points switched off") << u"pontos desligados"_s;
 }
 
 void JanelaTest::desfazerComCtrlZ() {
   QFETCH(QString, caso);
+  if (caso == u"pontos desligados"_s) escreverArquivo(ini(), "[Tintas]\nPontos de restauracao=0\n");
   ConverteGravada* aberta = janelaNasAmostras();
   QVERIFY(aberta);
   ConverteGravada& janela = *aberta;
@@ -964,6 +991,17 @@ void JanelaTest::desfazerComCtrlZ() {
     QCOMPARE(agora, depoisDaPrimeira);
     return;
   }
+  if (caso == u"pontos desligados"_s) {
+    // Not "nothing to undo": the runs were made, the setting is what keeps them from undoing.
+    QVERIFY(mensageiro_.perguntas.isEmpty());
+    QCOMPARE(textos(mensageiro_.mensagens),
+             QStringList{u"Os pontos de restauração estão desligados (Pontos de restauracao=0 no "
+                         u"Tarvo.ini): as importações não guardam o estado de antes e não podem "
+                         u"ser desfeitas.\nPara ligá-los, ponha na seção [Tintas] do Tarvo.ini, "
+                         u"por exemplo, Pontos de restauracao=10."_s});
+    QCOMPARE(agora, depoisDaSegunda);
+    return;
+  }
   // The question names the point's moment and what the table will hold.
   QCOMPARE(mensageiro_.perguntas.size(), 1);
   const QString pergunta = mensageiro_.perguntas[0];
@@ -982,6 +1020,8 @@ void JanelaTest::desfazerComCtrlZ() {
     QVERIFY2(mensageiro_.mensagens[0].texto.startsWith(
                  u"A importação não foi desfeita.\nOutro programa está usando o banco"_s),
              qPrintable(mensageiro_.mensagens[0].texto));
+    // Said once, by whichever part knows what is going on.
+    QCOMPARE(mensageiro_.mensagens[0].texto.count(u"tente de novo"_s), 1);
     QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Critico);
     QCOMPARE(agora, depoisDaSegunda);
     QCOMPARE(pontosDepois, pontosAntes);
@@ -1192,6 +1232,8 @@ void JanelaTest::nomesAcessiveis() {
     QAccessible::Role papel;
   };
   const QList<Esperado> esperados = {
+      {u"Image"_s, QAccessible::Graphic},
+      {u"Image1"_s, QAccessible::Graphic},
       {u"txtCaminho"_s, QAccessible::EditableText},
       {u"imgAbrir"_s, QAccessible::Button},
       {u"File1"_s, QAccessible::List},
@@ -1211,8 +1253,9 @@ void JanelaTest::nomesAcessiveis() {
     QCOMPARE(acessivel->role(), esperado.papel);
     nomesVistos << nome;
   }
-  // The two lists are told apart by name.
-  QVERIFY(nomesVistos[2] != nomesVistos[3]);
+  // The two lists are told apart by name, and so are the two logos.
+  QVERIFY(nomesVistos[4] != nomesVistos[5]);
+  QVERIFY(nomesVistos[0] != nomesVistos[1]);
   // The folder button can be pressed through the interface.
   QAccessibleInterface* botao =
       QAccessible::queryAccessibleInterface(controle<QWidget>(janela, u"imgAbrir"_s));
@@ -1291,6 +1334,262 @@ void JanelaTest::progressoLongoPerdeOMeio() {
   // Whoever cannot see it hears the whole text.
   QCOMPARE(lblProgresso->accessibleDescription(), texto);
   janela.hospede().pHabilitarControles(true);
+}
+
+// A list the user selected that left the folder before the click: the folder's watcher takes it
+// off File1, and the box names it all the same, as it names one gone during the run.
+void JanelaTest::listaQueSaiuDaPastaAntesDoClique_data() {
+  QTest::addColumn<QStringList>("selecao");
+  QTest::addColumn<QString>("mensagem");
+  QTest::newRow("alone") << QStringList{u"sumiu.txt"_s}
+                         << u"Nenhuma lista foi importada.\n\n"
+                            u"sumiu.txt: não estava mais na pasta; não foi importada."_s;
+  QTest::newRow("with a list imported")
+      << QStringList{u"sumiu.txt"_s, kAmostras[1]}
+      << kSucesso +
+             u"\n\ntabela-esmaltes.txt: 37 linhas, 13 novos, 0 atualizados\n"
+             u"Nenhum preço subiu ou caiu.\n\n"
+             u"sumiu.txt: não estava mais na pasta; não foi importada."_s;
+}
+
+void JanelaTest::listaQueSaiuDaPastaAntesDoClique() {
+  QFETCH(QStringList, selecao);
+  QFETCH(QString, mensagem);
+  pasta_->criarBanco();
+  copiarAmostras(tabelas(), {kAmostras[1]});
+  escreverArquivo(QDir(tabelas()).filePath(u"sumiu.txt"_s), "x");
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  controle<ListaDePastas>(janela, u"Dir1"_s)->setPath(tabelas());
+  auto* File1 = controle<QListWidget>(janela, u"File1"_s);
+  for (int i = 0; i < File1->count(); ++i) {
+    File1->item(i)->setSelected(selecao.contains(File1->item(i)->text()));
+  }
+
+  QFile::remove(QDir(tabelas()).filePath(u"sumiu.txt"_s));
+  QTRY_VERIFY(!nomes(*File1).contains(u"sumiu.txt"_s));
+  QTest::mouseClick(controle<QPushButton>(janela, u"BotaoImportar"_s), Qt::LeftButton);
+
+  QCOMPARE(textos(mensageiro_.mensagens).value(0).section(u"\n\nCtrl+Z"_s, 0, 0), mensagem);
+  QCOMPARE(mensageiro_.mensagens[0].icone, Icone::Informacao);
+  // Told once: the next box is of the next run alone.
+  mensageiro_.mensagens.clear();
+  importarSelecionados(janela, {}, false);
+  QCOMPARE(textos(mensageiro_.mensagens),
+           QStringList{u"Nenhuma lista estava selecionada; nada foi importado."_s});
+}
+
+// Putting the window's point back drops what other programs or stations saved after it: the
+// question says so before the answer.
+void JanelaTest::desfazerDizOQueVeioDepois_data() {
+  QTest::addColumn<int>("depois");
+  QTest::newRow("nothing after the run") << 0;
+  QTest::newRow("a point made by another program") << 1;
+  QTest::newRow("two") << 2;
+}
+
+void JanelaTest::desfazerDizOQueVeioDepois() {
+  QFETCH(int, depois);
+  ConverteGravada* aberta = janelaNasAmostras();
+  QVERIFY(aberta);
+  importarSelecionados(*aberta, {kAmostras[0]}, false);
+  const qsizetype daJanela = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)).size();
+  importarSelecionados(*aberta, {u"*"_s}, false);
+  const qsizetype agora = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)).size();
+  QString ultimo;
+  for (int i = 0; i < depois; ++i) {
+    // Another connection, as another program or station would make it.
+    sqlite::SqliteEngine outro(u"Paletra.mdb"_s);
+    ultimo = outro.OpenDatabase(DBEngine::Acesso::Escrita, DBEngine::kEsperaPadrao)
+                 ->criarPonto(produtos::tabela(), 10)
+                 .quando.toLocalTime()
+                 .toString(u"dd/MM/yyyy HH:mm:ss"_s);
+  }
+  mensageiro_.perguntas.clear();
+
+  QVERIFY(QTest::qWaitForWindowActive(aberta));
+  QTest::keyClick(aberta->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+
+  QCOMPARE(mensageiro_.perguntas.size(), 1);
+  const QString pergunta = mensageiro_.perguntas[0];
+  const QString aviso =
+      u"\n\nAtenção: depois dela, outros programas ou estações fizeram %1 importação(ões) ou "
+      u"restauração(ões) nesta tabela, a última em %2. Desfazer apaga também o que elas "
+      u"gravaram: a tabela fica só com os %3 produtos do ponto.\n"_s.arg(depois)
+          .arg(ultimo)
+          .arg(daJanela);
+  if (depois == 0) {
+    QVERIFY2(!pergunta.contains(u"Atenção"_s), qPrintable(pergunta));
+  } else {
+    QVERIFY2(pergunta.contains(aviso), qPrintable(pergunta));
+  }
+  // Unanswered, the question is a "Não": nothing changed.
+  QCOMPARE(linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s)).size(), agora);
+}
+
+// On a server the boxes speak of stations and of the table, and the commands they suggest
+// name the server as the user did, user included, password masked.
+void JanelaTest::comandosEAvisosNoServidor_data() {
+  QTest::addColumn<QString>("caso");
+  QTest::addColumn<QString>("trecho");
+  const QString banco = u"--banco 'host=db.exemplo user=ana password=*** dbname=precos' "_s;
+  QTest::newRow("no table") << u"sem tabela"_s
+                            << u"Para criá-la, use: tarvo-paletra-cli "_s + banco +
+                                   u"criar-banco"_s;
+  QTest::newRow("undone") << u"desfeita"_s
+                          << u"(volte a ele com: tarvo-paletra-cli "_s + banco + u"restaurar "_s;
+  QTest::newRow("in use")
+      << u"em uso"_s
+      << u"A importação não foi desfeita.\nOutra estação ou outro programa está usando a tabela "
+         u"PRODUTOS no servidor (uma importação ou uma restauração).\n"_s;
+}
+
+void JanelaTest::comandosEAvisosNoServidor() {
+  QFETCH(QString, caso);
+  QFETCH(QString, trecho);
+  // A file stands in for the server: the window asks the engine the same things.
+  pasta_->criarBanco();
+  copiarAmostras(tabelas());
+  if (caso == u"sem tabela"_s) {
+    sqlite::executar(
+        sqlite::abrirArquivo(u"Paletra.mdb"_s, DBEngine::Acesso::Escrita, DBEngine::kEsperaPadrao)
+            ->conexao(),
+        u"DROP TABLE "_s + produtos::tabela(), {});
+  }
+  ServicosConverte servicos{mensageiro_, seletor_, relogio_, motor_, ini(), true};
+  servicos.destino = u"host=db.exemplo user=ana password=segredo dbname=precos"_s;
+  janela_ = std::make_unique<ConverteGravada>(servicos);
+  if (caso == u"sem tabela"_s) {
+    QVERIFY(!janela_->carregar());
+  } else {
+    QVERIFY(janela_->carregar());
+    janela_->show();
+    controle<ListaDePastas>(*janela_, u"Dir1"_s)->setPath(tabelas());
+    importarSelecionados(*janela_, {u"*"_s}, false);
+    mensageiro_.mensagens.clear();
+    mensageiro_.resposta = [] { return true; };
+    QVERIFY(QTest::qWaitForWindowActive(janela_.get()));
+    if (caso == u"em uso"_s) {
+      OutroProcesso outro([](const OutroProcesso::Aguardar& aguardar) {
+        sqlite::SqliteEngine motor(u"Paletra.mdb"_s);
+        auto reserva = motor.reservar(DBEngine::ModoDeReserva::Compartilhada);
+        aguardar();
+      });
+      QTest::keyClick(janela_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(janela_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    }
+  }
+
+  QCOMPARE(mensageiro_.mensagens.size(), 1);
+  const QString texto = mensageiro_.mensagens[0].texto;
+  QVERIFY2(texto.contains(trecho), qPrintable(texto));
+  QVERIFY2(!texto.contains(u"segredo"_s), qPrintable(texto));
+}
+
+// A Tarvo.ini in Windows-1252 (as the other programs of the system write it) keeps that
+// encoding: a folder it cannot hold is said when opened, and never written as 0x1A.
+void JanelaTest::pastaQueOArquivoDeConfiguracoesNaoGuarda_data() {
+  QTest::addColumn<QByteArray>("arquivo");
+  QTest::addColumn<bool>("guarda");
+  QTest::newRow("Windows-1252") << "[Tintas]\r\nDrive Paletra=/Pre\xE7os\r\n"_ba << false;
+  QTest::newRow("UTF-8") << "[Tintas]\r\nDrive Paletra=/Pre\xC3\xA7os\r\n"_ba << true;
+}
+
+void JanelaTest::pastaQueOArquivoDeConfiguracoesNaoGuarda() {
+  QFETCH(QByteArray, arquivo);
+  QFETCH(bool, guarda);
+  pasta_->criarBanco();
+  // Ł and ő: letters Windows-1252 lacks.
+  const QString lodz = QDir(tabelas()).filePath(u"Łódź"_s);
+  const QString gyor = QDir(tabelas()).filePath(u"Győr"_s);
+  QVERIFY(QDir().mkpath(lodz) && QDir().mkpath(gyor));
+  escreverArquivo(ini(), arquivo);
+  ConverteGravada& janela = novaJanela();
+  QVERIFY(janela.carregar());
+  janela.show();
+  auto* Dir1 = controle<ListaDePastas>(janela, u"Dir1"_s);
+
+  Dir1->setPath(lodz);
+  Dir1->setPath(gyor);
+
+  if (guarda) {
+    QVERIFY(mensageiro_.mensagens.isEmpty());
+  } else {
+    // Once, not at every folder.
+    QCOMPARE(
+        textos(mensageiro_.mensagens),
+        QStringList{u"A pasta \"%1\" não poderá ser lembrada ao fechar: o arquivo de "
+                    u"configurações (%2) está na codificação Windows-1252, que os outros "
+                    u"programas do sistema leem, e ela não tem algum caractere do nome. Na "
+                    u"próxima vez a janela abre na última pasta guardada."_s.arg(lodz, ini())});
+  }
+  QVERIFY(janela.close());
+  const QByteArray gravado = lerArquivo(ini());
+  QVERIFY(!gravado.contains('\x1A'));
+  QVERIFY(gravado.startsWith(arquivo));
+  QCOMPARE(Configuracoes(ini()).diretorio(), guarda ? gyor : QString());
+}
+
+void JanelaTest::seletorDePastaEmPortugues() {
+  QWidget dono;
+  const auto dialogo = SeletorDePastaQt::dialogo(&dono, u"Título"_s, pasta_->caminho());
+  QCOMPARE(QDir(dialogo->directory()).absolutePath(), pasta_->caminho());
+  QCOMPARE(dialogo->windowTitle(), u"Título"_s);
+  QCOMPARE(dialogo->fileMode(), QFileDialog::Directory);
+  QCOMPARE(dialogo->labelText(QFileDialog::Accept), u"&Escolher"_s);
+  QCOMPARE(dialogo->labelText(QFileDialog::Reject), u"&Cancelar"_s);
+  QCOMPARE(dialogo->labelText(QFileDialog::LookIn), u"Examinar:"_s);
+}
+
+// F1, or "?" in the window's context menu, opens the user guide from the first place that has
+// it; without one, a box says where it looked.
+void JanelaTest::f1AbreOGuia_data() {
+  QTest::addColumn<QString>("como");
+  QTest::addColumn<bool>("existe");
+  QTest::newRow("F1") << u"F1"_s << true;
+  QTest::newRow("menu") << u"menu"_s << true;
+  QTest::newRow("nowhere") << u"F1"_s << false;
+}
+
+void JanelaTest::f1AbreOGuia() {
+  QFETCH(QString, como);
+  QFETCH(bool, existe);
+  pasta_->criarBanco();
+  // A development build finds the guide in its source tree.
+  const QString doCodigo =
+      QFileInfo(QStringLiteral(TARVO_AMOSTRAS "/../docs/guia.md")).absoluteFilePath();
+  QCOMPARE(QFileInfo(lugaresDoGuia().constLast()).absoluteFilePath(), doCodigo);
+  const QStringList lugares = {pasta_->caminho(u"instalado/guia.md"_s),
+                               existe ? doCodigo : pasta_->caminho(u"fonte/guia.md"_s)};
+  ServicosConverte servicos{mensageiro_, seletor_, relogio_, motor_, ini()};
+  servicos.abridor = &abridor_;
+  servicos.lugaresDoGuia = lugares;
+  janela_ = std::make_unique<ConverteGravada>(servicos);
+  QVERIFY(janela_->carregar());
+  janela_->show();
+  QVERIFY(QTest::qWaitForWindowActive(janela_.get()));
+
+  if (como == u"F1"_s) {
+    QTest::keyClick(janela_->windowHandle(), Qt::Key_F1);
+  } else {
+    QCOMPARE(janela_->contextMenuPolicy(), Qt::ActionsContextMenu);
+    auto* acao = janela_->findChild<QAction*>(u"acaoGuia"_s);
+    QVERIFY(acao && janela_->actions().contains(acao));
+    QVERIFY(acao->text().startsWith(u'?'));
+    acao->trigger();
+  }
+
+  if (existe) {
+    QCOMPARE(abridor_.abertos, QStringList{doCodigo});
+    QVERIFY(mensageiro_.mensagens.isEmpty());
+  } else {
+    QVERIFY(abridor_.abertos.isEmpty());
+    QCOMPARE(textos(mensageiro_.mensagens),
+             QStringList{u"O guia do usuário (guia.md) não foi encontrado. Procurado em:\n"_s +
+                         lugares.join(u'\n')});
+  }
 }
 
 int main(int argc, char** argv) {
