@@ -206,7 +206,7 @@ from decimal import Decimal
 esperadas = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))[1:]
 livro = zipfile.ZipFile(sys.argv[2])
 nomes = re.findall(r'<sheet name="([^"]+)"', livro.read("xl/workbook.xml").decode("utf-8"))
-assert nomes == ["Resumo", "Mudanças"], nomes
+assert nomes == ["Resumo", "Por acabamento", "Mudanças"], nomes
 def celulas(folha):
     xml = livro.read(f"xl/worksheets/{folha}.xml").decode("utf-8")
     assert "<f>" not in xml
@@ -215,9 +215,9 @@ def celulas(folha):
             r'<c r="([A-Z]+)\d+" s="\d+"(?: t="(\w+)")?>(?:<is><t>(.*?)</t></is>|<v>(?:.*?)</v>)?', linha)}
 resumo = {l["A"][1]: l for l in list(celulas("sheet1"))[1:] if "A" in l}
 assert resumo["Sobem"]["B"][0] == "" and resumo["Descem"]["B"][0] == "", resumo
-mudancas = list(celulas("sheet2"))[1:]
+mudancas = list(celulas("sheet3"))[1:]
 assert len(mudancas) == len(esperadas), (len(mudancas), len(esperadas))
-xml = livro.read("xl/worksheets/sheet2.xml").decode("utf-8")
+xml = livro.read("xl/worksheets/sheet3.xml").decode("utf-8")
 linha = re.findall(r"<row [^>]*>(.*?)</row>", xml)[1]
 valores = re.findall(r'<c r="([A-Z]+)2" s="\d+"(?: t="(\w+)")?>(?:<is><t>(.*?)</t></is>|<v>(.*?)</v>)', linha)
 esperada = esperadas[0]

@@ -126,6 +126,22 @@ QString nomeDosAusentes(const Comparacao& comparacao) {
   return comparacao.interrupcao() ? u"Não alcançados"_s : u"Ausentes"_s;
 }
 
+std::vector<ContagemPorAcabamento> contagensPorAcabamento(const Comparacao& comparacao,
+                                                          const Resumo& resumo) {
+  std::vector<ContagemPorAcabamento> contagens;
+  for (ContagemPorAcabamento& contagem :
+       std::vector<ContagemPorAcabamento>{{Tipo::Novo, u"Novos"_s},
+                                          {Tipo::Sobe, u"Sobem"_s},
+                                          {Tipo::Desce, u"Descem"_s},
+                                          {Tipo::Igual, u"Iguais"_s},
+                                          {Tipo::Ausente, nomeDosAusentes(comparacao)},
+                                          {Tipo::Removido, u"Removidos"_s}}) {
+    if (resumo.de(contagem.tipo) > 0 || podeHaver(comparacao.cabecalho(), contagem.tipo))
+      contagens.push_back(std::move(contagem));
+  }
+  return contagens;
+}
+
 QString chaveDoProduto(const Mudanca& mudanca) {
   return QStringList{mudanca.acabamento, mudanca.codigo, mudanca.cor, mudanca.embalagem}.join(
       u" · "_s);

@@ -37,6 +37,16 @@ QString descricaoDoFiltro(const Filtro& filtro);
 // alcançados" when the import would stop first (the lines it never reaches may hold them).
 QString nomeDosAusentes(const Comparacao& comparacao);
 
+// A kind the tables by finish count, and the title of its column: "Novos", "Sobem"…
+struct ContagemPorAcabamento {
+  Tipo tipo;
+  QString titulo;
+};
+// The kinds the tables by finish (page and spreadsheet) count, "Novos" to "Removidos": those the
+// comparison can hold (podeHaver) and any its `resumo` holds all the same.
+std::vector<ContagemPorAcabamento> contagensPorAcabamento(const Comparacao& comparacao,
+                                                          const Resumo& resumo);
+
 // The four fields of a product's key in one text, "ESMALTE BRILHANTE · EB0300 · BRANCO · GL".
 QString chaveDoProduto(const Mudanca& mudanca);
 

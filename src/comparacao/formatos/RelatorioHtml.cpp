@@ -276,23 +276,12 @@ void escreverResumo(Pagina& pagina, const Comparacao& comparacao, const Resumo& 
 void escreverAcabamentos(Pagina& pagina, const Comparacao& comparacao, const Resumo& resumo) {
   const int64_t total = comparacao.acabamentos();
   if (total < 2) return;
-  struct Coluna {
-    Tipo tipo;
-    QString titulo;
-  };
-  std::vector<Coluna> colunas;
-  for (const Coluna& coluna : {Coluna{Tipo::Novo, u"Novos"_s}, Coluna{Tipo::Sobe, u"Sobem"_s},
-                               Coluna{Tipo::Desce, u"Descem"_s}, Coluna{Tipo::Igual, u"Iguais"_s},
-                               Coluna{Tipo::Ausente, nomeDosAusentes(comparacao)},
-                               Coluna{Tipo::Removido, u"Removidos"_s}}) {
-    if (resumo.de(coluna.tipo) > 0 || podeHaver(comparacao.cabecalho(), coluna.tipo))
-      colunas.push_back(coluna);
-  }
+  const std::vector<ContagemPorAcabamento> colunas = contagensPorAcabamento(comparacao, resumo);
   pagina << uR"(<section class="tabela" id="acabamentos"><h2>Por acabamento</h2>)"
             uR"(<p class="nota">Quantos produtos de cada acabamento há de cada tipo e a média )"
             uR"(das altas e das quedas; primeiro o de maior média, de alta ou de queda.</p>)"
             uR"(<div class="rolagem"><table><thead><tr><th>Acabamento</th>)"_s;
-  for (const Coluna& coluna : colunas)
+  for (const ContagemPorAcabamento& coluna : colunas)
     pagina << uR"(<th class="valor">%1</th>)"_s.arg(escaparHtml(coluna.titulo));
   pagina << uR"(<th class="valor">Média das altas</th><th class="valor">Média das quedas</th>)"
             uR"(</tr></thead><tbody>)"_s;
@@ -301,7 +290,7 @@ void escreverAcabamentos(Pagina& pagina, const Comparacao& comparacao, const Res
     ++mostrados;
     const Resumo& doAcabamento = acabamento.resumo;
     pagina << uR"(<tr><td class="nome">%1</td>)"_s.arg(escaparHtml(acabamento.acabamento));
-    for (const Coluna& coluna : colunas)
+    for (const ContagemPorAcabamento& coluna : colunas)
       pagina << celula(u"valor"_s, coluna.titulo, emInteiro(doAcabamento.de(coluna.tipo)));
     const auto media = [](int64_t quantos, double valor) {
       return quantos > 0 ? emPorcento(valor) : u"—"_s;

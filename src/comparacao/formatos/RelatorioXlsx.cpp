@@ -1,5 +1,6 @@
 #include "comparacao/formatos/RelatorioXlsx.h"
 
+#include "comparacao/formatos/Formatacao.h"
 #include "planilha/PlanilhaXlsx.h"
 
 using namespace Qt::StringLiterals;
@@ -56,6 +57,32 @@ void escreverResumo(const Comparacao& comparacao, PlanilhaXlsx& planilha) {
   }
 }
 
+// Each finish's counts, of the kinds the page's table counts, and mean changes, the largest mean
+// first.
+void escreverAcabamentos(const Comparacao& comparacao, PlanilhaXlsx& planilha) {
+  const std::vector<ContagemPorAcabamento> contagens =
+      contagensPorAcabamento(comparacao, comparacao.resumo());
+  std::vector<PlanilhaXlsx::Coluna> colunas{{u"Acabamento"_s, Tipo::Texto, 30}};
+  for (const auto& contagem : contagens) colunas.push_back({contagem.titulo, Tipo::Inteiro, 12});
+  colunas.push_back({u"Média da alta"_s, Tipo::Percentual, 14});
+  colunas.push_back({u"Média da queda"_s, Tipo::Percentual, 14});
+  planilha.novaFolha(u"Por acabamento"_s, std::move(colunas));
+  // A mean of no product is an empty cell, not a change of 0 %.
+  const auto media = [](int64_t quantos, double percentual) {
+    return quantos > 0 ? Valor(percentual / 100) : Valor();
+  };
+  std::vector<Valor> celulas;
+  comparacao.porAcabamento(-1, [&](const ResumoDoAcabamento& acabamento) {
+    const Resumo& doAcabamento = acabamento.resumo;
+    celulas = {acabamento.acabamento};
+    for (const auto& contagem : contagens)
+      celulas.emplace_back(static_cast<double>(doAcabamento.de(contagem.tipo)));
+    celulas.push_back(media(doAcabamento.de(comparacao::Tipo::Sobe), doAcabamento.mediaDaAlta));
+    celulas.push_back(media(doAcabamento.de(comparacao::Tipo::Desce), doAcabamento.mediaDaQueda));
+    planilha.linha(celulas);
+  });
+}
+
 void escreverMudancas(const Comparacao& comparacao, PlanilhaXlsx& planilha) {
   planilha.novaFolha(u"Mudanças"_s, {{u"Tipo"_s, Tipo::Texto, 10},
                                      {u"Acabamento"_s, Tipo::Texto, 30},
@@ -87,6 +114,7 @@ void escreverMudancas(const Comparacao& comparacao, PlanilhaXlsx& planilha) {
 void escreverXlsx(const Comparacao& comparacao, const QString& arquivo) {
   PlanilhaXlsx planilha(arquivo);
   escreverResumo(comparacao, planilha);
+  escreverAcabamentos(comparacao, planilha);
   escreverMudancas(comparacao, planilha);
   planilha.fechar();
 }
