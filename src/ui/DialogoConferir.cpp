@@ -42,8 +42,8 @@ class TurnosDaConferencia final : public Yielder {
 
 }  // namespace
 
-DialogoConferir::DialogoConferir(DBEngine& motor, Pedido pedido,
-                                 AbridorDeArquivo* abridor, QWidget* dono)
+DialogoConferir::DialogoConferir(DBEngine& motor, Pedido pedido, AbridorDeArquivo* abridor,
+                                 QWidget* dono)
     : QDialog(dono),
       motor_(motor),
       pedido_(std::move(pedido)),

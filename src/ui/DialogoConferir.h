@@ -30,8 +30,7 @@ class DialogoConferir final : public QDialog {
     bool zerar = false;
   };
   // `abridor` shows the report's page in the desktop's browser; none: the page's place is told.
-  DialogoConferir(DBEngine& motor, Pedido pedido, AbridorDeArquivo* abridor,
-                  QWidget* dono);
+  DialogoConferir(DBEngine& motor, Pedido pedido, AbridorDeArquivo* abridor, QWidget* dono);
   ~DialogoConferir() override;
 
   DialogoConferir(const DialogoConferir&) = delete;
