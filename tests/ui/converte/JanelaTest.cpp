@@ -235,6 +235,9 @@ class JanelaTest : public QObject {
   // A loaded, shown window over a database and the sample lists, with Dir1 in their folder;
   // null when the window refused to load.
   ConverteGravada* janelaNasAmostras();
+  // The same, with the first sample imported and beside the samples "ruim.txt", whose second
+  // entry (line 17) stops a run after its first was written.
+  ConverteGravada* janelaComRuimDepoisDaPrimeira();
   QString ini() const { return pasta_->caminho(u"config/Tarvo.ini"_s); }
   QString tabelas() const { return pasta_->caminho(u"tabelas"_s); }
 
@@ -831,6 +834,17 @@ void importarSelecionados(Converte& janela, const QStringList& quais, bool zerar
   QTest::mouseClick(controle<QPushButton>(janela, u"BotaoImportar"_s), Qt::LeftButton);
 }
 
+ConverteGravada* JanelaTest::janelaComRuimDepoisDaPrimeira() {
+  QDir().mkpath(tabelas());
+  escreverArquivo(QDir(tabelas()).filePath(u"ruim.txt"_s),
+                  tabelaDePrecos({u"FOSCO SEDOSO"_s, colunasPadrao(),
+                                  linhaDeDados(u"R1"_s, u"AZUL"_s, u"GL"_s, u"1.00"_s),
+                                  linhaDeDados(u"R2"_s, u"AZUL"_s, u"GL"_s, u"1,234.50"_s)}));
+  ConverteGravada* janela = janelaNasAmostras();
+  if (janela) importarSelecionados(*janela, {kAmostras[0]}, false);
+  return janela;
+}
+
 void JanelaTest::mensagemDeSucesso_data() {
   QTest::addColumn<QStringList>("selecao");
   QTest::addColumn<bool>("zerar");
@@ -1044,15 +1058,9 @@ void JanelaTest::desfazerComCtrlZ() {
 // A run that wrote rows and then stopped at an error is undone by its own point: the table goes
 // back to where this run found it, not to before the run that succeeded before it.
 void JanelaTest::desfazerDepoisDeUmErro() {
-  QVERIFY(QDir().mkpath(tabelas()));
-  escreverArquivo(QDir(tabelas()).filePath(u"ruim.txt"_s),
-                  tabelaDePrecos({u"FOSCO SEDOSO"_s, colunasPadrao(),
-                                  linhaDeDados(u"R1"_s, u"AZUL"_s, u"GL"_s, u"1.00"_s),
-                                  linhaDeDados(u"R2"_s, u"AZUL"_s, u"GL"_s, u"1,234.50"_s)}));
-  ConverteGravada* aberta = janelaNasAmostras();
+  ConverteGravada* aberta = janelaComRuimDepoisDaPrimeira();
   QVERIFY(aberta);
   ConverteGravada& janela = *aberta;
-  importarSelecionados(janela, {kAmostras[0]}, false);
   const QStringList depoisDaPrimeira = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
   mensageiro_.mensagens.clear();
 
@@ -1095,15 +1103,9 @@ void JanelaTest::conferirAntesDeImportar() {
   QFETCH(QStringList, selecao);
   QFETCH(bool, zerar);
   QFETCH(QString, botao);
-  QVERIFY(QDir().mkpath(tabelas()));
-  escreverArquivo(QDir(tabelas()).filePath(u"ruim.txt"_s),
-                  tabelaDePrecos({u"FOSCO SEDOSO"_s, colunasPadrao(),
-                                  linhaDeDados(u"R1"_s, u"AZUL"_s, u"GL"_s, u"1.00"_s),
-                                  linhaDeDados(u"R2"_s, u"AZUL"_s, u"GL"_s, u"1,234.50"_s)}));
-  ConverteGravada* aberta = janelaNasAmostras();
+  ConverteGravada* aberta = janelaComRuimDepoisDaPrimeira();
   QVERIFY(aberta);
   ConverteGravada& janela = *aberta;
-  importarSelecionados(janela, {kAmostras[0]}, false);
   const QStringList antes = linhasDeProdutos(pasta_->caminho(u"Paletra.mdb"_s));
   mensageiro_.mensagens.clear();
   QStringList listas;
