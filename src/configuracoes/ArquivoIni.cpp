@@ -215,10 +215,10 @@ std::optional<QString> ArquivoIni::valor(const QString& secao, const QString& ch
                      codificacao_);
 }
 
-bool ArquivoIni::cabe(const QString& texto) const {
-  if (codificacao_ == Codificacao::Utf8) return true;
+bool ArquivoIni::cabe(const QString& texto, Codificacao codificacao) {
+  if (codificacao == Codificacao::Utf8) return true;
   // Back and forth: a character the code page lacks comes back as another one.
-  return decodificar(codificar(texto, codificacao_), codificacao_) == texto;
+  return decodificar(codificar(texto, codificacao), codificacao) == texto;
 }
 
 bool ArquivoIni::definir(const QString& secao, const QString& chave, const QString& valor) {

@@ -51,7 +51,9 @@ class ArquivoIni {
   // only one whose every character the code page holds. The file keeps its encoding, which the
   // other programs that share it read: a value it cannot hold is refused, never written as '?'
   // or 0x1A.
-  bool cabe(const QString& texto) const;
+  bool cabe(const QString& texto) const { return cabe(texto, codificacao_); }
+  // The same for a file in `codificacao`.
+  static bool cabe(const QString& texto, Codificacao codificacao);
 
   // The section and key names of every key line under a section, in the order of the file.
   QList<std::pair<QString, QString>> chaves() const;

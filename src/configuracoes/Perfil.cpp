@@ -85,6 +85,8 @@ int lerPerfil(const QString& secao, const QString& chave, const QString& padrao,
 }
 
 bool perfilGuarda(const QString& valor, const QString& arquivo) {
+  // What the narrower of the two encodings holds, the file holds in either: not read for it.
+  if (ArquivoIni::cabe(valor, Codificacao::Windows1252)) return true;
   const Conteudo conteudo = carregar(arquivo);
   return conteudo.situacao == Situacao::Recusado || conteudo.ini.cabe(valor);
 }

@@ -61,7 +61,6 @@ class Importacao {
   produtos::TamanhosDaChave tamanhos_ = produtos::kTamanhosDaChave;  // those of the open table
   QString caminho_;  // the file being read, empty outside the files
   int32_t linha_ = 0;
-  bool pontoFeito_ = false;
   bool fazendoPonto_ = false;
   bool compactando_ = false;
   bool reservada_ = false;
@@ -90,7 +89,7 @@ void Importacao::executar() {
     if (pedido_.zerar) {
       garantirPonto(sessao.banco());
       observador_.faseIniciada(textos_do_progresso::zerando());
-      resultado_.mudou = resultado_.zerou = true;
+      resultado_.zerou = true;
       pZerarProdutos(sessao.banco());
     }
     observador_.faseIniciada(textos_do_progresso::importando());
@@ -152,17 +151,17 @@ std::optional<QString> Importacao::recusaDeListasVazias() {
       .arg(vazias.join(u", "_s));
 }
 
-// The restore point of a run, made before the run first changes the table: a run that changes
-// nothing leaves no point behind.
+// Called before every change of the table: the first call makes the run's restore point (a run
+// that changes nothing leaves none behind), and from then on the run has changed the table.
 void Importacao::garantirPonto(Database& banco) {
-  if (pontoFeito_) return;
-  pontoFeito_ = true;
-  const int manter = pedido_.pontosDeRestauracao;
-  if (manter < 1) return;
-  observador_.faseIniciada(textos_do_progresso::criandoPonto());
-  fazendoPonto_ = true;
-  resultado_.ponto = banco.criarPonto(produtos::tabela(), manter).nome;
-  fazendoPonto_ = false;
+  if (resultado_.mudou) return;
+  if (const int manter = pedido_.pontosDeRestauracao; manter > 0) {
+    observador_.faseIniciada(textos_do_progresso::criandoPonto());
+    fazendoPonto_ = true;
+    resultado_.ponto = banco.criarPonto(produtos::tabela(), manter).nome;
+    fazendoPonto_ = false;
+  }
+  resultado_.mudou = true;
 }
 
 void Importacao::registrar() {
@@ -171,7 +170,7 @@ void Importacao::registrar() {
   Execucao execucao;
   execucao.quando = QDateTime::currentDateTimeUtc();
   execucao.listas = listas_;
-  execucao.mudou = pontoFeito_;
+  execucao.mudou = resultado_.mudou;
   execucao.ponto = resultado_.ponto.value_or(QString());
   execucoes::registrar(motor_, produtos::tabela(), execucao);
 }
@@ -207,7 +206,6 @@ void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset
         observador_.listaCortada(cortada);
       } else {
         garantirPonto(banco);
-        resultado_.mudou = true;
         pGravarProduto(tabela, produto_, linha_);
         chaves_.registrar(produto_, tamanhos_, caminho_, linha_, observador_, resumo, resultado_);
       }

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <unistd.h>
 #include <cerrno>
@@ -17,17 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace cli {
-
-namespace {
-
-// `texto` as one word of a POSIX shell, quoted only when it needs to be.
-QString paraOShell(const QString& texto) {
-  static const QRegularExpression simples(u"^[A-Za-z0-9_./:@%+=,-]+$"_s);
-  if (simples.match(texto).hasMatch()) return texto;
-  return u'\'' + QString(texto).replace(u"'"_s, u"'\\''"_s) + u'\'';
-}
-
-}  // namespace
 
 int falhar(const Erro& erro, const QString& onde) {
   if (std::ferror(stdout) && saida::leitorFechou()) return kSucesso;
@@ -60,7 +48,7 @@ int semBanco(const Contexto& contexto) {
   if (!contexto.bancoDado.isEmpty()) {
     const QString padrao = u"tarvo-paletra-cli criar-banco"_s;
     const QString comBanco =
-        u"tarvo-paletra-cli --banco "_s + paraOShell(contexto.bancoDado) + u" criar-banco"_s;
+        u"tarvo-paletra-cli --banco "_s + destinoNoComando(contexto.bancoDado) + u" criar-banco"_s;
     if (orientacao.contains(padrao)) {
       orientacao.replace(padrao, comBanco);
     } else {

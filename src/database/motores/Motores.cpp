@@ -5,6 +5,12 @@
 
 #include "database/postgres/Postgres.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 bool ehServidor(const QString& destino) { return postgres::ehConexao(destino); }
 
 std::unique_ptr<DBEngine> motorPara(const QString& destino) {
@@ -15,4 +21,15 @@ std::unique_ptr<DBEngine> motorPara(const QString& destino) {
 std::vector<std::pair<qsizetype, qsizetype>> trechosDasSenhas(const QString& destino) {
   if (!ehServidor(destino)) return {};
   return postgres::trechosDasSenhas(destino);
+}
+
+QString destinoNoComando(const QString& destino) {
+  QString mascarado = destino;
+  auto trechos = trechosDasSenhas(destino);
+  // From the end, so that the earlier positions still hold.
+  std::sort(trechos.begin(), trechos.end(), [](const auto& a, const auto& b) { return a > b; });
+  for (const auto& [inicio, tamanho] : trechos) mascarado.replace(inicio, tamanho, u"***"_s);
+  static const QRegularExpression simples(u"^[A-Za-z0-9_./:@%+=,-]+$"_s);
+  if (simples.match(mascarado).hasMatch()) return mascarado;
+  return u'\'' + mascarado.replace(u"'"_s, u"'\\''"_s) + u'\'';
 }

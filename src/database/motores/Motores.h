@@ -21,3 +21,7 @@ std::unique_ptr<DBEngine> motorPara(const QString& destino);
 // Where the server destination `destino` writes its passwords, as (start, length) in it; none
 // for a file.
 std::vector<std::pair<qsizetype, qsizetype>> trechosDasSenhas(const QString& destino);
+
+// `destino` as a command the tool suggests writes it: every password masked ("***"), and quoted
+// for a POSIX shell when it holds more than letters, digits and _./:@%+=,- .
+QString destinoNoComando(const QString& destino);
