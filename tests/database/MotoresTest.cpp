@@ -85,6 +85,20 @@ TEST(Motores, SenhasMascaradas) {
   }
 }
 
+// A command the tool suggests names the database as the user did, passwords masked, one word
+// for the shell.
+TEST(Motores, DestinoNoComando) {
+  const std::pair<QString, QString> casos[] = {
+      {u"Paletra.mdb"_s, u"Paletra.mdb"_s},
+      {u"outro banco.mdb"_s, u"'outro banco.mdb'"_s},
+      {u"d'agua.mdb"_s, u"'d'\\''agua.mdb'"_s},
+      {u"postgresql://ana:SEGREDO@h/precos"_s, u"'postgresql://ana:***@h/precos'"_s},
+      {u"host=h user=ana password=SEGREDO dbname=precos"_s,
+       u"'host=h user=ana password=*** dbname=precos'"_s},
+  };
+  for (const auto& [destino, esperado] : casos) EXPECT_EQ(destinoNoComando(destino), esperado);
+}
+
 // Every connection turns TCP keepalives on, so that one a firewall dropped is found dead; what
 // the destination says of them itself wins.
 TEST(Motores, ConexaoComKeepalives) {

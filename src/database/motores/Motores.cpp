@@ -7,8 +7,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 bool ehServidor(const QString& destino) { return postgres::ehConexao(destino); }
@@ -24,12 +22,8 @@ std::vector<std::pair<qsizetype, qsizetype>> trechosDasSenhas(const QString& des
 }
 
 QString destinoNoComando(const QString& destino) {
-  QString mascarado = destino;
-  auto trechos = trechosDasSenhas(destino);
-  // From the end, so that the earlier positions still hold.
-  std::sort(trechos.begin(), trechos.end(), [](const auto& a, const auto& b) { return a > b; });
-  for (const auto& [inicio, tamanho] : trechos) mascarado.replace(inicio, tamanho, u"***"_s);
+  const QString mascarado = ehServidor(destino) ? postgres::mascararSenhas(destino) : destino;
   static const QRegularExpression simples(u"^[A-Za-z0-9_./:@%+=,-]+$"_s);
   if (simples.match(mascarado).hasMatch()) return mascarado;
-  return u'\'' + mascarado.replace(u"'"_s, u"'\\''"_s) + u'\'';
+  return u'\'' + QString(mascarado).replace(u"'"_s, u"'\\''"_s) + u'\'';
 }
