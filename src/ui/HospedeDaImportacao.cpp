@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -29,10 +30,16 @@ QString onde(const QString& caminho, int32_t linha) {
   return u"%1, linha %2"_s.arg(QFileInfo(caminho).fileName()).arg(linha);
 }
 
-QString listaDeAvisos(const QString& titulo, const QStringList& primeiros, int64_t quantos) {
+// A paragraph of the box: `titulo`, then the first `nomeados` of `guardados` as `escrever`
+// writes each, then how many of the `quantos` in all it left out; nothing when there were none.
+template <typename Aviso, typename Escrever>
+QString listaDeAvisos(const QString& titulo, const QList<Aviso>& guardados, qsizetype nomeados,
+                      int64_t quantos, Escrever escrever) {
+  if (quantos == 0) return {};
   QString texto = u"\n\n"_s + titulo;
-  for (const QString& aviso : primeiros) texto += u"\n• "_s + aviso;
-  if (quantos > primeiros.size()) texto += u"\ne mais %1."_s.arg(quantos - primeiros.size());
+  nomeados = std::min(nomeados, guardados.size());
+  for (qsizetype i = 0; i < nomeados; ++i) texto += u"\n• "_s + escrever(guardados[i]);
+  if (quantos > nomeados) texto += u"\ne mais %1."_s.arg(quantos - nomeados);
   return texto;
 }
 
@@ -138,45 +145,35 @@ void HospedeDaImportacao::concluir(const ResultadoDaImportacao& resultado) {
     // A run that read no list has no success to announce: the lines say what it did.
     const QString corpo = corpoDaMensagemDeSucesso(resultado, precos);
     mensagem = resultado.arquivos.isEmpty() ? corpo : mensagem + u"\n\n"_s + corpo;
-    if (resultado.totalDeRepetidas > 0) {
-      QStringList primeiras;
-      for (const ChaveRepetida& repetida : resultado.repetidas.first(
-               std::min<qsizetype>(resultado.repetidas.size(), kAvisosNaMensagem))) {
-        primeiras << u"%1: %2 em %3, depois %4 em %5"_s.arg(
-            repetida.chave, repetida.precoAnterior.paraTexto(),
-            onde(repetida.caminhoAnterior, repetida.linhaAnterior), repetida.preco.paraTexto(),
-            onde(repetida.caminho, repetida.linha));
-      }
-      mensagem += listaDeAvisos(
-          u"%1 produto(s) gravado(s) de novo nesta importação com outro preço; ficou o "
-          u"último:"_s.arg(resultado.totalDeRepetidas),
-          primeiras, resultado.totalDeRepetidas);
-    }
-    if (resultado.totalDeCortadas > 0) {
-      QStringList primeiras;
-      for (const ChaveCortada& cortada : resultado.cortadas.first(
-               std::min<qsizetype>(resultado.cortadas.size(), kAvisosNaMensagem))) {
-        primeiras << u"%1 (%2), em %3"_s.arg(cortada.chave, cortada.campos.join(u", "_s),
-                                             onde(cortada.caminho, cortada.linha));
-      }
-      mensagem += listaDeAvisos(
-          u"%1 chave(s) cortada(s) ao tamanho dos campos (chaves que só diferem depois do corte "
-          u"são o mesmo produto):"_s.arg(resultado.totalDeCortadas),
-          primeiras, resultado.totalDeCortadas);
-    }
-    if (!resultado.listasCortadas.isEmpty()) {
-      QStringList cortadas;
-      for (const ListaCortada& cortada : resultado.listasCortadas) {
-        cortadas << u"%1:%2: a lista parece cortada; %3 com o preço %4 não foi gravado"_s
-                        .arg(QFileInfo(cortada.caminho).fileName())
-                        .arg(cortada.linha)
-                        .arg(cortada.chave, cortada.preco.paraTexto());
-      }
-      mensagem += listaDeAvisos(
-          u"%1 lista(s) parece(m) cortada(s): a última linha não termina com fim de linha, e o "
-          u"produto dela não foi gravado:"_s.arg(cortadas.size()),
-          cortadas, cortadas.size());
-    }
+    mensagem += listaDeAvisos(
+        u"%1 produto(s) gravado(s) de novo nesta importação com outro preço; ficou o último:"_s.arg(
+            resultado.totalDeRepetidas),
+        resultado.repetidas, kAvisosNaMensagem, resultado.totalDeRepetidas,
+        [](const ChaveRepetida& repetida) {
+          return u"%1: %2 em %3, depois %4 em %5"_s.arg(
+              repetida.chave, repetida.precoAnterior.paraTexto(),
+              onde(repetida.caminhoAnterior, repetida.linhaAnterior), repetida.preco.paraTexto(),
+              onde(repetida.caminho, repetida.linha));
+        });
+    mensagem += listaDeAvisos(
+        u"%1 chave(s) cortada(s) ao tamanho dos campos (chaves que só diferem depois do corte "
+        u"são o mesmo produto):"_s.arg(resultado.totalDeCortadas),
+        resultado.cortadas, kAvisosNaMensagem, resultado.totalDeCortadas,
+        [](const ChaveCortada& cortada) {
+          return u"%1 (%2), em %3"_s.arg(cortada.chave, cortada.campos.join(u", "_s),
+                                         onde(cortada.caminho, cortada.linha));
+        });
+    // Every list cut is named: few lists, and each one matters.
+    const qsizetype listasCortadas = resultado.listasCortadas.size();
+    mensagem += listaDeAvisos(
+        u"%1 lista(s) parece(m) cortada(s): a última linha não termina com fim de linha, e o "
+        u"produto dela não foi gravado:"_s.arg(listasCortadas),
+        resultado.listasCortadas, listasCortadas, listasCortadas, [](const ListaCortada& cortada) {
+          return u"%1:%2: a lista parece cortada; %3 com o preço %4 não foi gravado"_s
+              .arg(QFileInfo(cortada.caminho).fileName())
+              .arg(cortada.linha)
+              .arg(cortada.chave, cortada.preco.paraTexto());
+        });
   }
   if (desfazivel) mensagem += u"\n\n"_s + linhaDoDesfazer();
   mostrarMensagem(mensagem, iconeDoResultado(resultado));
