@@ -21,8 +21,10 @@ constexpr int kJanela = 256;
 
 constexpr char kGravar[] =
     "INSERT INTO \"PRODUTOS\" (\"Acabamento\", \"Codigo\", \"Cor\", \"Embalagem\", \"Preco\") "
-    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (\"Acabamento\", \"Codigo\", \"Cor\", "
-    "\"Embalagem\") DO UPDATE SET \"Preco\" = EXCLUDED.\"Preco\" RETURNING (xmax = 0)";
+    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (tarvo_dobrar_caixa(\"Acabamento\"), "
+    "tarvo_dobrar_caixa(\"Codigo\"), tarvo_dobrar_caixa(\"Cor\"), "
+    "tarvo_dobrar_caixa(\"Embalagem\")) DO UPDATE SET \"Preco\" = EXCLUDED.\"Preco\" "
+    "RETURNING (xmax = 0)";
 
 [[noreturn]] void falhar(PGconn* conexao, const char* onde) {
   std::fprintf(stderr, "upsert-postgres: %s: %s", onde, PQerrorMessage(conexao));
