@@ -5,6 +5,7 @@
 #include "base/Yielder.h"
 #include "database/Database.h"
 #include "database/DefinicaoDeTabela.h"
+#include "database/HistoricoDePrecos.h"
 
 #include <QDateTime>
 #include <QString>
@@ -98,4 +99,11 @@ class DBEngine {
   // Replaces the record with what `mudar` makes of it, one process at a time.
   virtual void gravarRegistroDeExecucoes(
       const QString& tabela, const std::function<QByteArray(const QByteArray&)>& mudar) = 0;
+
+  // The change log of `tabela`'s prices (HistoricoDePrecos.h), opened for a run to write; none
+  // where the engine keeps no log. Throws Erro when it cannot be opened.
+  virtual std::unique_ptr<HistoricoDePrecos> abrirHistorico(const QString& tabela) {
+    (void)tabela;
+    return nullptr;
+  }
 };
