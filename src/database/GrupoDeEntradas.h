@@ -1,11 +1,13 @@
 #pragma once
 
 #include "base/Moeda.h"
+#include "database/Recordset.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The entries of a run's open group of writes, kept until the group commits: an engine whose
@@ -28,7 +30,20 @@ class GrupoDeEntradas {
     return QStringView(textos_).sliced(limites_[limite], limites_[limite + 1] - limites_[limite]);
   }
   Moeda valor(size_t entrada) const { return entradas_[entrada].valor; }
+  // What the entry found, once the engine knows: a new row, or the row's value before (none
+  // when it was not read or no exact amount).
+  void anotar(size_t entrada, bool nova, std::optional<Moeda> anterior) {
+    entradas_[entrada].nova = nova;
+    entradas_[entrada].anterior = anterior;
+  }
+  bool nova(size_t entrada) const { return entradas_[entrada].nova; }
+  const std::optional<Moeda>& anterior(size_t entrada) const { return entradas_[entrada].anterior; }
   int64_t referencia(size_t entrada) const { return entradas_[entrada].referencia; }
+
+  // Tells `ouvinte`, when there is one, of the entries from `de` to before `ate`, in order:
+  // they are committed.
+  void avisarConfirmadas(const Recordset::OuvinteDasConfirmadas& ouvinte, size_t de,
+                         size_t ate) const;
 
   // Keeps the first `quantas` entries.
   void manter(size_t quantas);
@@ -40,6 +55,8 @@ class GrupoDeEntradas {
     Moeda valor;
     size_t primeiroLimite;  // in limites_: where its first key starts; its keys follow
     size_t chaves;
+    bool nova = false;
+    std::optional<Moeda> anterior;
   };
 
   QString textos_;

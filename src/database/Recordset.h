@@ -7,8 +7,10 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 // A table-type recordset of the engine: one table, positioned through the index named by
 // setIndex, written entry by entry by key (GravarPorChave) and read in the index's order with
@@ -63,6 +65,26 @@ class Recordset {
   };
   Contagem contagem() const { return contagem_; }
 
+  // An entry its group has committed, as written: its keys as stored (cut to the fields'
+  // sizes) and what the row held in `campo` before it.
+  struct EntradaConfirmada {
+    enum class Antes {
+      Nova,         // the entry added the row
+      Conhecido,    // the row held `anterior`
+      Desconhecido  // the row was there, its value not read or no exact amount
+    };
+    std::vector<QStringView> chaves;
+    Antes antes = Antes::Desconhecido;
+    Moeda anterior;
+    Moeda valor;
+    int64_t referencia = 0;
+  };
+  using OuvinteDasConfirmadas = std::function<void(const EntradaConfirmada&)>;
+  // Hears every entry once its group has committed, in the order written: a run tells from
+  // them what it changed without reading the table again. A file's recordset reads a known
+  // row's value before writing it only while someone listens.
+  void ouvirConfirmadas(OuvinteDasConfirmadas ouvinte) { ouvinte_ = std::move(ouvinte); }
+
   // The fields of the current index, in its order.
   virtual const QStringList& camposDoIndice() const = 0;
 
@@ -90,4 +112,5 @@ class Recordset {
 
  protected:
   Contagem contagem_;
+  OuvinteDasConfirmadas ouvinte_;
 };

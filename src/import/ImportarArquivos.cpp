@@ -8,6 +8,7 @@
 #include "import/ChavesDaExecucao.h"
 #include "import/InterpretarLinha.h"
 #include "import/LeitorLinhas.h"
+#include "import/MudancasDaExecucao.h"
 #include "import/SessaoDeImportacao.h"
 #include "import/TextosDoProgresso.h"
 #include "produtos/ChaveDoProduto.h"
@@ -42,6 +43,7 @@ class Importacao {
   void registrar();
 
   ResultadoDaImportacao& resultado() { return resultado_; }
+  const QString& avisoDoHistorico() const { return mudancas_.aviso(); }
 
  private:
   std::optional<QString> recusaDeListasVazias();
@@ -58,6 +60,7 @@ class Importacao {
   ResultadoDaImportacao resultado_;
   tpProduto produto_;  // one for the whole run: a finish title carries into the next file
   ChavesDaExecucao chaves_;
+  MudancasDaExecucao mudancas_{motor_};
   produtos::TamanhosDaChave tamanhos_ = produtos::kTamanhosDaChave;  // those of the open table
   QString caminho_;  // the file being read, empty outside the files
   int32_t linha_ = 0;
@@ -86,6 +89,8 @@ void Importacao::executar() {
         [this] { return observador_.encerramentoPedido(); });
     reservada_ = true;
     tamanhos_ = produtos::tamanhosDaChave(sessao.tabela());
+    sessao.tabela().ouvirConfirmadas(
+        [this](const Recordset::EntradaConfirmada& entrada) { mudancas_.confirmada(entrada); });
     if (pedido_.zerar) {
       garantirPonto(sessao.banco());
       observador_.faseIniciada(textos_do_progresso::zerando());
@@ -111,6 +116,8 @@ void Importacao::executar() {
     // Success means durable: the run's last commit reaches the disk before it is reported.
     // The last list's commit was that one, unless a later list was skipped after all.
     sessao.tabela().confirmarDuravel();
+    mudancas_.concluir();
+    resultado_.precos = mudancas_.precos(resultado_.totalDeRepetidas);
 
     sessao.fecharBanco();
     if (pedido_.zerar) {
@@ -155,13 +162,21 @@ std::optional<QString> Importacao::recusaDeListasVazias() {
 // that changes nothing leaves none behind), and from then on the run has changed the table.
 void Importacao::garantirPonto(Database& banco) {
   if (resultado_.mudou) return;
+  std::optional<int64_t> linhasAntes;
   if (const int manter = pedido_.pontosDeRestauracao; manter > 0) {
     observador_.faseIniciada(textos_do_progresso::criandoPonto());
     fazendoPonto_ = true;
-    resultado_.ponto = banco.criarPonto(produtos::tabela(), manter).nome;
+    const DBEngine::Ponto ponto = banco.criarPonto(produtos::tabela(), manter);
     fazendoPonto_ = false;
+    resultado_.ponto = ponto.nome;
+    linhasAntes = ponto.linhas;
   }
   resultado_.mudou = true;
+  QStringList listas;
+  for (int i = 0; i < pedido_.listas.size(); ++i) {
+    if (pedido_.estaSelecionada(i)) listas << pedido_.listas[i].nome;
+  }
+  mudancas_.iniciar(resultado_.ponto.value_or(QString()), linhasAntes, listas, pedido_.zerar);
 }
 
 void Importacao::registrar() {
@@ -232,6 +247,7 @@ void Importacao::importarArquivo(const PedidoDeImportacao::Lista& lista, Records
   observador_.arquivoIniciado(caminho_, leitor.tamanho());
   ObservadorDaImportacao::ResumoArquivo resumo{caminho_};
   const Recordset::Contagem antes = tabela.contagem();
+  mudancas_.lerLista(QFileInfo(caminho_).fileName());
   lerArquivo(leitor, QFileInfo(caminho_).fileName(), tabela, banco, resumo);
   linha_ = resumo.linhas;
   // Every row of the file stored before it is reported; the last file's, durably, in the same
@@ -379,5 +395,6 @@ ResultadoDaImportacao pImportarArquivos(const PedidoDeImportacao& pedido,
     importacao.registrar();
     resultado.fim = ResultadoDaImportacao::Fim::Interrompida;
   }
+  resultado.avisoDoHistorico = importacao.avisoDoHistorico();
   return resultado;
 }

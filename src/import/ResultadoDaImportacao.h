@@ -39,6 +39,22 @@ struct ResultadoDaImportacao {
   // Whether the run began to change the table (rows written or the table emptied).
   bool mudou = false;
   bool zerou = false;  // it emptied the table first
+  // What the run did to the prices, counted as it wrote: every product of the table before
+  // and after it, as comparing its restore point with the table would count them. Only when
+  // the run can tell exactly: it made a point, cleared nothing, wrote each key once and knew
+  // each row's price before; otherwise none, and a report must compare.
+  struct Precos {
+    int64_t novos = 0;
+    int64_t sobem = 0;
+    int64_t descem = 0;
+    int64_t iguais = 0;
+    double mediaDaAlta = 0;   // in percent, of the rises from a price above 0
+    double mediaDaQueda = 0;  // negative
+  };
+  std::optional<Precos> precos;
+  // Why the change log of prices could not be written, when it could not: the import went on
+  // without it.
+  QString avisoDoHistorico;
 
   // Fim::BancoNaoEncontrado: the database, as DBEngine::nome names it.
   QString banco;

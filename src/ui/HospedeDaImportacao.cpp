@@ -30,6 +30,25 @@ QString onde(const QString& caminho, int32_t linha) {
   return u"%1, linha %2"_s.arg(QFileInfo(caminho).fileName()).arg(linha);
 }
 
+// The prices as the run counted them while it wrote, in the form comparing its point with the
+// table gives: the box then reads nothing again.
+std::optional<comparacao::Resumo> resumoDaExecucao(const ResultadoDaImportacao& resultado) {
+  if (!resultado.precos) return std::nullopt;
+  using comparacao::Tipo;
+  const ResultadoDaImportacao::Precos& precos = *resultado.precos;
+  comparacao::Resumo resumo;
+  const auto definir = [&resumo](Tipo tipo, int64_t quantos) {
+    resumo.quantos[static_cast<size_t>(tipo)] = quantos;
+  };
+  definir(Tipo::Novo, precos.novos);
+  definir(Tipo::Sobe, precos.sobem);
+  definir(Tipo::Desce, precos.descem);
+  definir(Tipo::Igual, precos.iguais);
+  resumo.mediaDaAlta = precos.mediaDaAlta;
+  resumo.mediaDaQueda = precos.mediaDaQueda;
+  return resumo;
+}
+
 // A paragraph of the box: `titulo`, then the first `nomeados` of `guardados` as `escrever`
 // writes each, then how many of the `quantos` in all it left out; nothing when there were none.
 template <typename Aviso, typename Escrever>
@@ -134,8 +153,8 @@ void HospedeDaImportacao::concluir(const ResultadoDaImportacao& resultado) {
   if (desfazivel) pontoParaDesfazer_ = resultado.ponto;
   QString mensagem = mensagemDoResultado(resultado);
   if (resultado.fim == Fim::Sucesso) {
-    std::optional<comparacao::Resumo> precos;
-    if (resultado.ponto && motor_) {
+    std::optional<comparacao::Resumo> precos = resumoDaExecucao(resultado);
+    if (!precos && resultado.ponto && motor_) {
       try {
         precos = comparacao::diferencasDoPonto(*motor_, *resultado.ponto, *this)->resumo();
       } catch (const Erro&) {
@@ -175,6 +194,7 @@ void HospedeDaImportacao::concluir(const ResultadoDaImportacao& resultado) {
               .arg(cortada.chave, cortada.preco.paraTexto());
         });
   }
+  if (!resultado.avisoDoHistorico.isEmpty()) mensagem += u"\n\n"_s + resultado.avisoDoHistorico;
   if (desfazivel) mensagem += u"\n\n"_s + linhaDoDesfazer();
   mostrarMensagem(mensagem, iconeDoResultado(resultado));
 }

@@ -66,6 +66,7 @@ bool ImportacaoNoTerminal::concluir(const ResultadoDaImportacao& resultado) {
   if (resultado.fim == Fim::Interrompida) return false;
   // Those of a file the run did not finish, before the message that ends it.
   mostrarAvisos();
+  if (!resultado.avisoDoHistorico.isEmpty()) saida::erro(u"aviso: "_s + resultado.avisoDoHistorico);
   const QString texto = mensagemDoResultado(resultado);
   if (resultado.fim == Fim::Sucesso) {
     saida::linha(stdout, texto);

@@ -360,9 +360,12 @@ std::optional<PostgresRecordset::Falha> PostgresRecordset::colher(
   } else if (static_cast<size_t>(PQntuples(linhas.get())) != quantas) {
     falha = mensagens::registroDescartado(tabela_, mensagens::Escrita::PorChave, chavesDe(entrada));
   } else {
+    // A statement's rows come back in the order its entries were sent. The value a known row
+    // held is not read on the server.
     for (int linha = 0; linha < PQntuples(linhas.get()); ++linha) {
-      ++(*PQgetvalue(linhas.get(), linha, 0) == 't' ? contagemDoGrupo_.incluidos
-                                                    : contagemDoGrupo_.atualizados);
+      const bool nova = *PQgetvalue(linhas.get(), linha, 0) == 't';
+      ++(nova ? contagemDoGrupo_.incluidos : contagemDoGrupo_.atualizados);
+      grupo_.anotar(ordemDeEnvio_[envio.inicio + static_cast<size_t>(linha)], nova, std::nullopt);
     }
     return std::nullopt;
   }
@@ -439,6 +442,7 @@ void PostgresRecordset::concluirGrupo(PGconn* conexao) {
   }
   contagem_.incluidos += contagemDoGrupo_.incluidos;
   contagem_.atualizados += contagemDoGrupo_.atualizados;
+  grupo_.avisarConfirmadas(ouvinte_, 0, grupo_.tamanho());
   esquecerGrupo();
 }
 
@@ -491,6 +495,7 @@ void PostgresRecordset::falharGrupo(size_t entrada, Erro falha) {
     } else {
       contagem_.incluidos += contagemDoGrupo_.incluidos;
       contagem_.atualizados += contagemDoGrupo_.atualizados;
+      grupo_.avisarConfirmadas(ouvinte_, 0, grupo_.tamanho());
     }
     break;
   }

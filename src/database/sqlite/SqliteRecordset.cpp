@@ -135,6 +135,7 @@ void SqliteRecordset::setIndex(const QString& indice) {
   for (int campo : camposDoIndice_) nomesDoIndice_ << campos_[campo].nome;
   leitura_.reset();
   buscas_.clear();
+  valorDaLinha_.reset();
   buscas_.resize(camposDoIndice_.size() + 1);
   // The full-key seek is the one every import row uses: prepare it now, so that an index the
   // engine cannot use fails here rather than at the first row.
@@ -425,10 +426,38 @@ void SqliteRecordset::Update() {
   for (auto& pendente : pendentes_) pendente.reset();
 }
 
-bool SqliteRecordset::gravarEntrada(const std::vector<QStringView>& chaves, const QString& campo,
-                                    Moeda valor) {
+std::optional<Moeda> SqliteRecordset::valorDaLinhaAtual(const QString& campo) {
+  if (!valorDaLinha_ || campo != campoDoValor_) {
+    valorDaLinha_ = preparar(conexao_,
+                             u"SELECT "_s + identificador(campos_[campos_.indice(campo)].nome) +
+                                 u" FROM "_s + identificador(tabela_) + u" WHERE "_s +
+                                 idDaLinhaSql_ + u" = ?"_s,
+                             tabela_);
+    campoDoValor_ = campo;
+  }
+  sqlite3_stmt* leitura = valorDaLinha_.get();
+  check(conexao_, sqlite3_bind_int64(leitura, 1, *linhaAtual_), tabela_);
+  const int rc = sqlite3_step(leitura);
+  std::optional<Moeda> valor;
+  if (rc == SQLITE_ROW) {
+    // Only an exact amount is a value before: another program's inexact one is not known.
+    if (const int tipo = sqlite3_column_type(leitura, 0); tipo == SQLITE_INTEGER) {
+      valor = Moeda::deDezMilesimos(sqlite3_column_int64(leitura, 0));
+    } else if (tipo == SQLITE_FLOAT) {
+      valor = Moeda::deReal(sqlite3_column_double(leitura, 0));
+    }
+  }
+  sqlite3_reset(leitura);
+  if (rc != SQLITE_ROW) check(conexao_, rc, tabela_);
+  return valor;
+}
+
+SqliteRecordset::Gravada SqliteRecordset::gravarEntrada(const std::vector<QStringView>& chaves,
+                                                        const QString& campo, Moeda valor) {
   buscarChaves(chaves);
-  const bool novo = semResultado_;
+  Gravada gravada{.nova = semResultado_, .anterior = std::nullopt};
+  const bool novo = gravada.nova;
+  if (!novo && ouvinte_) gravada.anterior = valorDaLinhaAtual(campo);
   if (novo) {
     AddNew();
     for (size_t i = 0; i < chavesDaBusca_.size(); ++i) {
@@ -439,7 +468,7 @@ bool SqliteRecordset::gravarEntrada(const std::vector<QStringView>& chaves, cons
   }
   atribuir(campo, valor);
   Update();
-  return novo;
+  return gravada;
 }
 
 void SqliteRecordset::GravarPorChave(std::initializer_list<QStringView> chaves,
@@ -465,9 +494,10 @@ void SqliteRecordset::GravarPorChave(std::initializer_list<QStringView> chaves,
     }
   }
   chavesDaEntrada_.assign(chaves.begin(), chaves.end());
+  Gravada gravada;
   try {
-    const bool novo = gravarEntrada(chavesDaEntrada_, campo, valor);
-    ++(novo ? contagemDoGrupo_.incluidos : contagemDoGrupo_.atualizados);
+    gravada = gravarEntrada(chavesDaEntrada_, campo, valor);
+    ++(gravada.nova ? contagemDoGrupo_.incluidos : contagemDoGrupo_.atualizados);
   } catch (...) {
     // A failed entry may leave part of its work behind (a trigger's changes before it gave
     // up): the group is undone and its earlier entries written again one by one, so that they
@@ -483,6 +513,7 @@ void SqliteRecordset::GravarPorChave(std::initializer_list<QStringView> chaves,
     }
   }
   grupo_.acrescentar(chavesDaEntrada_, valor, referencia);
+  grupo_.anotar(grupo_.tamanho() - 1, gravada.nova, gravada.anterior);
   if (grupo_.tamanho() >= kEntradasPorGrupo ||
       std::chrono::steady_clock::now() - inicioDoGrupo_ >= kDuracaoDoGrupo) {
     confirmarGrupo();
@@ -518,6 +549,7 @@ void SqliteRecordset::confirmarGrupo() {
       transacao_->confirmar();
       contagem_.incluidos += contagemDoGrupo_.incluidos;
       contagem_.atualizados += contagemDoGrupo_.atualizados;
+      grupo_.avisarConfirmadas(ouvinte_, 0, grupo_.tamanho());
       esquecerGrupo();
       return;
     } catch (const Erro&) {
@@ -542,9 +574,11 @@ void SqliteRecordset::regravarUmAUm() {
   for (size_t i = 0; i < grupo_.tamanho(); ++i) {
     try {
       transacao_->abrir();
-      const bool novo = gravarEntrada(grupo_.chaves(i), campoDoGrupo_, grupo_.valor(i));
+      const Gravada gravada = gravarEntrada(grupo_.chaves(i), campoDoGrupo_, grupo_.valor(i));
       transacao_->confirmar();
-      ++(novo ? contagem_.incluidos : contagem_.atualizados);
+      ++(gravada.nova ? contagem_.incluidos : contagem_.atualizados);
+      grupo_.anotar(i, gravada.nova, gravada.anterior);
+      grupo_.avisarConfirmadas(ouvinte_, i, i + 1);
     } catch (const Erro& erro) {
       edicao_ = Edicao::Nenhuma;
       transacao_->desfazer();
@@ -588,6 +622,7 @@ void SqliteRecordset::Close() {
   transacao_.reset();
   gravacoes_.clear();
   buscas_.clear();
+  valorDaLinha_.reset();
   leitura_.reset();
   conexao_ = nullptr;
   if (falha) std::rethrow_exception(falha);

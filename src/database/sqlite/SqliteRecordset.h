@@ -93,7 +93,15 @@ class SqliteRecordset final : public Recordset {
   sqlite3_stmt* prepararGravacao();
   sqlite3_stmt* instrucaoDeBusca(size_t chaves);
   void buscarChaves(const std::vector<QStringView>& chaves);
-  bool gravarEntrada(const std::vector<QStringView>& chaves, const QString& campo, Moeda valor);
+  // Seeks and writes one entry: whether it added the row, and the value `campo` held before
+  // (read only while someone listens to the committed entries).
+  struct Gravada {
+    bool nova = false;
+    std::optional<Moeda> anterior;
+  };
+  Gravada gravarEntrada(const std::vector<QStringView>& chaves, const QString& campo,
+                        Moeda valor);
+  std::optional<Moeda> valorDaLinhaAtual(const QString& campo);
   void regravarUmAUm();
   void confirmarGrupo();
   void esquecerGrupo();
@@ -124,6 +132,8 @@ class SqliteRecordset final : public Recordset {
   std::vector<QStringView> chavesDaBusca_;    // kept from seek to seek, to allocate nothing
   int64_t versaoVerificada_ = 0;  // data_version when the kept spellings were last trusted
   Instrucao versaoDosDados_;
+  Instrucao valorDaLinha_;  // one field of the row found, for what the entries replace
+  QString campoDoValor_;    // that field
   // Inside a group: for a first key field as given, the spellings of it some row holds.
   QHash<QString, std::vector<QString>> grafiasDoPrimeiro_;
   std::vector<QString> grafiasAvulsas_;  // outside a group, those of the last seek

@@ -1,0 +1,114 @@
+#include "import/MudancasDaExecucao.h"
+
+#include "base/Erro.h"
+#include "base/Percentual.h"
+#include "produtos/Produtos.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Changes held before the log gets them: a few megabytes at most, one write per batch.
+constexpr size_t kMudancasPorLote = 16384;
+
+}  // namespace
+
+void MudancasDaExecucao::iniciar(const QString& ponto, std::optional<int64_t> linhasAntes,
+                                 const QStringList& listas, bool zerou) {
+  iniciada_ = true;
+  exata_ = !ponto.isEmpty() && linhasAntes.has_value() && !zerou;
+  linhasAntes_ = linhasAntes.value_or(0);
+  gravar([&] {
+    historico_ = motor_.abrirHistorico(produtos::tabela());
+    if (historico_) historico_->iniciar(QDateTime::currentDateTimeUtc(), ponto, listas, zerou);
+  });
+}
+
+void MudancasDaExecucao::confirmada(const Recordset::EntradaConfirmada& entrada) {
+  using Antes = Recordset::EntradaConfirmada::Antes;
+  std::optional<Moeda> antes;
+  switch (entrada.antes) {
+    case Antes::Nova:
+      ++precos_.novos;
+      break;
+    case Antes::Desconhecido:
+      exata_ = false;
+      break;
+    case Antes::Conhecido: {
+      antes = entrada.anterior;
+      ++atualizadas_;
+      const int64_t de = entrada.anterior.dezMilesimos();
+      const int64_t para = entrada.valor.dezMilesimos();
+      const std::optional<double> percentual = percentualDaMudanca(de, para);
+      if (para > de) {
+        ++precos_.sobem;
+        if (percentual) {
+          somaDaAlta_ += *percentual;
+          ++altasComPercentual_;
+        }
+      } else if (para < de) {
+        ++precos_.descem;
+        if (percentual) {
+          somaDaQueda_ += *percentual;
+          ++quedasComPercentual_;
+        }
+      } else {
+        ++precos_.iguais;
+        return;  // the log keeps changes only
+      }
+      break;
+    }
+  }
+  if (!historico_) return;
+  HistoricoDePrecos::Mudanca& mudanca = pendentes_.emplace_back();
+  for (size_t i = 0; i < mudanca.chave.size() && i < entrada.chaves.size(); ++i) {
+    mudanca.chave[i] = entrada.chaves[i].toString();
+  }
+  // A price before that the run did not learn stays empty: the log's reader takes it from the
+  // product's previous entry.
+  mudanca.antes = antes;
+  mudanca.depois = entrada.valor;
+  mudanca.lista = lista_;
+  mudanca.linha = static_cast<int32_t>(entrada.referencia);
+  if (pendentes_.size() >= kMudancasPorLote) descarregar();
+}
+
+void MudancasDaExecucao::concluir() {
+  if (!historico_) return;
+  descarregar();
+  gravar([&] {
+    if (historico_) historico_->concluir();
+  });
+}
+
+std::optional<ResultadoDaImportacao::Precos> MudancasDaExecucao::precos(int64_t repetidas) const {
+  if (!iniciada_ || !exata_ || repetidas > 0) return std::nullopt;
+  ResultadoDaImportacao::Precos precos = precos_;
+  // The rows the run did not write are in the table as they were.
+  precos.iguais += linhasAntes_ - atualizadas_;
+  precos.mediaDaAlta = altasComPercentual_ ? somaDaAlta_ / double(altasComPercentual_) : 0;
+  precos.mediaDaQueda = quedasComPercentual_ ? somaDaQueda_ / double(quedasComPercentual_) : 0;
+  return precos;
+}
+
+void MudancasDaExecucao::descarregar() {
+  if (pendentes_.empty()) return;
+  gravar([&] {
+    if (historico_) historico_->acrescentar(pendentes_);
+  });
+  pendentes_.clear();
+}
+
+void MudancasDaExecucao::gravar(const std::function<void()>& escrita) {
+  try {
+    escrita();
+  } catch (const Erro& erro) {
+    historico_.reset();
+    pendentes_.clear();
+    aviso_ = u"O histórico de preços não foi gravado (erro %1 - %2); a importação seguiu sem "
+             u"ele."_s.arg(erro.numero())
+                 .arg(erro.descricao());
+  }
+}
