@@ -90,13 +90,13 @@ class PrevisaoExataTest : public TesteComBanco {
   }
 
   // The lists, all selected, keeping restore points.
-  void importar(const QStringList& listas, bool zerar) {
+  ResultadoDaImportacao importar(const QStringList& listas, bool zerar) {
     PedidoDeImportacao pedido;
     for (const QString& lista : listas) pedido.listas.append({lista, QFileInfo(lista).fileName()});
     pedido.zerar = zerar;
     pedido.pontosDeRestauracao = 10;
     Silencioso silencioso;
-    pImportarArquivos(pedido, silencioso, motor());
+    return pImportarArquivos(pedido, silencioso, motor());
   }
 };
 
@@ -109,6 +109,7 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
     bool zerar;
     bool interrompida;
     bool cortada = false;  // the list ends in the middle of its last line, "20.50" cut to "20."
+    bool repetida = false;  // a key written twice: the run cannot count its prices as it goes
   } casos[] = {
       {"tabela vazia", {}, {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s}, false, false},
       {"sobe desce igual e ausente",
@@ -125,7 +126,9 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
        {u"A1 AZUL GL 10.00"_s},
        {u"A1 AZUL GL 11.00"_s, u"A9 VERDE QT 3.00"_s, u"A1 azul GL 12.00"_s, u"A9 VERDE QT 4.00"_s},
        false,
-       false},
+       false,
+       false,
+       true},
       {"erro no meio da lista",
        {u"A1 AZUL GL 10.00"_s},
        {u"A1 AZUL GL 11.00"_s, u"A2 AZUL GL 2.00"_s, u"A3 AZUL GL 1,2,3"_s, u"A4 AZUL GL 4.00"_s},
@@ -179,8 +182,25 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
       EXPECT_EQ(entre->interrupcao()->linha, comZerar->interrupcao()->linha);
     }
 
-    importar(listas, caso.zerar);
+    const ResultadoDaImportacao resultado = importar(listas, caso.zerar);
     const auto feita = comparacao::diferencasDoPonto(motor(), QString(), eventos);
+
+    // The prices the run counted as it wrote are those its point and the table give; a run that
+    // cannot count them exactly (a server does not read the prices it replaces) gives none.
+    const bool contaAoGravar = (!noServidor() || caso.antes.isEmpty()) && !caso.zerar &&
+                               !caso.interrompida && !caso.repetida;
+    ASSERT_EQ(resultado.precos.has_value(), contaAoGravar);
+    if (contaAoGravar) {
+      const comparacao::Resumo resumo = feita->resumo();
+      using comparacao::Tipo;
+      EXPECT_EQ(resultado.precos->novos, resumo.de(Tipo::Novo));
+      EXPECT_EQ(resultado.precos->sobem, resumo.de(Tipo::Sobe));
+      EXPECT_EQ(resultado.precos->descem, resumo.de(Tipo::Desce));
+      EXPECT_EQ(resultado.precos->iguais, resumo.de(Tipo::Igual));
+      EXPECT_EQ(resumo.de(Tipo::Removido), 0);
+      EXPECT_DOUBLE_EQ(resultado.precos->mediaDaAlta, resumo.mediaDaAlta);
+      EXPECT_DOUBLE_EQ(resultado.precos->mediaDaQueda, resumo.mediaDaQueda);
+    }
 
     EXPECT_EQ(mudancas(*prevista, true), mudancas(*feita, false));
     EXPECT_EQ(prevista->resumo().de(comparacao::Tipo::Novo),

@@ -1,4 +1,5 @@
 #include "TesteComBanco.h"
+#include "base/Erro.h"
 #include "database/DBEngine.h"
 #include "produtos/GravarProduto.h"
 #include "produtos/Produtos.h"
@@ -170,6 +171,80 @@ TEST_P(GravarProdutoTest, ChavesQueUmGatilhoIgualaSaoUmaLinhaNoServidor) {
   const QStringList gravadas = linhas();
   EXPECT_TRUE(gravadas.contains(u"FOSCO|AB|AZUL|GL|20"_s)) << gravadas.join(u'\n').toStdString();
   EXPECT_EQ(gravadas.size(), 11);
+}
+
+// What a run hears of each committed entry: its keys as stored, a new row or the value the row
+// held (a file reads it; the server does not), in the order written, across groups.
+TEST_P(GravarProdutoTest, EntradasConfirmadasDizemOQueALinhaTinha) {
+  QStringList ouvidas;
+  tabela_->ouvirConfirmadas([&ouvidas](const Recordset::EntradaConfirmada& entrada) {
+    using Antes = Recordset::EntradaConfirmada::Antes;
+    QStringList chaves;
+    for (QStringView chave : entrada.chaves) chaves << chave.toString();
+    const QString antes = entrada.antes == Antes::Nova         ? u"nova"_s
+                          : entrada.antes == Antes::Conhecido ? entrada.anterior.paraTexto()
+                                                               : u"?"_s;
+    ouvidas << u"%1 %2: %3 -> %4"_s.arg(entrada.referencia)
+                   .arg(chaves.join(u'|'), antes, entrada.valor.paraTexto());
+  });
+  const auto gravar = [this](const QString& codigo, const QString& cor, int64_t preco,
+                             int64_t referencia) {
+    pGravarProduto(*tabela_, {u"FOSCO"_s, codigo, cor, u"GL"_s, Moeda::deDezMilesimos(preco)},
+                   referencia);
+  };
+  gravar(u"A1"_s, u"AZUL"_s, 10'000, 1);
+  gravar(u"A2"_s, u"VERDE"_s, 20'000, 2);
+  tabela_->confirmar();
+  gravar(u"A1"_s, u"azul"_s, 12'500, 3);  // another spelling of a known key: a rise
+  gravar(u"A2"_s, u"VERDE"_s, 20'000, 4);
+  gravar(u"A3"_s, u"VERDE MUSGO ESCURO INTENSO"_s, 5'000, 5);  // cut to the field's size
+  gravar(u"A3"_s, u"VERDE MUSGO ESCURO INTENSO"_s, 4'000, 6);  // the same group's own row
+  EXPECT_EQ(ouvidas.size(), 2) << "heard before its group committed";
+  tabela_->confirmar();
+  const QString r125 = noServidor() ? u"?"_s : u"1.0000"_s;
+  const QString r2 = noServidor() ? u"?"_s : u"2.0000"_s;
+  const QString r05 = noServidor() ? u"?"_s : u"0.5000"_s;
+  EXPECT_EQ(ouvidas, QStringList({
+                         u"1 FOSCO|A1|AZUL|GL: nova -> 1.0000"_s,
+                         u"2 FOSCO|A2|VERDE|GL: nova -> 2.0000"_s,
+                         u"3 FOSCO|A1|azul|GL: %1 -> 1.2500"_s.arg(r125),
+                         u"4 FOSCO|A2|VERDE|GL: %1 -> 2.0000"_s.arg(r2),
+                         u"5 FOSCO|A3|VERDE MUSGO ESCURO I|GL: nova -> 0.5000"_s,
+                         u"6 FOSCO|A3|VERDE MUSGO ESCURO I|GL: %1 -> 0.4000"_s.arg(r05),
+                     }))
+      << ouvidas.join(u'\n').toStdString();
+}
+
+// An entry the table refuses ends its group: the entries before it are committed and heard
+// once each, it is not.
+TEST_P(GravarProdutoTest, EntradaRecusadaNaoEhOuvida) {
+  executarComoOutroPrograma(
+      noServidor()
+          ? u"CREATE FUNCTION recusar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+            u"NEW.\"Codigo\" = 'MAU' THEN RAISE EXCEPTION 'recusado'; END IF; RETURN NEW; END $$;"
+            u"CREATE TRIGGER recusar BEFORE INSERT ON \"PRODUTOS\" FOR EACH ROW "
+            u"EXECUTE FUNCTION recusar()"_s
+          : u"CREATE TRIGGER recusar BEFORE INSERT ON PRODUTOS WHEN NEW.Codigo = 'MAU' "
+            u"BEGIN SELECT RAISE(ABORT, 'recusado'); END"_s);
+  std::vector<int64_t> ouvidas;
+  tabela_->ouvirConfirmadas([&ouvidas](const Recordset::EntradaConfirmada& entrada) {
+    ouvidas.push_back(entrada.referencia);
+  });
+  const auto gravar = [this](const QString& codigo, int64_t referencia) {
+    pGravarProduto(*tabela_, {u"FOSCO"_s, codigo, u"AZUL"_s, u"GL"_s, Moeda::deDezMilesimos(1)},
+                   referencia);
+  };
+  EXPECT_THROW(
+      {
+        gravar(u"B1"_s, 1);
+        gravar(u"B2"_s, 2);
+        gravar(u"MAU"_s, 3);
+        tabela_->confirmar();
+      },
+      Erro);
+  gravar(u"B4"_s, 4);
+  tabela_->confirmar();
+  EXPECT_EQ(ouvidas, (std::vector<int64_t>{1, 2, 4}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, GravarProdutoTest, ::testing::ValuesIn(kMotores), nomeDoMotor);

@@ -512,7 +512,8 @@ void SqliteRecordset::GravarPorChave(std::initializer_list<QStringView> chaves,
       throw erro.comReferencia(referencia);
     }
   }
-  grupo_.acrescentar(chavesDaEntrada_, valor, referencia);
+  // As the seek cut them, as they are stored.
+  grupo_.acrescentar(chavesDaBusca_, valor, referencia);
   grupo_.anotar(grupo_.tamanho() - 1, gravada.nova, gravada.anterior);
   if (grupo_.tamanho() >= kEntradasPorGrupo ||
       std::chrono::steady_clock::now() - inicioDoGrupo_ >= kDuracaoDoGrupo) {
