@@ -18,7 +18,8 @@ constexpr size_t kMudancasPorLote = 16384;
 void MudancasDaExecucao::iniciar(const QString& ponto, std::optional<int64_t> linhasAntes,
                                  const QStringList& listas, bool zerou) {
   iniciada_ = true;
-  exata_ = !ponto.isEmpty() && linhasAntes.has_value() && !zerou;
+  temPonto_ = !ponto.isEmpty() && linhasAntes.has_value();
+  zerou_ = zerou;
   linhasAntes_ = linhasAntes.value_or(0);
   gravar([&] {
     historico_ = motor_.abrirHistorico(produtos::tabela());
@@ -34,7 +35,7 @@ void MudancasDaExecucao::confirmada(const Recordset::EntradaConfirmada& entrada)
       ++precos_.novos;
       break;
     case Antes::Desconhecido:
-      exata_ = false;
+      anterioresConhecidos_ = false;
       break;
     case Antes::Conhecido: {
       antes = entrada.anterior;
@@ -84,7 +85,11 @@ void MudancasDaExecucao::concluir() {
 }
 
 std::optional<ResultadoDaImportacao::Precos> MudancasDaExecucao::precos(int64_t repetidas) const {
-  if (!iniciada_ || !exata_ || repetidas > 0) return std::nullopt;
+  if (!iniciada_ || !temPonto_ || zerou_) return std::nullopt;
+  // Into a table that was empty every product is new, however often the lists wrote it: an
+  // entry that found its row found one the run itself had added.
+  if (linhasAntes_ == 0) return ResultadoDaImportacao::Precos{.novos = precos_.novos};
+  if (!anterioresConhecidos_ || repetidas > 0) return std::nullopt;
   ResultadoDaImportacao::Precos precos = precos_;
   // The rows the run did not write are in the table as they were.
   precos.iguais += linhasAntes_ - atualizadas_;

@@ -31,8 +31,8 @@ class MudancasDaExecucao {
   // The run's last commit is durable: the log gets what it still lacks and is completed.
   void concluir();
 
-  // The prices, when the entries tell them exactly (see ResultadoDaImportacao::precos): a run
-  // that wrote a key twice (`repetidas`) would count it twice.
+  // The prices, when the entries tell them exactly (see ResultadoDaImportacao::precos): into a
+  // table that held rows, a run that wrote a key twice (`repetidas`) would count it twice.
   std::optional<ResultadoDaImportacao::Precos> precos(int64_t repetidas) const;
   // Why the log could not be written; empty when it was, or when there is none.
   const QString& aviso() const { return aviso_; }
@@ -47,7 +47,9 @@ class MudancasDaExecucao {
   QString lista_;
   QString aviso_;
   bool iniciada_ = false;
-  bool exata_ = false;  // a point of known rows, nothing cleared, every price before known
+  bool temPonto_ = false;  // a point of a known number of rows holds the table before
+  bool zerou_ = false;
+  bool anterioresConhecidos_ = true;  // every row the run found told its price before
   int64_t linhasAntes_ = 0;
   ResultadoDaImportacao::Precos precos_;
   int64_t atualizadas_ = 0;

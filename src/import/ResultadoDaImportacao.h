@@ -41,8 +41,9 @@ struct ResultadoDaImportacao {
   bool zerou = false;  // it emptied the table first
   // What the run did to the prices, counted as it wrote: every product of the table before
   // and after it, as comparing its restore point with the table would count them. Only when
-  // the run can tell exactly: it made a point, cleared nothing, wrote each key once and knew
-  // each row's price before; otherwise none, and a report must compare.
+  // the run can tell exactly: it made a point and cleared nothing, and the table was empty or
+  // the run wrote each key once and knew each row's price before; otherwise none, and a report
+  // must compare.
   struct Precos {
     int64_t novos = 0;
     int64_t sobem = 0;

@@ -112,6 +112,13 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
     bool repetida = false;  // a key written twice: the run cannot count its prices as it goes
   } casos[] = {
       {"tabela vazia", {}, {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s}, false, false},
+      {"tabela vazia e chave repetida",
+       {},
+       {u"A1 AZUL GL 10.00"_s, u"A1 azul GL 12.00"_s, u"A2 AZUL GL 20.00"_s, u"A2 AZUL GL 20.00"_s},
+       false,
+       false,
+       false,
+       true},
       {"sobe desce igual e ausente",
        {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s, u"A3 AZUL GL 30.00"_s, u"A4 AZUL GL 40.00"_s},
        {u"A1 AZUL GL 11.00"_s, u"A2 AZUL GL 19.50"_s, u"A3 AZUL GL 30.00"_s, u"A5 AZUL GL 5.00"_s},
@@ -187,8 +194,8 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
 
     // The prices the run counted as it wrote are those its point and the table give; a run that
     // cannot count them exactly (a server does not read the prices it replaces) gives none.
-    const bool contaAoGravar = (!noServidor() || caso.antes.isEmpty()) && !caso.zerar &&
-                               !caso.interrompida && !caso.repetida;
+    const bool contaAoGravar = !caso.zerar && !caso.interrompida &&
+                               (caso.antes.isEmpty() || (!noServidor() && !caso.repetida));
     ASSERT_EQ(resultado.precos.has_value(), contaAoGravar);
     if (contaAoGravar) {
       const comparacao::Resumo resumo = feita->resumo();
