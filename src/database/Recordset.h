@@ -82,7 +82,8 @@ class Recordset {
   using OuvinteDasConfirmadas = std::function<void(const EntradaConfirmada&)>;
   // Hears every entry once its group has committed, in the order written: a run tells from
   // them what it changed without reading the table again. A file's recordset reads a known
-  // row's value before writing it only while someone listens.
+  // row's value before writing it only while someone listens. The listener must not throw: it
+  // is called from within commits, a recordset's end included.
   void ouvirConfirmadas(OuvinteDasConfirmadas ouvinte) { ouvinte_ = std::move(ouvinte); }
 
   // The fields of the current index, in its order.

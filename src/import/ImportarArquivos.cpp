@@ -20,6 +20,7 @@
 
 #include <charconv>
 #include <limits>
+#include <exception>
 #include <new>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +52,8 @@ class Importacao {
   bool haMaisArquivos(int depoisDe);
   void importarArquivo(const PedidoDeImportacao::Lista& lista, Recordset& tabela, Database& banco,
                        bool ultimo);
+  void ouvir(const Recordset::EntradaConfirmada& entrada);
+  void exigirOuvidas();
   void lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset& tabela, Database& banco,
                   ObservadorDaImportacao::ResumoArquivo& resumo);
 
@@ -61,6 +64,11 @@ class Importacao {
   tpProduto produto_;  // one for the whole run: a finish title carries into the next file
   ChavesDaExecucao chaves_;
   MudancasDaExecucao mudancas_{motor_};
+  // The summary of the file being read, which its committed entries' warnings count in; outside
+  // the files, one nobody reads.
+  ObservadorDaImportacao::ResumoArquivo foraDosArquivos_;
+  ObservadorDaImportacao::ResumoArquivo* resumoAtual_ = &foraDosArquivos_;
+  std::exception_ptr falhaAoOuvir_;  // what the record of keys threw while a commit called it
   produtos::TamanhosDaChave tamanhos_ = produtos::kTamanhosDaChave;  // those of the open table
   QString caminho_;  // the file being read, empty outside the files
   int32_t linha_ = 0;
@@ -90,7 +98,7 @@ void Importacao::executar() {
     reservada_ = true;
     tamanhos_ = produtos::tamanhosDaChave(sessao.tabela());
     sessao.tabela().ouvirConfirmadas(
-        [this](const Recordset::EntradaConfirmada& entrada) { mudancas_.confirmada(entrada); });
+        [this](const Recordset::EntradaConfirmada& entrada) { ouvir(entrada); });
     if (pedido_.zerar) {
       garantirPonto(sessao.banco());
       observador_.faseIniciada(textos_do_progresso::zerando());
@@ -116,8 +124,9 @@ void Importacao::executar() {
     // Success means durable: the run's last commit reaches the disk before it is reported.
     // The last list's commit was that one, unless a later list was skipped after all.
     sessao.tabela().confirmarDuravel();
+    exigirOuvidas();
     mudancas_.concluir();
-    resultado_.precos = mudancas_.precos(resultado_.totalDeRepetidas);
+    resultado_.precos = mudancas_.precos();
 
     sessao.fecharBanco();
     if (pedido_.zerar) {
@@ -190,6 +199,21 @@ void Importacao::registrar() {
   execucoes::registrar(motor_, produtos::tabela(), execucao);
 }
 
+void Importacao::ouvir(const Recordset::EntradaConfirmada& entrada) {
+  // Called from within the engine's commits: what fails here waits for the run's next step.
+  if (falhaAoOuvir_) return;
+  try {
+    mudancas_.confirmada(entrada, chaves_.confirmada(entrada, caminho_, observador_,
+                                                     *resumoAtual_, resultado_));
+  } catch (...) {
+    falhaAoOuvir_ = std::current_exception();
+  }
+}
+
+void Importacao::exigirOuvidas() {
+  if (falhaAoOuvir_) std::rethrow_exception(falhaAoOuvir_);
+}
+
 void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset& tabela,
                             Database& banco, ObservadorDaImportacao::ResumoArquivo& resumo) {
   tpColunas colunas;
@@ -222,7 +246,8 @@ void Importacao::lerArquivo(LeitorLinhas& leitor, const QString& nome, Recordset
       } else {
         garantirPonto(banco);
         pGravarProduto(tabela, produto_, linha_);
-        chaves_.registrar(produto_, tamanhos_, caminho_, linha_, observador_, resumo, resultado_);
+        exigirOuvidas();
+        chaves_.escrita(produto_, tamanhos_, caminho_, linha_, observador_, resumo, resultado_);
       }
     }
     progresso.truncate(tamanhoDoPrefixo);
@@ -246,6 +271,13 @@ void Importacao::importarArquivo(const PedidoDeImportacao::Lista& lista, Records
   LeitorLinhas leitor(caminho_);
   observador_.arquivoIniciado(caminho_, leitor.tamanho());
   ObservadorDaImportacao::ResumoArquivo resumo{caminho_};
+  // The file's entries are all committed before it ends: its summary then holds their warnings.
+  resumoAtual_ = &resumo;
+  const struct Soltar {
+    ObservadorDaImportacao::ResumoArquivo*& resumo;
+    ObservadorDaImportacao::ResumoArquivo& fora;
+    ~Soltar() { resumo = &fora; }
+  } soltar{resumoAtual_, foraDosArquivos_};
   const Recordset::Contagem antes = tabela.contagem();
   mudancas_.lerLista(QFileInfo(caminho_).fileName());
   lerArquivo(leitor, QFileInfo(caminho_).fileName(), tabela, banco, resumo);
@@ -257,6 +289,7 @@ void Importacao::importarArquivo(const PedidoDeImportacao::Lista& lista, Records
   } else {
     tabela.confirmar();
   }
+  exigirOuvidas();
   resumo.incluidos = tabela.contagem().incluidos - antes.incluidos;
   resumo.atualizados = tabela.contagem().atualizados - antes.atualizados;
   resultado_.arquivos.append(resumo);

@@ -27,53 +27,63 @@ void MudancasDaExecucao::iniciar(const QString& ponto, std::optional<int64_t> li
   });
 }
 
-void MudancasDaExecucao::confirmada(const Recordset::EntradaConfirmada& entrada) {
-  using Antes = Recordset::EntradaConfirmada::Antes;
-  std::optional<Moeda> antes;
-  switch (entrada.antes) {
-    case Antes::Nova:
-      ++precos_.novos;
-      break;
-    case Antes::Desconhecido:
-      anterioresConhecidos_ = false;
-      break;
-    case Antes::Conhecido: {
-      antes = entrada.anterior;
-      ++atualizadas_;
-      const int64_t de = entrada.anterior.dezMilesimos();
-      const int64_t para = entrada.valor.dezMilesimos();
-      const std::optional<double> percentual = percentualDaMudanca(de, para);
-      if (para > de) {
-        ++precos_.sobem;
-        if (percentual) {
-          somaDaAlta_ += *percentual;
-          ++altasComPercentual_;
-        }
-      } else if (para < de) {
-        ++precos_.descem;
-        if (percentual) {
-          somaDaQueda_ += *percentual;
-          ++quedasComPercentual_;
-        }
-      } else {
-        ++precos_.iguais;
-        return;  // the log keeps changes only
-      }
-      break;
-    }
+void MudancasDaExecucao::confirmada(const Recordset::EntradaConfirmada& entrada,
+                                    const ChavesDaExecucao::Antes& chave) {
+  // A key written again replaces what its last entry counted: the count is of the table before
+  // the run against the table after it.
+  if (chave.ultimoPreco) {
+    contar(chave, *chave.ultimoPreco, -1);
+  } else if (chave.antes != RegistroDeChaves::Visto::Antes::Nenhum) {
+    ++atualizadas_;
   }
-  if (!historico_) return;
+  contar(chave, entrada.valor, 1);
+
+  using Antes = Recordset::EntradaConfirmada::Antes;
+  const bool conhecido = entrada.antes == Antes::Conhecido;
+  if (!historico_ || (conhecido && entrada.anterior == entrada.valor)) return;
   HistoricoDePrecos::Mudanca& mudanca = pendentes_.emplace_back();
   for (size_t i = 0; i < mudanca.chave.size() && i < entrada.chaves.size(); ++i) {
     mudanca.chave[i] = entrada.chaves[i].toString();
   }
   // A price before that the run did not learn stays empty: the log's reader takes it from the
   // product's previous entry.
-  mudanca.antes = antes;
+  mudanca.antes = conhecido ? std::optional<Moeda>(entrada.anterior) : std::nullopt;
   mudanca.depois = entrada.valor;
   mudanca.lista = lista_;
   mudanca.linha = static_cast<int32_t>(entrada.referencia);
   if (pendentes_.size() >= kMudancasPorLote) descarregar();
+}
+
+void MudancasDaExecucao::contar(const ChavesDaExecucao::Antes& antes, Moeda depois, int sinal) {
+  using Visto = RegistroDeChaves::Visto;
+  switch (antes.antes) {
+    case Visto::Antes::Nenhum:
+      precos_.novos += sinal;
+      return;
+    case Visto::Antes::Desconhecido:
+      desconhecidas_ += sinal;
+      return;
+    case Visto::Antes::Preco:
+      break;
+  }
+  const int64_t de = antes.precoAntes.dezMilesimos();
+  const int64_t para = depois.dezMilesimos();
+  const std::optional<double> percentual = percentualDaMudanca(de, para);
+  if (para > de) {
+    precos_.sobem += sinal;
+    if (percentual) {
+      somaDaAlta_ += sinal * *percentual;
+      altasComPercentual_ += sinal;
+    }
+  } else if (para < de) {
+    precos_.descem += sinal;
+    if (percentual) {
+      somaDaQueda_ += sinal * *percentual;
+      quedasComPercentual_ += sinal;
+    }
+  } else {
+    precos_.iguais += sinal;
+  }
 }
 
 void MudancasDaExecucao::concluir() {
@@ -84,12 +94,8 @@ void MudancasDaExecucao::concluir() {
   });
 }
 
-std::optional<ResultadoDaImportacao::Precos> MudancasDaExecucao::precos(int64_t repetidas) const {
-  if (!iniciada_ || !temPonto_ || zerou_) return std::nullopt;
-  // Into a table that was empty every product is new, however often the lists wrote it: an
-  // entry that found its row found one the run itself had added.
-  if (linhasAntes_ == 0) return ResultadoDaImportacao::Precos{.novos = precos_.novos};
-  if (!anterioresConhecidos_ || repetidas > 0) return std::nullopt;
+std::optional<ResultadoDaImportacao::Precos> MudancasDaExecucao::precos() const {
+  if (!iniciada_ || !temPonto_ || zerou_ || desconhecidas_ > 0) return std::nullopt;
   ResultadoDaImportacao::Precos precos = precos_;
   // The rows the run did not write are in the table as they were.
   precos.iguais += linhasAntes_ - atualizadas_;

@@ -3,6 +3,7 @@
 #include "database/DBEngine.h"
 #include "database/HistoricoDePrecos.h"
 #include "database/Recordset.h"
+#include "import/ChavesDaExecucao.h"
 #include "import/ResultadoDaImportacao.h"
 
 #include <QString>
@@ -27,17 +28,20 @@ class MudancasDaExecucao {
                const QStringList& listas, bool zerou);
   // The entries that follow come from the list of file name `lista`.
   void lerLista(const QString& lista) { lista_ = lista; }
-  void confirmada(const Recordset::EntradaConfirmada& entrada);
+  // An entry its group committed, and what the run's record of keys knows of its key.
+  void confirmada(const Recordset::EntradaConfirmada& entrada, const ChavesDaExecucao::Antes& chave);
   // The run's last commit is durable: the log gets what it still lacks and is completed.
   void concluir();
 
-  // The prices, when the entries tell them exactly (see ResultadoDaImportacao::precos): into a
-  // table that held rows, a run that wrote a key twice (`repetidas`) would count it twice.
-  std::optional<ResultadoDaImportacao::Precos> precos(int64_t repetidas) const;
+  // The prices, when the entries tell them exactly (see ResultadoDaImportacao::precos).
+  std::optional<ResultadoDaImportacao::Precos> precos() const;
   // Why the log could not be written; empty when it was, or when there is none.
   const QString& aviso() const { return aviso_; }
 
  private:
+  // Counts (sinal 1) or takes back (-1) a key that held `antes` before the run and `depois`
+  // after it.
+  void contar(const ChavesDaExecucao::Antes& antes, Moeda depois, int sinal);
   void gravar(const std::function<void()>& escrita);
   void descarregar();
 
@@ -49,7 +53,7 @@ class MudancasDaExecucao {
   bool iniciada_ = false;
   bool temPonto_ = false;  // a point of a known number of rows holds the table before
   bool zerou_ = false;
-  bool anterioresConhecidos_ = true;  // every row the run found told its price before
+  int64_t desconhecidas_ = 0;  // keys whose row did not tell its price before the run
   int64_t linhasAntes_ = 0;
   ResultadoDaImportacao::Precos precos_;
   int64_t atualizadas_ = 0;

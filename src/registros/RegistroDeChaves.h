@@ -18,6 +18,12 @@ class RegistroDeChaves {
     int32_t arquivo = 0;  // the caller's number for the list
     int32_t linha = 0;
     Moeda preco;
+    // What the key held before the caller's run, as its first sighting found it: no row, a
+    // row of price `precoAntes`, or a row whose price is not known. Every later sighting keeps
+    // the first one's.
+    enum class Antes : uint8_t { Desconhecido, Nenhum, Preco };
+    Antes antes = Antes::Desconhecido;
+    Moeda precoAntes{};
   };
 
   // The memory a record takes, fixed whatever the number of keys. The defaults suit lists of
@@ -29,8 +35,9 @@ class RegistroDeChaves {
 
   virtual ~RegistroDeChaves() = default;
 
-  // Remembers `visto` under `chave` (compared exactly: the caller folds it first) and gives
-  // back what the key had before, when it was met already. Throws 3026/3043 when the file
+  // Remembers `visto` under `chave` (compared exactly: the caller folds it first), with the
+  // `antes` of the key's first sighting when it was met already, and gives back what the key
+  // had before, when it was. Throws 3026/3043 when the file
   // cannot be written or read.
   virtual std::optional<Visto> registrar(QStringView chave, const Visto& visto) = 0;
 };

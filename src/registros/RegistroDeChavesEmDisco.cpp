@@ -102,9 +102,9 @@ struct Vista {
 };
 
 // A leaf is its keys in order, each entry the key's size (4 bytes), its bytes, then the list
-// (4), the line (4) and the price (8), in this machine's byte order: the file is this run's
-// alone.
-constexpr size_t kBytesFixosPorEntrada = 20;
+// (4), the line (4), the price (8), what the key held before (1) and that price (8), in this
+// machine's byte order: the file is this run's alone.
+constexpr size_t kBytesFixosPorEntrada = 29;
 
 void acrescentarEntrada(std::string& folha, const Vista& vista) {
   const auto tamanho = static_cast<uint32_t>(vista.chave.size());
@@ -114,6 +114,10 @@ void acrescentarEntrada(std::string& folha, const Vista& vista) {
   folha.append(reinterpret_cast<const char*>(&vista.visto.arquivo), 4);
   folha.append(reinterpret_cast<const char*>(&vista.visto.linha), 4);
   folha.append(reinterpret_cast<const char*>(&preco), 8);
+  const auto antes = static_cast<char>(vista.visto.antes);
+  const int64_t precoAntes = vista.visto.precoAntes.dezMilesimos();
+  folha.push_back(antes);
+  folha.append(reinterpret_cast<const char*>(&precoAntes), 8);
 }
 
 // The entries of a leaf, one at a time.
@@ -135,6 +139,10 @@ class LeitorDeFolha {
     std::memcpy(&vista.visto.linha, resto + 4, 4);
     std::memcpy(&preco, resto + 8, 8);
     vista.visto.preco = Moeda::deDezMilesimos(preco);
+    vista.visto.antes = static_cast<RegistroDeChaves::Visto::Antes>(resto[16]);
+    int64_t precoAntes = 0;
+    std::memcpy(&precoAntes, resto + 17, 8);
+    vista.visto.precoAntes = Moeda::deDezMilesimos(precoAntes);
     posicao_ += kBytesFixosPorEntrada + vista.chave.size();
     return true;
   }
@@ -187,7 +195,7 @@ class RegistroDeChavesEmDisco final : public RegistroDeChaves {
     // (a miss of the processor's cache per look).
     if (Entrada* entrada = achar(hash)) {
       const Visto anterior = entrada->visto;
-      entrada->visto = visto;
+      entrada->visto = comOAntesDe(visto, anterior);
       return anterior;
     }
     // A key the filter has not seen, the common case, is new: the file does not hold it either.
@@ -198,11 +206,17 @@ class RegistroDeChavesEmDisco final : public RegistroDeChaves {
     // Memory holds it no more, or the filter was wrong: the file tells. The new sighting goes
     // to memory, and replaces the file's when memory is written.
     std::optional<Visto> anterior = lerDoArquivo();
-    guardar(hash, visto);
+    guardar(hash, anterior ? comOAntesDe(visto, *anterior) : visto);
     return anterior;
   }
 
  private:
+  static Visto comOAntesDe(Visto visto, const Visto& primeiro) {
+    visto.antes = primeiro.antes;
+    visto.precoAntes = primeiro.precoAntes;
+    return visto;
+  }
+
   // A key in memory: its bytes are bytes_[inicio, inicio + tamanho).
   struct Entrada {
     uint64_t hash;

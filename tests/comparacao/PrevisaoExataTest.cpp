@@ -109,16 +109,13 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
     bool zerar;
     bool interrompida;
     bool cortada = false;  // the list ends in the middle of its last line, "20.50" cut to "20."
-    bool repetida = false;  // a key written twice: the run cannot count its prices as it goes
   } casos[] = {
       {"tabela vazia", {}, {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s}, false, false},
       {"tabela vazia e chave repetida",
        {},
        {u"A1 AZUL GL 10.00"_s, u"A1 azul GL 12.00"_s, u"A2 AZUL GL 20.00"_s, u"A2 AZUL GL 20.00"_s},
        false,
-       false,
-       false,
-       true},
+       false},
       {"sobe desce igual e ausente",
        {u"A1 AZUL GL 10.00"_s, u"A2 AZUL GL 20.00"_s, u"A3 AZUL GL 30.00"_s, u"A4 AZUL GL 40.00"_s},
        {u"A1 AZUL GL 11.00"_s, u"A2 AZUL GL 19.50"_s, u"A3 AZUL GL 30.00"_s, u"A5 AZUL GL 5.00"_s},
@@ -133,9 +130,7 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
        {u"A1 AZUL GL 10.00"_s},
        {u"A1 AZUL GL 11.00"_s, u"A9 VERDE QT 3.00"_s, u"A1 azul GL 12.00"_s, u"A9 VERDE QT 4.00"_s},
        false,
-       false,
-       false,
-       true},
+       false},
       {"erro no meio da lista",
        {u"A1 AZUL GL 10.00"_s},
        {u"A1 AZUL GL 11.00"_s, u"A2 AZUL GL 2.00"_s, u"A3 AZUL GL 1,2,3"_s, u"A4 AZUL GL 4.00"_s},
@@ -194,8 +189,8 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
 
     // The prices the run counted as it wrote are those its point and the table give; a run that
     // cannot count them exactly (a server does not read the prices it replaces) gives none.
-    const bool contaAoGravar = !caso.zerar && !caso.interrompida &&
-                               (caso.antes.isEmpty() || (!noServidor() && !caso.repetida));
+    const bool contaAoGravar =
+        !caso.zerar && !caso.interrompida && (caso.antes.isEmpty() || !noServidor());
     ASSERT_EQ(resultado.precos.has_value(), contaAoGravar);
     if (contaAoGravar) {
       const comparacao::Resumo resumo = feita->resumo();
@@ -205,8 +200,9 @@ TEST_P(PrevisaoExataTest, CompararImportarDiferencasConcordam) {
       EXPECT_EQ(resultado.precos->descem, resumo.de(Tipo::Desce));
       EXPECT_EQ(resultado.precos->iguais, resumo.de(Tipo::Igual));
       EXPECT_EQ(resumo.de(Tipo::Removido), 0);
-      EXPECT_DOUBLE_EQ(resultado.precos->mediaDaAlta, resumo.mediaDaAlta);
-      EXPECT_DOUBLE_EQ(resultado.precos->mediaDaQueda, resumo.mediaDaQueda);
+      // A key written again takes back what it counted: sums in another order, the same means.
+      EXPECT_NEAR(resultado.precos->mediaDaAlta, resumo.mediaDaAlta, 1e-9);
+      EXPECT_NEAR(resultado.precos->mediaDaQueda, resumo.mediaDaQueda, 1e-9);
     }
 
     EXPECT_EQ(mudancas(*prevista, true), mudancas(*feita, false));

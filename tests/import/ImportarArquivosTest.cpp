@@ -337,7 +337,8 @@ TEST_P(ImportarArquivosTest, LinhaRecusadaPeloBancoNomeiaASuaLinha) {
 // The inherited rules that write one key twice (a finish title holding "EMBALAGEM" is no
 // title; keys cut to the fields' sizes) are kept, but every key written again with another
 // price, and every key cut, is told with its lines and prices, across files too; the same price
-// again is no news.
+// again is no news. A key cut is told as it is read, a key written again once its entry is
+// committed (a list's entries at the latest by its end).
 TEST_P(ImportarArquivosTest, ChavesRepetidasECortadasSaoAvisadas) {
   tabela(u"a.txt"_s,
          {u"FOSCO SEDOSO"_s, colunasPadrao(), linhaDeDados(u"A1"_s, u"AZUL"_s, u"GL"_s, u"10.00"_s),
@@ -361,9 +362,9 @@ TEST_P(ImportarArquivosTest, ChavesRepetidasECortadasSaoAvisadas) {
   EXPECT_EQ(
       roteiro_.avisos,
       QStringList({u"repetida (FOSCO SEDOSO, A1, azul, GL) a.txt:16 10.0000 -> a.txt:19 11.0000"_s,
-                   u"repetida (FOSCO SEDOSO, A1, AZUL, GL) a.txt:19 11.0000 -> b.txt:16 12.0000"_s,
                    u"cortada (FOSCO SEDOSO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) b.txt:17 Codigo"_s,
                    u"cortada (FOSCO SEDOSO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) b.txt:18 Codigo"_s,
+                   u"repetida (FOSCO SEDOSO, A1, AZUL, GL) a.txt:19 11.0000 -> b.txt:16 12.0000"_s,
                    u"repetida (FOSCO SEDOSO, ABCDEFGHIJKLMNOPQRST, AZUL, GL) b.txt:17 5.0000 -> "
                    u"b.txt:18 6.0000"_s}));
   EXPECT_EQ(
