@@ -44,7 +44,7 @@ const Classes& classesDeCaixa() {
         foraDoAscii = foraDoAscii || c >= 0x80;
         classe.push_back(c);
       }
-      if (classe.size() > 1 && foraDoAscii) uteis.insert(dobrado, std::move(classe));
+      if (classe.size() > 1 && foraDoAscii) uteis.insert(dobrado, classe);
     }
     return uteis;
   }();
