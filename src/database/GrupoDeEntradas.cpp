@@ -18,8 +18,8 @@ std::vector<QStringView> GrupoDeEntradas::chaves(size_t entrada) const {
   return chaves;
 }
 
-void GrupoDeEntradas::avisarConfirmadas(const Recordset::OuvinteDasConfirmadas& ouvinte,
-                                         size_t de, size_t ate) const {
+void GrupoDeEntradas::avisarConfirmadas(const Recordset::OuvinteDasConfirmadas& ouvinte, size_t de,
+                                        size_t ate) const {
   if (!ouvinte) return;
   using Antes = Recordset::EntradaConfirmada::Antes;
   Recordset::EntradaConfirmada confirmada;

@@ -17,15 +17,17 @@ void ChavesDaExecucao::escrita(const tpProduto& produto, const produtos::Tamanho
   observador.chaveCortada(cortada);
 }
 
-ChavesDaExecucao::Antes ChavesDaExecucao::confirmada(
-    const Recordset::EntradaConfirmada& entrada, const QString& caminho,
-    ObservadorDaImportacao& observador, ObservadorDaImportacao::ResumoArquivo& resumo,
-    ResultadoDaImportacao& resultado) {
+ChavesDaExecucao::Antes ChavesDaExecucao::confirmada(const Recordset::EntradaConfirmada& entrada,
+                                                     const QString& caminho,
+                                                     ObservadorDaImportacao& observador,
+                                                     ObservadorDaImportacao::ResumoArquivo& resumo,
+                                                     ResultadoDaImportacao& resultado) {
   using Visto = RegistroDeChaves::Visto;
   if (!registro_) registro_ = novoRegistroDeChaves();
   if (caminhos_.isEmpty() || caminhos_.constLast() != caminho) caminhos_ << caminho;
   CamposDaChave<QStringView> chave;
-  for (size_t i = 0; i < chave.size() && i < entrada.chaves.size(); ++i) chave[i] = entrada.chaves[i];
+  for (size_t i = 0; i < chave.size() && i < entrada.chaves.size(); ++i)
+    chave[i] = entrada.chaves[i];
   using Encontrada = Recordset::EntradaConfirmada::Antes;
   const Visto::Antes antes = entrada.antes == Encontrada::Nova        ? Visto::Antes::Nenhum
                              : entrada.antes == Encontrada::Conhecido ? Visto::Antes::Preco

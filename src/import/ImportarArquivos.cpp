@@ -19,8 +19,8 @@
 #include <QRegularExpression>
 
 #include <charconv>
-#include <limits>
 #include <exception>
+#include <limits>
 #include <new>
 
 using namespace Qt::StringLiterals;
@@ -203,8 +203,8 @@ void Importacao::ouvir(const Recordset::EntradaConfirmada& entrada) {
   // Called from within the engine's commits: what fails here waits for the run's next step.
   if (falhaAoOuvir_) return;
   try {
-    mudancas_.confirmada(entrada, chaves_.confirmada(entrada, caminho_, observador_,
-                                                     *resumoAtual_, resultado_));
+    mudancas_.confirmada(
+        entrada, chaves_.confirmada(entrada, caminho_, observador_, *resumoAtual_, resultado_));
   } catch (...) {
     falhaAoOuvir_ = std::current_exception();
   }

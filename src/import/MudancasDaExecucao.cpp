@@ -118,8 +118,9 @@ void MudancasDaExecucao::gravar(const std::function<void()>& escrita) {
   } catch (const Erro& erro) {
     historico_.reset();
     pendentes_.clear();
-    aviso_ = u"O histórico de preços não foi gravado (erro %1 - %2); a importação seguiu sem "
-             u"ele."_s.arg(erro.numero())
-                 .arg(erro.descricao());
+    aviso_ =
+        u"O histórico de preços não foi gravado (erro %1 - %2); a importação seguiu sem "
+        u"ele."_s.arg(erro.numero())
+            .arg(erro.descricao());
   }
 }

@@ -24,12 +24,13 @@ class MudancasDaExecucao {
 
   // The run is about to change the table for the first time: `ponto` (empty without one) holds
   // the table as it was, with `linhasAntes` rows when known.
-  void iniciar(const QString& ponto, std::optional<int64_t> linhasAntes,
-               const QStringList& listas, bool zerou);
+  void iniciar(const QString& ponto, std::optional<int64_t> linhasAntes, const QStringList& listas,
+               bool zerou);
   // The entries that follow come from the list of file name `lista`.
   void lerLista(const QString& lista) { lista_ = lista; }
   // An entry its group committed, and what the run's record of keys knows of its key.
-  void confirmada(const Recordset::EntradaConfirmada& entrada, const ChavesDaExecucao::Antes& chave);
+  void confirmada(const Recordset::EntradaConfirmada& entrada,
+                  const ChavesDaExecucao::Antes& chave);
   // The run's last commit is durable: the log gets what it still lacks and is completed.
   void concluir();
 

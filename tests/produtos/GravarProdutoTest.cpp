@@ -181,9 +181,9 @@ TEST_P(GravarProdutoTest, EntradasConfirmadasDizemOQueALinhaTinha) {
     using Antes = Recordset::EntradaConfirmada::Antes;
     QStringList chaves;
     for (QStringView chave : entrada.chaves) chaves << chave.toString();
-    const QString antes = entrada.antes == Antes::Nova         ? u"nova"_s
+    const QString antes = entrada.antes == Antes::Nova        ? u"nova"_s
                           : entrada.antes == Antes::Conhecido ? entrada.anterior.paraTexto()
-                                                               : u"?"_s;
+                                                              : u"?"_s;
     ouvidas << u"%1 %2: %3 -> %4"_s.arg(entrada.referencia)
                    .arg(chaves.join(u'|'), antes, entrada.valor.paraTexto());
   });

@@ -428,11 +428,11 @@ void SqliteRecordset::Update() {
 
 std::optional<Moeda> SqliteRecordset::valorDaLinhaAtual(const QString& campo) {
   if (!valorDaLinha_ || campo != campoDoValor_) {
-    valorDaLinha_ = preparar(conexao_,
-                             u"SELECT "_s + identificador(campos_[campos_.indice(campo)].nome) +
-                                 u" FROM "_s + identificador(tabela_) + u" WHERE "_s +
-                                 idDaLinhaSql_ + u" = ?"_s,
-                             tabela_);
+    valorDaLinha_ =
+        preparar(conexao_,
+                 u"SELECT "_s + identificador(campos_[campos_.indice(campo)].nome) + u" FROM "_s +
+                     identificador(tabela_) + u" WHERE "_s + idDaLinhaSql_ + u" = ?"_s,
+                 tabela_);
     campoDoValor_ = campo;
   }
   sqlite3_stmt* leitura = valorDaLinha_.get();

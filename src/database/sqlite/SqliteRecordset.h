@@ -99,8 +99,7 @@ class SqliteRecordset final : public Recordset {
     bool nova = false;
     std::optional<Moeda> anterior;
   };
-  Gravada gravarEntrada(const std::vector<QStringView>& chaves, const QString& campo,
-                        Moeda valor);
+  Gravada gravarEntrada(const std::vector<QStringView>& chaves, const QString& campo, Moeda valor);
   std::optional<Moeda> valorDaLinhaAtual(const QString& campo);
   void regravarUmAUm();
   void confirmarGrupo();
