@@ -37,14 +37,12 @@ bool temEm(QStringView linha, qsizetype i, QStringView palavra) {
 }
 
 // The first positions (0-based, -1 when absent) of the words that tell the kinds of line
-// apart, and whether a separator is there, found in one pass over the line compared in upper
-// case.
+// apart, found in one pass over the line compared in upper case.
 struct Marcas {
   qsizetype chave1 = -1;
   qsizetype chave2 = -1;
   qsizetype embalagem = -1;
   bool produto = false;
-  bool separador = false;
 };
 
 Marcas localizarMarcas(QStringView linha) {
@@ -60,10 +58,6 @@ Marcas localizarMarcas(QStringView linha) {
         break;
       case u'P':
         if (!marcas.produto) marcas.produto = temEm(linha, i, kLinhaDeProduto);
-        break;
-      case u'-':
-        // Upper-casing leaves the hyphens alone: the same test as a plain search.
-        if (!marcas.separador) marcas.separador = temEm(linha, i, kSeparador);
         break;
       default:
         break;
@@ -90,12 +84,12 @@ QStringView apartirDe(QStringView texto, qsizetype posicao) {
   return posicao > texto.size() ? QStringView() : texto.sliced(posicao - 1);
 }
 
-// A field of a data line into `texto`: trimmed first, then every apostrophe removed, so a blank
-// behind an apostrophe stays. Written over the field's last text, whose room it reuses.
-void campo(QStringView bruto, QString& texto) {
-  texto.truncate(0);
-  texto.append(aparar(bruto));
+// A field of a data line: trimmed first, then every apostrophe removed, so a blank behind an
+// apostrophe stays.
+QString campo(QStringView bruto) {
+  QString texto = aparar(bruto).toString();
   if (texto.contains(u'\'')) texto.remove(u'\'');
+  return texto;
 }
 
 }  // namespace
@@ -106,10 +100,9 @@ bool fInterpretarLinha(const QString& Linha, int32_t NumeroLinha, tpProduto& Pro
   const qsizetype n = aparada.size();
   if (n == 0 || NumeroLinha <= kUltimaLinhaDoCabecalho) return false;
   // Every test below asks for more than 10 characters and no separator.
-  if (n <= 10) return false;
-  const Marcas marcas = localizarMarcas(Linha);
-  if (marcas.separador) return false;
+  if (n <= 10 || Linha.contains(kSeparador)) return false;
 
+  const Marcas marcas = localizarMarcas(Linha);
   const qsizetype posChave1 = marcas.chave1;
   const qsizetype posChave2 = marcas.chave2;
   const qsizetype posEmbalagem = marcas.embalagem;
@@ -140,11 +133,11 @@ bool fInterpretarLinha(const QString& Linha, int32_t NumeroLinha, tpProduto& Pro
                                   Colunas.LarguraCor + Colunas.LarguraEmbalagem + 1;
     const QStringView textoPreco = aparar(apartirDe(Linha, inicioPreco));
     if (!textoPreco.isEmpty()) {
-      campo(esquerda(Linha, Colunas.LarguraCodigo), Produto.Codigo);
-      campo(meio(Linha, Colunas.LarguraCodigo + 1, Colunas.LarguraCor), Produto.Cor);
-      campo(meio(Linha, static_cast<qsizetype>(Colunas.LarguraCodigo) + Colunas.LarguraCor + 1,
-                 Colunas.LarguraEmbalagem),
-            Produto.Embalagem);
+      Produto.Codigo = campo(esquerda(Linha, Colunas.LarguraCodigo));
+      Produto.Cor = campo(meio(Linha, Colunas.LarguraCodigo + 1, Colunas.LarguraCor));
+      Produto.Embalagem =
+          campo(meio(Linha, static_cast<qsizetype>(Colunas.LarguraCodigo) + Colunas.LarguraCor + 1,
+                     Colunas.LarguraEmbalagem));
       Produto.Preco = lerPreco(textoPreco);
       return Produto.Preco > Moeda();
     }

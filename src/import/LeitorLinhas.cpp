@@ -215,11 +215,7 @@ bool LeitorLinhas::proximaLinha(QString& linha) {
     if (pendente_.isEmpty()) {
       // The common case: the whole line lies in this chunk.
       if (parte.size() > kMaiorLinha) throw linhaLongaDemais();
-      // Written over the last line, in its room: no allocation per line. Room that a long line
-      // left is given back first, so that memory stays that of ordinary lines.
-      if (linha.capacity() > static_cast<qsizetype>(kTamanhoDoBloco)) linha = QString();
-      linha.truncate(0);
-      linha.append(parte);
+      linha = parte.toString();
     } else {
       acrescentar(parte);
       linha = pendente_;

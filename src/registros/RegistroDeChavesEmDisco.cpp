@@ -74,13 +74,10 @@ class FiltroDePresenca {
       : palavras_(size_t{1} << (std::clamp(log2Bits, 9, 32) - 6)),
         mascaraDoBloco_((palavras_.size() / kPalavrasPorBloco) - 1) {}
 
-  // Asks for the block of `hash` to be brought into the processor's cache, so that its miss
-  // overlaps the work done before marcar.
-  void antecipar(uint64_t hash) const { __builtin_prefetch(bloco(hash)); }
-
   // Sets the bits of `hash`; true when all were set already (the key may have been met).
   bool marcar(uint64_t hash) {
-    uint64_t* bloco = this->bloco(hash);
+    // The block from the bits above the three positions, which take bits 0 to 26.
+    uint64_t* bloco = &palavras_[((hash >> 27) & mascaraDoBloco_) * kPalavrasPorBloco];
     bool todos = true;
     for (int i = 0; i < 3; ++i) {
       const unsigned posicao = (hash >> (9 * i)) & 511;
@@ -94,15 +91,6 @@ class FiltroDePresenca {
 
  private:
   static constexpr size_t kPalavrasPorBloco = 8;
-
-  // The block from the bits above the three positions, which take bits 0 to 26.
-  const uint64_t* bloco(uint64_t hash) const {
-    return &palavras_[((hash >> 27) & mascaraDoBloco_) * kPalavrasPorBloco];
-  }
-  uint64_t* bloco(uint64_t hash) {
-    return &palavras_[((hash >> 27) & mascaraDoBloco_) * kPalavrasPorBloco];
-  }
-
   std::vector<uint64_t> palavras_;
   uint64_t mascaraDoBloco_;
 };
@@ -203,7 +191,6 @@ class RegistroDeChavesEmDisco final : public RegistroDeChaves {
   std::optional<Visto> registrar(QStringView chave, const Visto& visto) override {
     codificar(chave, chave_);
     const uint64_t hash = espalhar(chave_);
-    filtro_.antecipar(hash);
     // A repeat, mostly of a key met shortly before, is answered by memory, without the filter
     // (a miss of the processor's cache per look).
     if (Entrada* entrada = achar(hash)) {
@@ -245,21 +232,13 @@ class RegistroDeChavesEmDisco final : public RegistroDeChaves {
     return std::string_view(bytes_.data() + entrada.inicio, entrada.tamanho);
   }
 
-  // A slot holds 1 + the entry's index in its low half, 0 for none, and the high half of the
-  // entry's hash in its high half: most slots that hold another key are passed over without
-  // reading its entry.
-  static uint64_t posicao(uint64_t hash, size_t indice) {
-    return (hash & 0xffffffff00000000) | (indice + 1);
-  }
-
   // The entry of chave_ in memory, if there; its slot is found by linear probing from `hash`'s.
   Entrada* achar(uint64_t hash) {
     const size_t mascara = posicoes_.size() - 1;
     for (size_t i = hash & mascara;; i = (i + 1) & mascara) {
-      const uint64_t posicao = posicoes_[i];
+      const uint32_t posicao = posicoes_[i];
       if (posicao == 0) return nullptr;
-      if ((posicao ^ hash) >> 32 != 0) continue;
-      Entrada& entrada = entradas_[(posicao & 0xffffffff) - 1];
+      Entrada& entrada = entradas_[posicao - 1];
       if (entrada.hash == hash && bytes(entrada) == chave_) return &entrada;
     }
   }
@@ -275,7 +254,7 @@ class RegistroDeChavesEmDisco final : public RegistroDeChaves {
     const size_t mascara = posicoes_.size() - 1;
     size_t i = hash & mascara;
     while (posicoes_[i] != 0) i = (i + 1) & mascara;
-    posicoes_[i] = posicao(hash, entradas_.size() - 1);
+    posicoes_[i] = static_cast<uint32_t>(entradas_.size());
   }
 
   // Writes every key in memory into the leaves it falls in, and empties memory. The keys go in
@@ -409,7 +388,7 @@ class RegistroDeChavesEmDisco final : public RegistroDeChaves {
   std::string chave_;               // the key being registered, coded
   std::string bytes_;               // the keys in memory, one after another
   std::vector<Entrada> entradas_;   // in the order met, until written
-  std::vector<uint64_t> posicoes_;  // see posicao(); at most half full
+  std::vector<uint32_t> posicoes_;  // 1 + the entry's index, 0 for none; at most half full
   // What a flush works on, kept from one to the next: a leaf read, its first key, the next
   // leaf's, the merged entries and a leaf being written.
   std::string folha_;

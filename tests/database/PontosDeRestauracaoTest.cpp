@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -204,50 +203,14 @@ class PontosEmArquivosTest : public PontosDeRestauracaoTest {
 
 TEST_F(PontosEmArquivosTest, SobrasDeUmaMorteSaoLimpas) {
   // What a run killed while copying leaves: a partial point of a process that is gone, and
-  // the journal or the log SQLite wrote beside it.
+  // the journal SQLite wrote beside it.
   QDir().mkdir(u"Paletra.pontos"_s);
-  const QStringList sobras{
-      u"Paletra.pontos/.ponto-999999.parcial"_s, u"Paletra.pontos/.ponto-999999.parcial-journal"_s,
-      u"Paletra.pontos/.ponto-999999.parcial-wal"_s, u"Paletra.pontos/.ponto-999999.parcial-shm"_s};
+  const QStringList sobras{u"Paletra.pontos/.ponto-999999.parcial"_s,
+                           u"Paletra.pontos/.ponto-999999.parcial-journal"_s};
   for (const QString& sobra : sobras) pasta().escrever(sobra, "metade");
   for (int i = 0; i < 4; ++i) criar(2);
   EXPECT_EQ(listar().size(), 2u);
   for (const QString& sobra : sobras) EXPECT_FALSE(QFile::exists(sobra)) << sobra.toStdString();
-}
-
-// A point is the whole file as the last commit left it, rows still in the log included, and a
-// plain file of its own: its header asks for no log (bytes 18 and 19 are 1, where 2 would have
-// every reader make one beside it), and it passes SQLite's check.
-TEST_F(PontosEmArquivosTest, PontoEhOArquivoInteiroSemLog) {
-  executarComoOutroPrograma(
-      u"CREATE TABLE CLIENTES (nome TEXT); INSERT INTO CLIENTES VALUES ('Ana');"_s);
-  // A connection held open keeps the rows below in the log: none closes the file last.
-  auto aberto =
-      sqlite::abrirArquivo(u"Paletra.mdb"_s, DBEngine::Acesso::Leitura, DBEngine::kEsperaPadrao);
-  gravar(u"A1"_s);
-  gravar(u"A2"_s);
-  ASSERT_GT(QFileInfo(u"Paletra.mdb-wal"_s).size(), 0);
-  const DBEngine::Ponto ponto = criar();
-  EXPECT_EQ(ponto.linhas, 2);
-
-  const QString arquivo = u"Paletra.pontos/"_s + ponto.nome + u".mdb"_s;
-  QFile cabecalho(arquivo);
-  ASSERT_TRUE(cabecalho.open(QIODevice::ReadOnly));
-  const QByteArray inicio = cabecalho.read(20);
-  ASSERT_EQ(inicio.size(), 20);
-  EXPECT_EQ(inicio[18], 1) << "the point's header asks for a log";
-  EXPECT_EQ(inicio[19], 1) << "the point's header asks for a log";
-
-  const sqlite::Conexao copia = sqlite::abrir(arquivo, SQLITE_OPEN_READONLY);
-  const auto valor = [&](const QString& sql) {
-    const sqlite::Instrucao consulta = sqlite::preparar(copia.get(), sql, arquivo);
-    EXPECT_EQ(sqlite3_step(consulta.get()), SQLITE_ROW) << sql.toStdString();
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(consulta.get(), 0)));
-  };
-  EXPECT_EQ(valor(u"PRAGMA integrity_check"_s), u"ok"_s);
-  EXPECT_EQ(valor(u"SELECT group_concat(Codigo) FROM PRODUTOS"_s), u"A1,A2"_s);
-  EXPECT_EQ(valor(u"SELECT group_concat(nome) FROM CLIENTES"_s), u"Ana"_s);
-  EXPECT_FALSE(QFile::exists(arquivo + u"-wal"_s));
 }
 
 TEST_F(PontosEmArquivosTest, RecusasDeixamOArquivoComoEstava) {

@@ -1809,8 +1809,7 @@ CASOS = (
     Caso("SIGKILL while a run makes its restore point", matar_fazendo_ponto,
          (t(chamada="escrever", vez="1", quando="antes"),
           t(chamada="escrever", vez="200", quando="antes"),
-          # The copy is written without syncs: its one sync is the one before publication.
-          t(chamada="sincronizar", vez="1", quando="antes"),
+          t(chamada="sincronizar", vez="2", quando="antes"),
           t(chamada="ligar", vez="1", quando="depois")),
          (t(chamada="escrever", vez="200", quando="antes"),
           t(chamada="ligar", vez="1", quando="depois"))),

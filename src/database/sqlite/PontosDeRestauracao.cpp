@@ -56,12 +56,10 @@ QString nomeParcial(const QString& pasta, pid_t pid) {
   return QDir(pasta).filePath(u".ponto-%1.parcial"_s.arg(pid));
 }
 
-// A copy SQLite gave up on may leave its journal or its log beside it: a leftover is the copy
-// and those.
+// A copy SQLite gave up on leaves its journal beside it: a leftover is the copy and its journal.
 void removerParcial(const QString& parcial) {
-  for (const char16_t* sufixo : {u"", u"-journal", u"-wal", u"-shm"}) {
-    QFile::remove(parcial + QString::fromUtf16(sufixo));
-  }
+  QFile::remove(parcial);
+  QFile::remove(parcial + u"-journal"_s);
 }
 
 QString arquivoReal(const QString& banco) {
@@ -92,7 +90,7 @@ std::optional<NomeLido> lerNome(const QString& nome) {
 }
 
 void removerParciaisAbandonados(const QString& pasta) {
-  static const QRegularExpression kParcial(u"^\\.ponto-(\\d+)\\.parcial(?:-journal|-wal|-shm)?$"_s);
+  static const QRegularExpression kParcial(u"^\\.ponto-(\\d+)\\.parcial(?:-journal)?$"_s);
   const QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
   for (const QString& nome : nomes) {
     const QRegularExpressionMatch m = kParcial.match(nome);
@@ -193,38 +191,16 @@ void manterOsMaisNovos(const QString& arquivo, int manter, const QString& proteg
   }
 }
 
-// Copies the database of `banco`, page for page, into the new file `destino`: every table and
-// index as it lies, none rebuilt (VACUUM INTO sorts every index again, most of a point's cost
-// on a filled table). One step reads in one transaction: a consistent copy, and in WAL mode
-// neither the readers nor the writers of the database wait for it. Errors name `nome`.
-void copiarPaginas(SqliteDatabase& banco, const QString& destino, const QString& nome) {
-  Conexao copia = abrir(destino, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-  // Neither journal nor syncs: a copy cut short is a leftover the next run removes, and the
-  // finished one is synced once before it is published. The exclusive lock keeps the log's
-  // index in memory when the copy passes through WAL mode below.
-  executar(copia.get(),
-           u"PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
-           u"PRAGMA locking_mode = EXCLUSIVE"_s,
-           nome);
-  sqlite3_backup* copiando = sqlite3_backup_init(copia.get(), "main", banco.conexao(), "main");
-  if (!copiando) check(copia.get(), sqlite3_errcode(copia.get()), nome);
-  const int rc = sqlite3_backup_step(copiando, -1);
-  const int rcFinal = sqlite3_backup_finish(copiando);
-  check(copia.get(), rc == SQLITE_DONE ? rcFinal : rc, nome);
-  // The pages carry the database's mark of WAL mode; a point is a file of its own, read where
-  // it lies with no log beside it.
-  executar(copia.get(), u"PRAGMA journal_mode = DELETE"_s, nome);
-}
-
 Arquivo copiarParaPonto(SqliteDatabase& banco, const QString& pasta, const QString& tabela) {
   exigirPasta(pasta);
   removerParciaisAbandonados(pasta);
   const QString parcial = nomeParcial(pasta, ::getpid());
   removerParcial(parcial);
   try {
-    // Its errors name the folder of the points, not the hidden name of a copy that is gone by
-    // the time they are read.
-    copiarPaginas(banco, parcial, pasta);
+    // VACUUM INTO reads in one transaction: a consistent copy, and in WAL mode neither the
+    // readers nor the writers of the database wait for it. Its errors name the folder of the
+    // points, not the hidden name of a copy that is gone by the time they are read.
+    copiarBanco(banco, parcial, pasta);
   } catch (...) {
     removerParcial(parcial);
     throw;
