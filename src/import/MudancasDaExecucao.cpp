@@ -17,7 +17,6 @@ constexpr size_t kMudancasPorLote = 16384;
 
 void MudancasDaExecucao::iniciar(const QString& ponto, std::optional<int64_t> linhasAntes,
                                  const QStringList& listas, bool zerou) {
-  iniciada_ = true;
   temPonto_ = !ponto.isEmpty() && linhasAntes.has_value();
   zerou_ = zerou;
   linhasAntes_ = linhasAntes.value_or(0);
@@ -95,7 +94,7 @@ void MudancasDaExecucao::concluir() {
 }
 
 std::optional<ResultadoDaImportacao::Precos> MudancasDaExecucao::precos() const {
-  if (!iniciada_ || !temPonto_ || zerou_ || desconhecidas_ > 0) return std::nullopt;
+  if (!temPonto_ || zerou_ || desconhecidas_ > 0) return std::nullopt;
   ResultadoDaImportacao::Precos precos = precos_;
   // The rows the run did not write are in the table as they were.
   precos.iguais += linhasAntes_ - atualizadas_;

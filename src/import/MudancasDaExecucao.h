@@ -51,7 +51,6 @@ class MudancasDaExecucao {
   std::vector<HistoricoDePrecos::Mudanca> pendentes_;
   QString lista_;
   QString aviso_;
-  bool iniciada_ = false;
   bool temPonto_ = false;  // a point of a known number of rows holds the table before
   bool zerou_ = false;
   int64_t desconhecidas_ = 0;  // keys whose row did not tell its price before the run

@@ -17,6 +17,15 @@ namespace sqlite {
 
 namespace {
 
+// The column's value when it is an exact amount: an integer of ten-thousandths, or a real that
+// is one exactly (as another program may store it); none otherwise.
+std::optional<Moeda> moedaExata(sqlite3_stmt* linha, int coluna) {
+  const int tipo = sqlite3_column_type(linha, coluna);
+  if (tipo == SQLITE_INTEGER) return Moeda::deDezMilesimos(sqlite3_column_int64(linha, coluna));
+  if (tipo == SQLITE_FLOAT) return Moeda::deReal(sqlite3_column_double(linha, coluna));
+  return std::nullopt;
+}
+
 std::optional<int> tamanhoDeclarado(const QString& tipo) {
   static const QRegularExpression kTamanho(u"^\\s*\\w+\\s*\\(\\s*(\\d+)\\s*\\)"_s);
   const QRegularExpressionMatch m = kTamanho.match(tipo);
@@ -438,15 +447,8 @@ std::optional<Moeda> SqliteRecordset::valorDaLinhaAtual(const QString& campo) {
   sqlite3_stmt* leitura = valorDaLinha_.get();
   check(conexao_, sqlite3_bind_int64(leitura, 1, *linhaAtual_), tabela_);
   const int rc = sqlite3_step(leitura);
-  std::optional<Moeda> valor;
-  if (rc == SQLITE_ROW) {
-    // Only an exact amount is a value before: another program's inexact one is not known.
-    if (const int tipo = sqlite3_column_type(leitura, 0); tipo == SQLITE_INTEGER) {
-      valor = Moeda::deDezMilesimos(sqlite3_column_int64(leitura, 0));
-    } else if (tipo == SQLITE_FLOAT) {
-      valor = Moeda::deReal(sqlite3_column_double(leitura, 0));
-    }
-  }
+  // Only an exact amount is a value before: another program's inexact one is not known.
+  const std::optional<Moeda> valor = rc == SQLITE_ROW ? moedaExata(leitura, 0) : std::nullopt;
   sqlite3_reset(leitura);
   if (rc != SQLITE_ROW) check(conexao_, rc, tabela_);
   return valor;
@@ -456,9 +458,8 @@ SqliteRecordset::Gravada SqliteRecordset::gravarEntrada(const std::vector<QStrin
                                                         const QString& campo, Moeda valor) {
   buscarChaves(chaves);
   Gravada gravada{.nova = semResultado_, .anterior = std::nullopt};
-  const bool novo = gravada.nova;
-  if (!novo && ouvinte_) gravada.anterior = valorDaLinhaAtual(campo);
-  if (novo) {
+  if (!gravada.nova && ouvinte_) gravada.anterior = valorDaLinhaAtual(campo);
+  if (gravada.nova) {
     AddNew();
     for (size_t i = 0; i < chavesDaBusca_.size(); ++i) {
       atribuir(campos_[camposDoIndice_[i]].nome, chavesDaBusca_[i].toString());
@@ -669,11 +670,8 @@ Moeda SqliteRecordset::moeda(const QString& campo, const QStringList& chaves) co
   // number.
   sqlite3_stmt* linha = leitura_.get();
   const int coluna = campos_.indice(campo);
+  if (const std::optional<Moeda> valor = moedaExata(linha, coluna)) return *valor;
   const int tipo = sqlite3_column_type(linha, coluna);
-  if (tipo == SQLITE_INTEGER) return Moeda::deDezMilesimos(sqlite3_column_int64(linha, coluna));
-  if (tipo == SQLITE_FLOAT) {
-    if (auto valor = Moeda::deReal(sqlite3_column_double(linha, coluna))) return *valor;
-  }
   static const char* const kTipos[] = {"", "INTEGER", "REAL", "TEXT", "BLOB", "NULL"};
   QString valor = QString::fromLatin1(kTipos[tipo]);
   if (tipo == SQLITE_TEXT || tipo == SQLITE_FLOAT) {
